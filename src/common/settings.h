@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/profile_store.h"
+
+// The settings file: sections OPTIONS and FILES (the safe list, keys 1, 2, ... without gaps).
+namespace brennik {
+
+inline constexpr std::string_view kSettingsFileName = "Brennik.ini";
+inline constexpr std::string_view kOptions = "OPTIONS";
+inline constexpr std::string_view kFiles = "FILES";
+// The value that marks a freed safe-list entry until the list is compacted.
+inline constexpr std::string_view kFreedEntry = "None";
+
+class Settings {
+public:
+    // The store of the settings file, which lives in the system folder.
+    explicit Settings(ProfileStore& store) : store_(store) {}
+
+    // The value of key in section without surrounding blanks, at most 99 characters; "" when
+    // the key, the section or the file is missing. Never fails.
+    std::string ReadSetting(std::string_view section, std::string_view key);
+
+    // Stores value under key in section. A failed write is ignored; the file keeps its old
+    // values.
+    void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+
+    // Closes the first "None" hole of the safe list: the entries after it move down one key and
+    // the last former key gets "". Saved once.
+    void CompactSafeList();
+
+private:
+    ProfileStore& store_;
+};
+
+}  // namespace brennik

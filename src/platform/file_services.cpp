@@ -1,0 +1,156 @@
+#include "platform/file_services.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace brennik {
+
+namespace {
+
+std::string baseName(const std::string& hostPath) {
+    auto slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+}  // namespace
+
+FileServices::FileServices(FileSystem& fs, const DriveTable& drives)
+    : fs_(fs), drives_(drives), mapper_(fs, drives, current_) {}
+
+Result<std::string> FileServices::toHost(const std::string& windowsPath) const {
+    return mapper_.toHost(windowsPath);
+}
+
+ErrorNumber FileServices::rename(const std::string& from, const std::string& to) {
+    auto hostFrom = toHost(from);
+    if (!hostFrom.ok()) return hostFrom.error;
+    auto hostTo = toHost(to);
+    if (!hostTo.ok()) return hostTo.error;
+    FileInfo source = fs_.stat(hostFrom.value);
+    if (!source.exists && !fs_.readLink(hostFrom.value).ok()) {
+        return errorFromErrno(ENOENT, hostFrom.value);
+    }
+    return fs_.rename(hostFrom.value, hostTo.value);
+}
+
+ErrorNumber FileServices::removeFile(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return host.error;
+    return fs_.removeFile(host.value);
+}
+
+ErrorNumber FileServices::copyFile(const std::string& from, const std::string& to) {
+    auto hostFrom = toHost(from);
+    if (!hostFrom.ok()) return hostFrom.error;
+    auto hostTo = toHost(to);
+    if (!hostTo.ok()) return hostTo.error;
+    return fs_.copyFile(hostFrom.value, hostTo.value);
+}
+
+Result<std::string> FileServices::lookupName(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return host;
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || info.isFolder) return {"", ErrorNumber::None};
+    return {baseName(host.value), ErrorNumber::None};
+}
+
+bool FileServices::fileExists(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return false;
+    FileInfo info = fs_.stat(host.value);
+    return info.exists && !info.isFolder;
+}
+
+Result<std::uint64_t> FileServices::length(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return {0, host.error};
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || info.isFolder) return {0, errorFromErrno(ENOENT, host.value)};
+    return {info.size, ErrorNumber::None};
+}
+
+Result<int> FileServices::attributes(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return {0, host.error};
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists) return {0, errorFromErrno(ENOENT, host.value)};
+    int bits = AttributeNormal;
+    if ((info.mode & 0200) == 0) bits |= AttributeReadOnly;
+    if (baseName(host.value).starts_with('.')) bits |= AttributeHidden;
+    if (info.isFolder) bits |= AttributeFolder;
+    return {bits, ErrorNumber::None};
+}
+
+ErrorNumber FileServices::setAttributes(const std::string& path, int attributes) {
+    auto host = toHost(path);
+    if (!host.ok()) return host.error;
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists) return errorFromErrno(ENOENT, host.value);
+    std::uint32_t mode = (attributes & AttributeReadOnly) ? (info.mode & ~0222u)
+                                                          : (info.mode | 0200u);
+    return fs_.setMode(host.value, mode);
+}
+
+Result<std::vector<std::string>> FileServices::listEntries(const std::string& folder,
+                                                           bool folders) {
+    auto host = toHost(folder);
+    if (!host.ok()) return {{}, host.error};
+    auto listed = fs_.listFolder(host.value);
+    if (!listed.ok()) return {{}, listed.error};
+    std::vector<std::string> names;
+    for (const auto& entry : listed.value) {
+        if (entry.isFolder != folders) continue;
+        if (entry.name.starts_with('.') || !PathMapper::isShowable(entry.name)) continue;
+        names.push_back(entry.name);
+    }
+    return {std::move(names), ErrorNumber::None};
+}
+
+Result<std::vector<std::string>> FileServices::listFiles(const std::string& folder) {
+    return listEntries(folder, false);
+}
+
+Result<std::vector<std::string>> FileServices::listFolders(const std::string& folder) {
+    return listEntries(folder, true);
+}
+
+ErrorNumber FileServices::changeDrive(char letter) {
+    auto root = drives_.hostRoot(letter);
+    if (!root.ok()) return root.error;
+    current_.setDrive(letter);
+    followWorkingDirectory();
+    return ErrorNumber::None;
+}
+
+ErrorNumber FileServices::changeFolder(const std::string& path) {
+    WindowsPath full = mapper_.normalize(path);
+    auto host = toHost(full.text());
+    if (!host.ok()) return host.error;
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || !info.isFolder) return ErrorNumber::PathNotFound;
+    // Kept as the names stand on disk, whatever case the caller typed.
+    auto onDisk = mapper_.toWindows(host.value);
+    current_.setFolder(onDisk.ok() && onDisk.value[0] == full.text()[0] ? onDisk.value
+                                                                         : full.text());
+    followWorkingDirectory();
+    return ErrorNumber::None;
+}
+
+void FileServices::adoptWorkingDirectory() {
+    char buffer[4096];
+    if (!::getcwd(buffer, sizeof buffer)) return;
+    auto windows = mapper_.toWindows(buffer);
+    if (!windows.ok()) return;
+    current_.setDrive(windows.value[0]);
+    current_.setFolder(windows.value);
+}
+
+void FileServices::followWorkingDirectory() {
+    auto host = toHost(current_.folder());
+    // A folder that cannot be entered leaves the working directory where it was.
+    if (host.ok()) (void)::chdir(host.value.c_str());
+}
+
+}  // namespace brennik

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/current_folders.h"
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/path_mapper.h"
+
+// The platform's file services on Windows paths: rename, delete, copy, lookup by name, byte
+// length, attributes, folder listings, and the current drive and folder. Each returns an error
+// number; none throws. The process's working directory follows the current folder of the
+// current drive, so a started program inherits it.
+namespace brennik {
+
+// Attribute bits as the platform reports them.
+enum FileAttribute : int {
+    AttributeNormal = 0,
+    AttributeReadOnly = 1,
+    AttributeHidden = 2,
+    AttributeFolder = 16,
+};
+
+class FileServices {
+public:
+    FileServices(FileSystem& fs, const DriveTable& drives);
+
+    const DriveTable& drives() const { return drives_; }
+    const PathMapper& paths() const { return mapper_; }
+    FileSystem& hostFiles() { return fs_; }
+
+    Result<std::string> toHost(const std::string& windowsPath) const;
+
+    // Renames a file; FileAlreadyExists when the new name is taken.
+    ErrorNumber rename(const std::string& from, const std::string& to);
+    ErrorNumber removeFile(const std::string& path);
+    // Copies over an existing target.
+    ErrorNumber copyFile(const std::string& from, const std::string& to);
+
+    // The name of the file that stands at path, "" when none does; an error only when the
+    // drive cannot be read.
+    Result<std::string> lookupName(const std::string& path);
+    // Whether a file (not a folder) stands at path.
+    bool fileExists(const std::string& path);
+    // Byte length; FileNotFound when there is no file.
+    Result<std::uint64_t> length(const std::string& path);
+    // Attribute bits; read-only means the owner has no write permission.
+    Result<int> attributes(const std::string& path);
+    // Sets read-only (AttributeReadOnly) or writable (AttributeNormal).
+    ErrorNumber setAttributes(const std::string& path, int attributes);
+
+    // The names of the files in a folder that a Windows program may see: no folders, no hidden
+    // files (names beginning with "."), no names holding "\". Unsorted.
+    Result<std::vector<std::string>> listFiles(const std::string& folder);
+    // The subfolders of a folder on the same terms. Unsorted.
+    Result<std::vector<std::string>> listFolders(const std::string& folder);
+
+    // The current drive and folder.
+    char currentDrive() const { return current_.drive(); }
+    std::string currentFolder() const { return current_.folder(); }
+    std::string currentFolderOf(char letter) const { return current_.folderOf(letter); }
+    // Makes a drive the current one; DeviceUnavailable or DiskNotReady when it cannot be read.
+    ErrorNumber changeDrive(char letter);
+    // Makes a folder the current folder of its drive; PathNotFound when it is no folder.
+    ErrorNumber changeFolder(const std::string& path);
+    // Takes the current drive and folder from the process's working directory.
+    void adoptWorkingDirectory();
+
+private:
+    Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders);
+    void followWorkingDirectory();
+
+    FileSystem& fs_;
+    const DriveTable& drives_;
+    CurrentFolders current_;
+    PathMapper mapper_;
+};
+
+}  // namespace brennik

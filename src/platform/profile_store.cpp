@@ -1,0 +1,207 @@
+#include "platform/profile_store.h"
+
+#include "platform/atomic_save.h"
+#include "platform/drive_table.h"
+
+namespace brennik {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = lowerAscii(c);
+    return result;
+}
+
+// The key of a "key=value" line, or nothing when the line is no key line.
+bool keyOfLine(std::string_view line, std::string_view& key) {
+    auto equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    key = trimmed(line.substr(0, equals));
+    return true;
+}
+
+std::string_view valueOfLine(std::string_view line) {
+    std::string_view value = trimmed(line.substr(line.find('=') + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+bool sectionOfLine(std::string_view line, std::string_view& name) {
+    line = trimmed(line);
+    if (line.empty() || line.front() != '[') return false;
+    auto close = line.find(']');
+    name = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+    return true;
+}
+
+// The first characters of a UTF-8 text, never splitting a sequence.
+std::string firstCharacters(std::string_view text, std::size_t count) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter) {
+            if (characters == count) return std::string(text.substr(0, i));
+            ++characters;
+        }
+    }
+    return std::string(text);
+}
+
+}  // namespace
+
+ProfileStore::ProfileStore(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+
+ProfileStore::Signature ProfileStore::currentSignature() {
+    FileInfo info = fs_.stat(path_);
+    return {info.exists, info.size, info.modifiedNanos, info.inode, info.device};
+}
+
+void ProfileStore::refresh() {
+    if (batchDepth_ > 0 && loaded_) return;
+    Signature now = currentSignature();
+    if (loaded_ && now == signature_) return;
+    std::string content;
+    if (now.exists) {
+        auto file = fs_.readFile(path_);
+        // An unreadable file reads as empty, as the platform's routines treat it.
+        if (file.ok()) content = std::move(file.value);
+    }
+    parse(content);
+    signature_ = now;
+    loaded_ = true;
+}
+
+void ProfileStore::parse(const std::string& content) {
+    sections_.clear();
+    sectionIndex_.clear();
+    sections_.emplace_back();
+    auto firstBreak = content.find('\n');
+    lineEnding_ = (firstBreak != std::string::npos && firstBreak > 0 &&
+                   content[firstBreak - 1] == '\r')
+                      ? "\r\n"
+                      : "\n";
+    std::size_t start = 0;
+    while (start < content.size()) {
+        auto end = content.find('\n', start);
+        if (end == std::string::npos) end = content.size();
+        std::string text = content.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        start = end + 1;
+
+        std::string_view name;
+        if (sectionOfLine(text, name)) {
+            sections_.emplace_back();
+            sectionIndex_.try_emplace(lowered(name), sections_.size() - 1);
+            sections_.back().lines.push_back({std::move(text), false});
+            continue;
+        }
+        Section& section = sections_.back();
+        section.lines.push_back({std::move(text), false});
+        if (sections_.size() > 1) indexKey(section, section.lines.size() - 1);
+    }
+}
+
+void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
+    Line& line = section.lines[lineIndex];
+    std::string_view key;
+    if (!keyOfLine(line.text, key) || key.empty()) return;
+    line.isKey = true;
+    section.keys.try_emplace(lowered(key), lineIndex);
+    if (lineIndex > section.lastKeyLine) section.lastKeyLine = lineIndex;
+}
+
+std::string ProfileStore::read(std::string_view section, std::string_view key,
+                               std::size_t bufferSize) {
+    refresh();
+    auto foundSection = sectionIndex_.find(lowered(trimmed(section)));
+    if (foundSection == sectionIndex_.end()) return "";
+    const Section& s = sections_[foundSection->second];
+    auto foundKey = s.keys.find(lowered(trimmed(key)));
+    if (foundKey == s.keys.end()) return "";
+    std::string_view value = valueOfLine(s.lines[foundKey->second].text);
+    return firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1);
+}
+
+ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
+    std::string lower = lowered(name);
+    auto found = sectionIndex_.find(lower);
+    if (found != sectionIndex_.end()) return sections_[found->second];
+    sections_.emplace_back();
+    sectionIndex_.emplace(lower, sections_.size() - 1);
+    sections_.back().lines.push_back({"[" + std::string(name) + "]", false});
+    return sections_.back();
+}
+
+ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
+                                std::string_view value) {
+    refresh();
+    std::string_view cleanKey = trimmed(key);
+    Section& s = sectionFor(trimmed(section));
+    std::string text = std::string(cleanKey) + "=" + std::string(trimmed(value));
+    auto found = s.keys.find(lowered(cleanKey));
+    if (found != s.keys.end()) {
+        s.lines[found->second].text = std::move(text);
+    } else {
+        std::size_t at = s.keys.empty() ? 1 : s.lastKeyLine + 1;
+        s.lines.insert(s.lines.begin() + static_cast<long>(at), Line{std::move(text), true});
+        if (at + 1 < s.lines.size()) {
+            for (auto& entry : s.keys) {
+                if (entry.second >= at) ++entry.second;
+            }
+        }
+        s.keys.emplace(lowered(cleanKey), at);
+        s.lastKeyLine = at;
+    }
+    dirty_ = true;
+    if (batchDepth_ > 0) return ErrorNumber::None;
+    return save();
+}
+
+void ProfileStore::beginBatch() {
+    refresh();
+    ++batchDepth_;
+}
+
+ErrorNumber ProfileStore::endBatch() {
+    if (batchDepth_ == 0) return ErrorNumber::None;
+    if (--batchDepth_ > 0 || !dirty_) return ErrorNumber::None;
+    return save();
+}
+
+std::string ProfileStore::serialize() const {
+    std::string content;
+    for (const Section& section : sections_) {
+        for (const Line& line : section.lines) {
+            content += line.text;
+            content += lineEnding_;
+        }
+    }
+    return content;
+}
+
+ErrorNumber ProfileStore::save() {
+    dirty_ = false;
+    FileInfo before = fs_.stat(path_);
+    ErrorNumber e = saveAtomically(fs_, path_, serialize(), before.exists ? before.mode : 0600);
+    if (failed(e)) {
+        // The file on disk is the truth: the next read reloads the old values.
+        loaded_ = false;
+        return e;
+    }
+    signature_ = currentSignature();
+    return ErrorNumber::None;
+}
+
+}  // namespace brennik

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/file_system.h"
+
+// One profile file ("[SECTION]" lines and "key=value" lines): stands in for the platform's
+// profile-file routines, with their behaviour: section and key names compare without regard to
+// case; blanks around keys and values are not part of them; a value in matching double or single
+// quotes reads back without them; a read fills a buffer of a given size, so one character fewer
+// comes back; a missing file reads as empty and the first write creates it. Beyond the platform:
+// every save is atomic, reads are served from a parsed copy that is reloaded only when the file
+// changed on disk, and a batch of writes is saved once.
+namespace brennik {
+
+class ProfileStore {
+public:
+    static constexpr std::size_t kBufferSize = 100;
+
+    ProfileStore(FileSystem& fs, std::string path);
+
+    // The value of key in section; "" when the file, the section or the key is missing. At most
+    // bufferSize - 1 characters come back, cut on a character boundary.
+    std::string read(std::string_view section, std::string_view key,
+                     std::size_t bufferSize = kBufferSize);
+
+    // Stores value under key in section, replacing an earlier value in place and keeping every
+    // other line as it was; a new key goes at the end of its section, a new section at the end
+    // of the file. Returns the save's error; after one, reads see the file as it was.
+    ErrorNumber write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Writes between beginBatch() and endBatch() are saved once, by endBatch(), which returns
+    // the save's error. Batches nest; the outermost end saves.
+    void beginBatch();
+    ErrorNumber endBatch();
+
+    const std::string& path() const { return path_; }
+
+private:
+    struct Line {
+        std::string text;
+        bool isKey = false;
+    };
+    struct Section {
+        std::vector<Line> lines;  // lines[0] is the "[NAME]" line, except in the preamble
+        std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> line
+        std::size_t lastKeyLine = 0;
+    };
+    struct Signature {
+        bool exists = false;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNanos = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t device = 0;
+        bool operator==(const Signature&) const = default;
+    };
+
+    Signature currentSignature();
+    void refresh();
+    void parse(const std::string& content);
+    void indexKey(Section& section, std::size_t lineIndex);
+    Section& sectionFor(std::string_view name);
+    std::string serialize() const;
+    ErrorNumber save();
+
+    FileSystem& fs_;
+    std::string path_;
+    bool loaded_ = false;
+    Signature signature_;
+    std::string lineEnding_ = "\n";
+    std::vector<Section> sections_;  // sections_[0] holds the lines before the first section
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
+    int batchDepth_ = 0;
+    bool dirty_ = false;
+};
+
+}  // namespace brennik
