@@ -1,10 +1,3 @@
-#include <QApplication>
-#include <QLabel>
+#include "mainwindow/main_program.h"
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QLabel placeholder("Brennik: the main window is not built yet.");
-    placeholder.setWindowTitle("Brennik");
-    placeholder.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return brennik::runMainProgram(argc, argv); }

@@ -9,5 +9,5 @@ install(CODE "
 ")
 install(FILES "${PROJECT_SOURCE_DIR}/assets/brennik.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
-install(FILES "${PROJECT_SOURCE_DIR}/assets/brennik.png"
+install(FILES "${PROJECT_SOURCE_DIR}/assets/art/brennik.png"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")

@@ -124,16 +124,24 @@ ErrorNumber FileServices::changeDrive(char letter) {
     return ErrorNumber::None;
 }
 
-ErrorNumber FileServices::changeFolder(const std::string& path) {
+Result<std::string> FileServices::canonicalFolder(const std::string& path) {
     WindowsPath full = mapper_.normalize(path);
     auto host = toHost(full.text());
-    if (!host.ok()) return host.error;
+    if (!host.ok()) return host;
     FileInfo info = fs_.stat(host.value);
-    if (!info.exists || !info.isFolder) return ErrorNumber::PathNotFound;
+    if (!info.exists || !info.isFolder) return {{}, ErrorNumber::PathNotFound};
+    auto listed = fs_.listFolder(host.value);
+    if (!listed.ok()) return {{}, listed.error};
     // Kept as the names stand on disk, whatever case the caller typed.
     auto onDisk = mapper_.toWindows(host.value);
-    current_.setFolder(onDisk.ok() && onDisk.value[0] == full.text()[0] ? onDisk.value
-                                                                         : full.text());
+    bool sameDrive = onDisk.ok() && lowerAscii(onDisk.value[0]) == full.drive;
+    return {sameDrive ? onDisk.value : full.text(), ErrorNumber::None};
+}
+
+ErrorNumber FileServices::changeFolder(const std::string& path) {
+    auto folder = canonicalFolder(path);
+    if (!folder.ok()) return folder.error;
+    current_.setFolder(folder.value);
     followWorkingDirectory();
     return ErrorNumber::None;
 }

@@ -61,6 +61,10 @@ public:
     char currentDrive() const { return current_.drive(); }
     std::string currentFolder() const { return current_.folder(); }
     std::string currentFolderOf(char letter) const { return current_.folderOf(letter); }
+    // The full Windows path of a folder that can be listed, names as they stand on disk;
+    // the drive's error, PathNotFound when it is no folder, or the listing's error.
+    Result<std::string> canonicalFolder(const std::string& path);
+
     // Makes a drive the current one; DeviceUnavailable or DiskNotReady when it cannot be read.
     ErrorNumber changeDrive(char letter);
     // Makes a folder the current folder of its drive; PathNotFound when it is no folder.

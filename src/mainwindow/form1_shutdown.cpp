@@ -1,0 +1,61 @@
+#include <QCloseEvent>
+
+#include "common/nth_field.h"
+#include "common/number_text.h"
+#include "mainwindow/form1.h"
+#include "platform/qt/stay_on_top.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!confirmQuit()) {
+        event->ignore();
+        setEnabled(true);
+        return;
+    }
+    saveAtQuit();
+    event->accept();
+}
+
+bool Form1::confirmQuit() {
+    return services_.messages.show("Quit Brennik?", MessageQuestionYesNo, caption()) == AnswerYes;
+}
+
+void Form1::saveAtQuit() {
+    Settings& settings = services_.settings;
+    if (!isMinimized()) {
+        settings.WriteSetting(kOptions, "POS",
+                              NumberText(leftInTwips(this)) + "," + NumberText(topInTwips(this)));
+        settings.WriteSetting(kOptions, "SIZE", NumberText(windowWidth()));
+    }
+    settings.WriteSetting(kOptions, "VERIF", NumberText(verifyValueAtQuit()));
+    settings.WriteSetting(kOptions, "IPOS", iconPositionAtQuit());
+    settings.WriteSetting(kOptions, "ONTOP", Form1TOP->isChecked() ? "True" : "False");
+}
+
+int Form1::verifyValueAtQuit() {
+    // What the password dialog's load would set: checked for a lock, else the stored value.
+    if (OperationMark == "ZIP") return 1;
+    long long stored =
+        RoundedNumber(LenientNumber(services_.settings.ReadSetting(kOptions, "VERIF")));
+    // The box has three values; a number outside them shows as checked.
+    return stored >= 0 && stored <= 2 ? static_cast<int>(stored) : 1;
+}
+
+std::string Form1::iconPositionAtQuit() {
+    // The icon window writes back the place its load gave it from IPOS.
+    std::string stored = services_.settings.ReadSetting(kOptions, "IPOS");
+    return NumberText(static_cast<long long>(LenientNumber(NthField(stored, ',', 1)))) + "," +
+           NumberText(static_cast<long long>(LenientNumber(NthField(stored, ',', 2))));
+}
+
+void Form1::toggleAlwaysOnTop() { setStayOnTop(this, Form1TOP->isChecked()); }
+
+void Form1::togglePlaySounds() {
+    services_.settings.WriteSetting(kOptions, "SOUND", DoSounds->isChecked() ? "True" : "False");
+}
+
+void Form1::showHelpPageWhenHelpWindowExists(const std::string&, const std::string&, bool) {}
+
+}  // namespace brennik

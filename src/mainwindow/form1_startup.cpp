@@ -1,0 +1,114 @@
+#include "common/nth_field.h"
+#include "common/number_text.h"
+#include "mainwindow/form1.h"
+#include "platform/qt/stay_on_top.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+
+namespace {
+
+bool isDriveUnreadable(ErrorNumber e) {
+    return e == ErrorNumber::PathNotFound || e == ErrorNumber::DeviceUnavailable ||
+           e == ErrorNumber::DiskNotReady;
+}
+
+std::string withBackslash(const std::string& folder) {
+    return !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
+}
+
+}  // namespace
+
+bool Form1::load() {
+    List1->setCursor(File1->cursor());
+    if (services_.anotherInstanceRunning) {
+        services_.messages.show("Brennik is Already running.", MessageInformation, caption());
+        services_.end.endAtOnce();
+        return false;
+    }
+    auto programFolder = services_.files.paths().toWindows(services_.programFolder);
+    state_.AppFolder = withBackslash(programFolder.value);
+    state_.SettingsFile = std::string(kSettingsFileName);
+    state_.WindowTitle = "Brennik";
+    setCaption(state_.WindowTitle);
+
+    std::string position = services_.settings.ReadSetting(kOptions, "POS");
+    if (!position.empty()) {
+        loadLaterRun(position);
+    } else {
+        loadFirstRun();
+    }
+    return true;
+}
+
+void Form1::fillSafeList() {
+    for (long long n = 1;; ++n) {
+        std::string record = services_.settings.ReadSetting(kFiles, NumberText(n));
+        if (record.empty()) break;
+        List1->insertItem(static_cast<int>(n), QString::fromStdString(NthField(record, ',', 2)));
+    }
+}
+
+void Form1::loadLaterRun(const std::string& position) {
+    moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
+                static_cast<int>(LenientNumber(NthField(position, ',', 2))));
+    fillSafeList();
+
+    state_.CurrentFolder = services_.settings.ReadSetting(kOptions, "PATH");
+    // Only a file edited by hand has an empty PATH: the browser then shows the root of C:.
+    if (state_.CurrentFolder.empty()) state_.CurrentFolder = "C:\\";
+    OperationMark = "n";
+    ErrorNumber pointed = Dir1->setPath(state_.CurrentFolder);
+    if (isDriveUnreadable(pointed)) state_.CurrentFolder = "C:\\";
+    File1->setPath(state_.CurrentFolder);
+    LastDrive = NthField(state_.CurrentFolder, '\\', 1);
+    Drive1->setDrive(LastDrive);
+
+    restoreWidth();
+
+    bool onTop = services_.settings.ReadSetting(kOptions, "ONTOP") == "True";
+    if (onTop) setStayOnTop(this, true);
+    Form1TOP->setChecked(onTop);
+    DoSounds->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
+}
+
+void Form1::restoreWidth() {
+    auto stored = StrictNumber(services_.settings.ReadSetting(kOptions, "SIZE"));
+    // A SIZE that is no number comes only from a file edited by hand: the safe alone.
+    int width = stored ? static_cast<int>(RoundedNumber(*stored)) : kSafeAlone;
+    if (width == kSafeAlone) {
+        setFormWidth(kSafeAlone);
+    } else if (width == kWithBrowser) {
+        setFormWidth(kWithBrowser);
+        OpenRight->setText("<");
+    } else {
+        setFormWidth(width);
+        ShowSafeListPanel();
+        if (width == kWithBoth) OpenRight->setText("<");
+    }
+}
+
+void Form1::loadFirstRun() {
+    for (int digit = 0; digit <= 9; ++digit) {
+        services_.files.setAttributes(state_.AppFolder + "brk00" + std::to_string(digit) + ".dat",
+                                      AttributeReadOnly);
+    }
+    setFormWidth(kSafeAlone);
+    QSize screen = screenSizeInTwips(this);
+    moveInTwips(this, (screen.width() - windowWidth()) / 2 - 1800,
+                (screen.height() - heightInTwips(this)) / 2);
+
+    state_.CurrentFolder = NthField(services_.files.currentFolder(), '\\', 1) + "\\";
+    Dir1->setPath(state_.CurrentFolder);
+    services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
+
+    // A list built in a run that never quit normally is kept, not cut off.
+    if (services_.settings.ReadSetting(kFiles, "1").empty()) {
+        services_.settings.WriteSetting(kFiles, "1", "");
+    } else {
+        fillSafeList();
+    }
+    showHelpPageWhenHelpWindowExists("BRK001", "Getting Started", false);
+}
+
+}  // namespace brennik

@@ -1,0 +1,63 @@
+#include "mainwindow/main_program.h"
+
+#include <QApplication>
+
+#include "mainwindow/form1.h"
+#include "platform/instance_lock.h"
+#include "platform/program_end.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_sound_player.h"
+#include "platform/qt/window_system.h"
+#include "platform/system_folders.h"
+
+namespace brennik {
+
+namespace {
+
+// The cues are named without a folder and found in the current folder or the system folder;
+// the program folder carries them and they are put into the system folder once, as an
+// installer puts them into the Windows folder. A cue the user replaced there stays.
+void installCueSounds(FileSystem& fs, const std::string& programFolder,
+                      const std::string& systemFolder) {
+    for (const char* cue : {"grab.wav", "drop.wav", "alarm.wav", "goodbye.wav"}) {
+        std::string target = systemFolder + "/" + cue;
+        if (!fs.stat(target).exists) fs.copyFile(programFolder + "/" + cue, target);
+    }
+}
+
+}  // namespace
+
+int runMainProgram(int argc, char** argv) {
+    preferX11WhereAvailable();
+    QApplication app(argc, argv);
+
+    PosixFileSystem fs;
+    SystemFolders folders = systemFoldersFromEnvironment();
+    prepareSystemFolders(fs, folders);
+    DriveTable drives(fs, folders.driveTable, folders.home);
+    FileServices files(fs, drives);
+    files.adoptWorkingDirectory();
+    std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+    installCueSounds(fs, programFolder, folders.system);
+
+    ProfileStore store(fs, folders.system + "/" + std::string(kSettingsFileName));
+    Settings settings(store);
+    InstanceLock instance(folders.runtime + "/brennik.lock");
+    QtMessageBoxes messages;
+    QtPointer pointer;
+    QtSoundPlayer sound(files, folders.system);
+    SystemClock clock;
+    ImmediateProgramEnd end;
+    MainServices services{files,    settings, messages,      pointer,
+                          sound,    clock,    end,           programFolder,
+                          instance.heldByAnother()};
+
+    AppState state;
+    Form1 form(state, services);
+    if (!form.load()) return 0;
+    form.show();
+    return app.exec();
+}
+
+}  // namespace brennik

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QListWidget>
+
+#include <string>
+
+#include "platform/file_services.h"
+
+// The folder list box: the drive's root and each folder down to the open one, then the open
+// folder's subfolders, indented. A double click or Enter opens an entry. Setting the path raises
+// changed() when the folder differs.
+namespace brennik {
+
+class FolderBox : public QListWidget {
+    Q_OBJECT
+public:
+    FolderBox(FileServices& files, QWidget* parent = nullptr);
+
+    // Opens a folder. A bare drive ("d:", or "d: [label]" as the drive box reports it) opens
+    // that drive's current folder. A drive or folder that cannot be read fails with its error
+    // number and leaves the box as it was.
+    ErrorNumber setPath(const std::string& path);
+    // The open folder ("C:\Docs"; "C:\" for a root).
+    const std::string& path() const { return path_; }
+    // The full path of the entry at the current index.
+    std::string currentEntryPath() const;
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void fill(const std::string& folder, const std::vector<std::string>& subfolders);
+    void openEntry(QListWidgetItem* entry);
+
+    FileServices& files_;
+    std::string path_;
+};
+
+}  // namespace brennik

@@ -1,0 +1,59 @@
+#include "platform/qt/qt_sound_player.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QUrl>
+
+namespace brennik {
+
+namespace {
+// A cue that never reports its end (a stuck sound device) must not hold the program for ever.
+constexpr int kLongestCueMilliseconds = 10000;
+}
+
+QtSoundPlayer::QtSoundPlayer(FileServices& files, std::string systemFolder)
+    : files_(files), systemFolder_(std::move(systemFolder)) {}
+
+std::string QtSoundPlayer::find(const std::string& bareName) {
+    auto inCurrentFolder = files_.toHost(bareName);
+    if (inCurrentFolder.ok()) {
+        FileInfo info = files_.hostFiles().stat(inCurrentFolder.value);
+        if (info.exists && !info.isFolder) return inCurrentFolder.value;
+    }
+    std::string inSystemFolder = systemFolder_ + "/" + bareName;
+    FileInfo info = files_.hostFiles().stat(inSystemFolder);
+    if (info.exists && !info.isFolder) return inSystemFolder;
+    return "";
+}
+
+void QtSoundPlayer::play(const std::string& bareName, PlayMode mode) {
+    std::string path = find(bareName);
+    if (path.empty()) {
+        QApplication::beep();
+        return;
+    }
+    playing_ = std::make_unique<QSoundEffect>();
+    playing_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
+    playing_->play();
+    if (mode == PlayMode::ToTheEnd) waitForEnd();
+}
+
+void QtSoundPlayer::waitForEnd() {
+    QEventLoop loop;
+    QSoundEffect* effect = playing_.get();
+    bool started = effect->isPlaying();
+    auto stopWhenDone = [&] {
+        if (effect->isPlaying()) started = true;
+        if (effect->status() == QSoundEffect::Error || (started && !effect->isPlaying())) {
+            loop.quit();
+        }
+    };
+    QObject::connect(effect, &QSoundEffect::playingChanged, &loop, stopWhenDone);
+    QObject::connect(effect, &QSoundEffect::statusChanged, &loop, stopWhenDone);
+    QTimer::singleShot(kLongestCueMilliseconds, &loop, &QEventLoop::quit);
+    if (effect->status() == QSoundEffect::Error) return;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+}  // namespace brennik

@@ -1,0 +1,36 @@
+#include "platform/qt/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace brennik {
+
+void placeInTwips(QWidget* widget, int left, int top, int width, int height) {
+    widget->move(pixelsFromTwips(left), pixelsFromTwips(top));
+    widget->resize(pixelsFromTwips(width), pixelsFromTwips(height));
+}
+
+int leftInTwips(const QWidget* widget) { return twipsFromPixels(widget->x()); }
+int topInTwips(const QWidget* widget) { return twipsFromPixels(widget->y()); }
+
+void moveInTwips(QWidget* widget, int left, int top) {
+    widget->move(pixelsFromTwips(left), pixelsFromTwips(top));
+}
+
+int widthInTwips(const QWidget* widget) { return twipsFromPixels(widget->width()); }
+int heightInTwips(const QWidget* widget) { return twipsFromPixels(widget->height()); }
+
+void setWidthInTwips(QWidget* widget, int width) {
+    widget->resize(pixelsFromTwips(width), widget->height());
+}
+
+QSize screenSizeInTwips(const QWidget* widget) {
+    QScreen* screen = widget && widget->screen() ? widget->screen()
+                                                 : QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    QSize pixels = screen->availableGeometry().size();
+    return {twipsFromPixels(pixels.width()), twipsFromPixels(pixels.height())};
+}
+
+}  // namespace brennik

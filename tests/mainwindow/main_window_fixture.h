@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "common/settings.h"
+#include "mainwindow/form1.h"
+#include "support/scripted_services.h"
+#include "support/test_system.h"
+
+namespace brennik::testing {
+
+// A main window on a private system: drive C: is a temporary home, Z: the host's root (where
+// the temporary program folder lies), settings in a temporary system folder, scripted boxes.
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        system.addDrive('z', "/");
+        makeFolder(programFolder);
+        system.files().changeDrive('c');
+    }
+
+    // Puts a settings file in place before the window is built.
+    void writeSettings(const std::string& content) { writeTextFile(settingsPath(), content); }
+    std::string settingsText() const { return readTextFile(settingsPath()); }
+    std::string settingsPath() const { return system.folders().system + "/Brennik.ini"; }
+
+    // Builds the main window and runs its start-up.
+    Form1& start() {
+        form = std::make_unique<Form1>(state, services);
+        loaded = form->load();
+        return *form;
+    }
+
+    TestSystem system;
+    TempFolder programRoot;
+    std::string programFolder = programRoot.at("program");
+    ProfileStore store{system.fs(), settingsPath()};
+    Settings settings{store};
+    ScriptedMessageBoxes messages;
+    RecordingPointer pointer;
+    RecordingSoundPlayer sound;
+    VirtualClock clock;
+    RecordingProgramEnd end;
+    MainServices services{system.files(), settings, messages, pointer, sound,
+                          clock,          end,      programFolder};
+    AppState state;
+    std::unique_ptr<Form1> form;
+    bool loaded = false;
+};
+
+}  // namespace brennik::testing

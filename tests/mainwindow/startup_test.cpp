@@ -1,0 +1,199 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "main_window_fixture.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+namespace {
+
+using testing::MainWindowTest;
+
+TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
+    testing::writeTextFile(programFolder + "/BRK001.dat", "help");
+    Form1& f = start();
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(f.caption(), "Brennik");
+    EXPECT_EQ(state.SettingsFile, "Brennik.ini");
+    EXPECT_EQ(state.AppFolder.back(), '\\');
+    EXPECT_EQ(f.FormWidth, 2805);
+    EXPECT_EQ(f.windowWidth(), 2805);
+    QSize screen = screenSizeInTwips(&f);
+    auto onPixels = [](int twips) { return twipsFromPixels(pixelsFromTwips(twips)); };
+    EXPECT_EQ(leftInTwips(&f), onPixels((screen.width() - 2805) / 2 - 1800));
+    EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - heightInTwips(&f)) / 2));
+    EXPECT_EQ(state.CurrentFolder, "C:\\");
+    EXPECT_EQ(f.File1->path(), "C:\\");
+    EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\n[FILES]\n1=\n");
+    EXPECT_FALSE(f.Form1TOP->isChecked());
+    EXPECT_TRUE(f.DoSounds->isChecked());
+    EXPECT_EQ(system.files().attributes(state.AppFolder + "brk001.dat").value,
+              AttributeReadOnly);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, FirstRunKeepsASafeListFromARunThatNeverQuit) {
+    writeSettings("[FILES]\n1=C:\\a.doc,a.doc\n2=C:\\b.doc,b.doc\n");
+    Form1& f = start();
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\a.doc,a.doc");
+    ASSERT_EQ(f.List1->count(), 3);
+    EXPECT_EQ(f.List1->entryText(2), "b.doc");
+}
+
+TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
+    services.anotherInstanceRunning = true;
+    start();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(end.ends, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Brennik is Already running.");
+    EXPECT_EQ(messages.shown[0].style, MessageInformation);
+    EXPECT_EQ(messages.shown[0].title, "");
+    EXPECT_FALSE(testing::pathExists(settingsPath()));
+}
+
+struct SizeCase {
+    const char* size;
+    int width;
+    const char* openLeft;
+    const char* openRight;
+    bool safeListShown;
+};
+
+class LaterRunSizeTest : public MainWindowTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(LaterRunSizeTest, RestoresTheStoredWidth) {
+    const SizeCase& c = GetParam();
+    writeSettings(std::string("[OPTIONS]\nPOS= 1305, 2370\nSIZE=") + c.size + "\nPATH=C:\\\n");
+    Form1& f = start();
+    EXPECT_EQ(leftInTwips(&f), 1305);
+    EXPECT_EQ(topInTwips(&f), 2370);
+    EXPECT_EQ(f.windowWidth(), c.width);
+    EXPECT_EQ(f.OpenLeft->text().toStdString(), c.openLeft);
+    EXPECT_EQ(f.OpenRight->text().toStdString(), c.openRight);
+    EXPECT_EQ(f.List1->isVisibleTo(&f), c.safeListShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LaterRunSizeTest,
+                         ::testing::Values(SizeCase{" 2805", 2805, "<", ">", false},
+                                           SizeCase{" 4305", 4305, ">", ">", true},
+                                           SizeCase{" 6315", 6315, "<", "<", false},
+                                           SizeCase{" 7815", 7815, ">", "<", true},
+                                           SizeCase{"wide", 2805, "<", ">", false}));
+
+struct SwitchCase {
+    const char* ontop;
+    const char* sound;
+    bool onTop;
+    bool sounds;
+};
+
+class LaterRunSwitchTest : public MainWindowTest,
+                           public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(LaterRunSwitchTest, ReadsTheSwitchesExactly) {
+    const SwitchCase& c = GetParam();
+    writeSettings(std::string("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 2805\nPATH=C:\\\nONTOP=") +
+                  c.ontop + "\nSOUND=" + c.sound + "\n");
+    Form1& f = start();
+    EXPECT_EQ(f.Form1TOP->isChecked(), c.onTop);
+    EXPECT_EQ(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+    EXPECT_EQ(f.DoSounds->isChecked(), c.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, LaterRunSwitchTest,
+                         ::testing::Values(SwitchCase{"True", "False", true, false},
+                                           SwitchCase{"true", "false", false, true},
+                                           SwitchCase{"1", "0", false, true},
+                                           SwitchCase{"", "", false, true}));
+
+TEST_F(MainWindowTest, LaterRunShowsTheSafeListInKeyOrder) {
+    writeSettings(
+        "[OPTIONS]\nPOS= 1305, 2370\nSIZE= 4305\nPATH=C:\\\n"
+        "[FILES]\n1=C:\\a.doc,a.doc\n 2=C:\\Docs\\b.txt,b.txt\n3=C:\\README.(-),README.(-)\n4=\n"
+        "5=C:\\stale.doc,stale.doc\n");
+    Form1& f = start();
+    ASSERT_EQ(f.List1->count(), 4);
+    EXPECT_EQ(f.List1->entryText(0), "-SAFE FILES-");
+    EXPECT_EQ(f.List1->entryText(1), "a.doc");
+    EXPECT_EQ(f.List1->entryText(2), "b.txt");
+    EXPECT_EQ(f.List1->entryText(3), "README.(-)");
+}
+
+TEST_F(MainWindowTest, StoredFolderOnADriveThatIsNotReadyFallsBackToC) {
+    system.addDrive('d', programRoot.at("gone"));
+    testing::makeFolder(system.onC("Docs"));
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=D:\\Music\n");
+    Form1& f = start();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(state.CurrentFolder, "C:\\");
+    EXPECT_EQ(f.File1->path(), "C:\\");
+    EXPECT_EQ(f.Drive1->drive().substr(0, 2), "c:");
+}
+
+TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
+    testing::makeFolder(system.onC("Docs"));
+    testing::writeTextFile(system.onC("Docs/a.txt"), "a");
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\Docs\n");
+    const std::string before = settingsText();
+    Form1& f = start();
+    EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
+    EXPECT_EQ(f.Dir1->path(), "C:\\Docs");
+    ASSERT_EQ(f.File1->count(), 1);
+    EXPECT_EQ(f.OperationMark, "");
+    EXPECT_EQ(settingsText(), before);
+}
+
+class ShutdownTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\\n");
+        start();
+        form->show();
+    }
+    bool requestClose() {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(form.get(), &close);
+        return close.isAccepted();
+    }
+};
+
+TEST_F(ShutdownTest, NoKeepsEverythingOpenAndWritesNothing) {
+    const std::string before = settingsText();
+    messages.answerNext(AnswerNo);
+    EXPECT_FALSE(requestClose());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Quit Brennik?");
+    EXPECT_EQ(messages.shown[0].style, MessageQuestionYesNo);
+    EXPECT_EQ(messages.shown[0].title, "Brennik");
+    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(settingsText(), before);
+}
+
+TEST_F(ShutdownTest, YesWritesThePlacesAndSwitchesInOrder) {
+    moveInTwips(form.get(), 1500, 1200);
+    writeSettings("[OPTIONS]\nPATH=C:\\\n");
+    form->Form1TOP->trigger();
+    EXPECT_TRUE(requestClose());
+    EXPECT_EQ(settingsText(),
+              "[OPTIONS]\nPATH=C:\\\nPOS=1500, 1200\nSIZE=6315\nVERIF=0\nIPOS=0, 0\nONTOP=True\n");
+}
+
+TEST_F(ShutdownTest, MinimizedQuitWritesNoPlaceOrWidth) {
+    writeSettings("[OPTIONS]\nPATH=C:\\\nVERIF= 2\nIPOS= 3405, 2940\n");
+    form->MinForm->trigger();
+    ASSERT_TRUE(form->isMinimized());
+    EXPECT_TRUE(requestClose());
+    EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\nVERIF=2\nIPOS=3405, 2940\nONTOP=False\n");
+}
+
+TEST_F(ShutdownTest, PlaySoundsIsStoredAtOnce) {
+    form->DoSounds->trigger();
+    EXPECT_FALSE(form->DoSounds->isChecked());
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "SOUND"), "False");
+    form->DoSounds->trigger();
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "SOUND"), "True");
+}
+
+}  // namespace
+}  // namespace brennik
