@@ -63,6 +63,8 @@ ErrorNumber FolderBox::setPath(const std::string& text) {
     if (isBareDrive(text)) {
         auto root = files_.drives().hostRoot(text[0]);
         if (!root.ok()) return root.error;
+        // For the drive it shows, the box's own open folder is that drive's current folder.
+        if (!path_.empty() && lowerAscii(path_[0]) == lowerAscii(text[0])) return ErrorNumber::None;
         wanted = files_.currentFolderOf(text[0]);
     }
     auto folder = files_.canonicalFolder(wanted);

@@ -17,7 +17,7 @@ public:
     FolderBox(FileServices& files, QWidget* parent = nullptr);
 
     // Opens a folder. A bare drive ("d:", or "d: [label]" as the drive box reports it) opens
-    // that drive's current folder. A drive or folder that cannot be read fails with its error
+    // that drive's current folder, or keeps the open folder when it is on that drive. A drive or folder that cannot be read fails with its error
     // number and leaves the box as it was.
     ErrorNumber setPath(const std::string& path);
     // The open folder ("C:\Docs"; "C:\" for a root).

@@ -1,0 +1,131 @@
+#include <filesystem>
+
+#include "main_window_fixture.h"
+
+namespace brennik {
+namespace {
+
+using testing::MainWindowTest;
+
+class BrowserTest : public MainWindowTest {
+protected:
+    void pickDrive(char letter) {
+        for (int i = 0; i < form->Drive1->count(); ++i) {
+            if (form->Drive1->itemText(i).startsWith(QChar(letter))) {
+                form->Drive1->setCurrentIndex(i);
+                return;
+            }
+        }
+        FAIL() << "no drive " << letter;
+    }
+    std::string shownDrive() const { return form->Drive1->drive().substr(0, 2); }
+    int driveMessages() const {
+        int count = 0;
+        for (const auto& m : messages.shown) {
+            if (m.text == "Drive not available." && m.style == MessageExclamation &&
+                m.title == "Brennik") {
+                ++count;
+            }
+        }
+        return static_cast<int>(messages.shown.size()) == count ? count : -1;
+    }
+};
+
+TEST_F(BrowserTest, UnreadableDriveShowsOneMessageAndKeepsTheBoxes) {
+    system.addDrive('d', programRoot.at("gone"));
+    testing::makeFolder(system.onC("Docs"));
+    start();
+    form->Dir1->setPath("C:\\Docs");
+    const std::string folder = form->Dir1->path();
+    const std::string files = form->File1->path();
+    pickDrive('d');
+    EXPECT_EQ(driveMessages(), 1);
+    EXPECT_EQ(shownDrive(), "c:");
+    EXPECT_EQ(form->Dir1->path(), folder);
+    EXPECT_EQ(form->File1->path(), files);
+}
+
+TEST_F(BrowserTest, DriveThatFailsAfterItWasLastGoesBackToCWithTwoMessages) {
+    testing::makeFolder(programRoot.at("music"));
+    system.addDrive('d', programRoot.at("music"));
+    system.addDrive('e', programRoot.at("gone"));
+    start();
+    pickDrive('d');
+    EXPECT_EQ(form->LastDrive.substr(0, 2), "d:");
+    EXPECT_EQ(state.CurrentFolder, "D:\\");
+    std::filesystem::rename(programRoot.at("music"), programRoot.at("moved"));
+    pickDrive('e');
+    EXPECT_EQ(driveMessages(), 2);
+    EXPECT_EQ(shownDrive(), "c:");
+    EXPECT_EQ(form->Dir1->path(), "C:\\");
+}
+
+TEST_F(BrowserTest, WhenCFailsTooAThirdMessageEndsItOnC) {
+    testing::makeFolder(programRoot.at("music"));
+    system.addDrive('d', programRoot.at("music"));
+    system.addDrive('e', programRoot.at("gone"));
+    start();
+    pickDrive('d');
+    std::filesystem::rename(programRoot.at("music"), programRoot.at("moved"));
+    std::filesystem::rename(system.driveC(), programRoot.at("c-moved"));
+    pickDrive('e');
+    std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
+    EXPECT_EQ(driveMessages(), 3);
+    EXPECT_EQ(shownDrive(), "c:");
+}
+
+TEST_F(BrowserTest, FirstStartWithoutALastDriveFallsBackToC) {
+    system.addDrive('e', programRoot.at("gone"));
+    start();
+    ASSERT_EQ(form->LastDrive, "");
+    std::filesystem::rename(system.driveC(), programRoot.at("c-moved"));
+    pickDrive('e');
+    std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
+    EXPECT_EQ(driveMessages(), 2);
+    EXPECT_EQ(shownDrive(), "c:");
+}
+
+TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
+    testing::writeTextFile(system.onC("Docs/b.txt"), "b");
+    testing::writeTextFile(system.onC("Docs/A.txt"), "a");
+    start();
+    form->OperationMark = "ZIP";
+    QListWidgetItem* docs = nullptr;
+    for (int i = 0; i < form->Dir1->count(); ++i) {
+        if (form->Dir1->item(i)->text() == "Docs") docs = form->Dir1->item(i);
+    }
+    ASSERT_NE(docs, nullptr);
+    emit form->Dir1->itemDoubleClicked(docs);
+    EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
+    EXPECT_EQ(form->File1->path(), "C:\\Docs");
+    ASSERT_EQ(form->File1->count(), 2);
+    EXPECT_EQ(form->File1->entryText(0), "A.txt");
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
+    EXPECT_EQ(form->OperationMark, "");
+}
+
+TEST_F(BrowserTest, DriveChangeThatSucceedsStoresTheNewFolder) {
+    testing::makeFolder(programRoot.at("music/Jazz"));
+    system.addDrive('d', programRoot.at("music"));
+    system.files().changeDrive('d');
+    system.files().changeFolder("D:\\Jazz");
+    system.files().changeDrive('c');
+    start();
+    pickDrive('d');
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(state.CurrentFolder, "D:\\Jazz");
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "D:\\Jazz");
+}
+
+TEST_F(BrowserTest, LaterRunOnAnotherReadyDriveTakesThatDrivesFolder) {
+    testing::makeFolder(programRoot.at("music"));
+    system.addDrive('d', programRoot.at("music"));
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=D:\\\n");
+    start();
+    EXPECT_EQ(shownDrive(), "d:");
+    EXPECT_EQ(state.CurrentFolder, "D:\\");
+    EXPECT_EQ(form->File1->path(), "D:\\");
+}
+
+}  // namespace
+}  // namespace brennik

@@ -1,0 +1,117 @@
+#include <QEvent>
+
+#include "main_window_fixture.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+namespace {
+
+using testing::MainWindowTest;
+
+struct PanelCase {
+    int from;
+    bool left;  // OpenLeft pressed, else OpenRight
+    int width;
+    int leftEdgeMove;
+    const char* openLeft;
+    const char* openRight;
+    int safeImage;
+    bool safeListShown;
+    int picture1;
+};
+
+void PrintTo(const PanelCase& c, std::ostream* os) {
+    *os << c.from << (c.left ? " OpenLeft" : " OpenRight");
+}
+
+class PanelTest : public MainWindowTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(PanelTest, MovesBetweenTheFourWidths) {
+    const PanelCase& c = GetParam();
+    writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE=" + std::to_string(c.from) + "\nPATH=C:\\\n");
+    Form1& f = start();
+    f.show();
+    const int left = leftInTwips(&f);
+    const int right = left + f.windowWidth();
+    (c.left ? f.OpenLeft : f.OpenRight)->click();
+
+    EXPECT_EQ(f.FormWidth, c.width);
+    EXPECT_EQ(f.windowWidth(), c.width);
+    EXPECT_EQ(leftInTwips(&f), left + c.leftEdgeMove);
+    if (c.left) {
+        EXPECT_EQ(leftInTwips(&f) + f.windowWidth(), right) << "the right edge stays";
+    }
+    EXPECT_EQ(f.OpenLeft->text().toStdString(), c.openLeft);
+    EXPECT_EQ(f.OpenRight->text().toStdString(), c.openRight);
+    EXPECT_EQ(leftInTwips(f.SafeImage), c.safeImage);
+    EXPECT_EQ(f.List1->isVisible(), c.safeListShown);
+    bool listWasPlaced = c.safeListShown || c.from == 4305 || c.from == 7815;
+    EXPECT_EQ(leftInTwips(f.List1), listWasPlaced ? 150 : 6240);
+    EXPECT_EQ(leftInTwips(f.Picture1), c.picture1);
+    EXPECT_EQ(leftInTwips(f.Picture2), 1080);
+    EXPECT_EQ(leftInTwips(f.OpenLeft), c.safeImage + 195);
+    EXPECT_TRUE(f.isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StateTable, PanelTest,
+    ::testing::Values(PanelCase{2805, true, 4305, -1500, ">", ">", 1860, true, 4860},
+                      PanelCase{2805, false, 6315, 0, "<", "<", 360, false, 3360},
+                      PanelCase{4305, true, 2805, 1500, "<", ">", 360, false, 3360},
+                      PanelCase{4305, false, 7815, 0, ">", "<", 1860, true, 4860},
+                      PanelCase{6315, true, 7815, -1500, ">", "<", 1860, true, 4860},
+                      PanelCase{6315, false, 2805, 0, "<", ">", 360, false, 3360},
+                      PanelCase{7815, true, 6315, 1500, "<", "<", 360, false, 3360},
+                      PanelCase{7815, false, 4305, 0, ">", ">", 1860, true, 4860}));
+
+class ResizeCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) ++resizes;
+        return false;
+    }
+    int resizes = 0;
+};
+
+TEST_F(MainWindowTest, BrowserSlidesInStepsOfFifteenTwips) {
+    writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\n");
+    Form1& f = start();
+    f.show();
+    ResizeCounter counter;
+    f.installEventFilter(&counter);
+    f.OpenRight->click();
+    EXPECT_EQ(counter.resizes, 234);
+    counter.resizes = 0;
+    f.OpenRight->click();
+    EXPECT_EQ(counter.resizes, 234);
+    EXPECT_EQ(f.windowWidth(), 2805);
+}
+
+TEST_F(MainWindowTest, WidthThatIsNoneOfTheFourOpensNothingAndClosesToTheSafeAlone) {
+    writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 5000\nPATH=C:\\\n");
+    Form1& f = start();
+    f.show();
+    EXPECT_EQ(f.FormWidth, 5000);
+    f.OpenRight->click();
+    EXPECT_EQ(f.FormWidth, 5000);
+    EXPECT_EQ(f.OpenRight->text(), "<");
+    f.OpenRight->click();
+    EXPECT_EQ(f.FormWidth, 2805);
+    EXPECT_EQ(f.windowWidth(), 2805);
+    EXPECT_EQ(f.OpenRight->text(), ">");
+}
+
+TEST_F(MainWindowTest, CuesFollowPlaySounds) {
+    Form1& f = start();
+    f.DoSounds->setChecked(false);
+    f.PlayCue("grab.wav");
+    EXPECT_TRUE(sound.played.empty());
+    f.DoSounds->setChecked(true);
+    f.PlayCue("drop.wav");
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0].name, "drop.wav");
+    EXPECT_EQ(sound.played[0].mode, PlayMode::ReturnAtOnce);
+}
+
+}  // namespace
+}  // namespace brennik
