@@ -50,7 +50,11 @@ Form1::Form1(AppState& state, MainServices& services)
               Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state),
-      services_(services) {
+      services_(services),
+      helpContext_{state, services.files, services.settings, services.messages,
+                   [this] { return caption(); }},
+      help_(helpContext_),
+      icon_(helpContext_, *this) {
     setObjectName("Form1");
     setWindowIcon(QIcon(":/art/brennik.png"));
     paintBackground(this, kFormBack);
@@ -142,6 +146,45 @@ void Form1::buildMenu() {
     connect(DoSounds, &QAction::triggered, this, [this] { togglePlaySounds(); });
     connect(MinForm, &QAction::triggered, this, [this] { showMinimized(); });
     connect(DoExit, &QAction::triggered, this, [this] { close(); });
+    connect(GoIcon, &QAction::triggered, this, [this] { icon_.ShowDesktopIcon(); });
+    connectHelpEntries();
+    connect(SafeImage, &SafePicture::pressed, this, &Form1::SafeImageMouseDown);
+}
+
+void Form1::connectHelpEntries() {
+    struct HelpEntry {
+        QAction* entry;
+        const char* page;
+        const char* caption;
+        bool captionFirst;
+    };
+    const HelpEntry entries[] = {
+        {Contest, "BRK006", "Win Contest!", false},
+        {HAbout, "BRK000", "About", false},
+        {HelpPGM, "BRK001", "Getting Started", false},
+        {HOptions, "BRK004", "User Options", false},
+        {HelpIcon, "BRK002", "Using the Icon", true},
+        {HPassword, "BRK003", "Using Passwords", false},
+        {HTech, "BRK005", "Technical Support", false},
+        {HLegal, "BRK007", "Legal", false},
+    };
+    for (const HelpEntry& e : entries) {
+        connect(e.entry, &QAction::triggered, this,
+                [this, e] { ShowHelpPage(e.page, e.caption, e.captionFirst); });
+    }
+}
+
+void Form1::SafeImageMouseDown(Qt::MouseButton button) {
+    if (button == Qt::RightButton) {
+        icon_.ShowDesktopIcon();
+        return;
+    }
+    Menu->exec(QCursor::pos());
+}
+
+void Form1::ShowHelpPage(const std::string& page, const std::string& caption,
+                         bool captionFirst) {
+    help_.ShowHelpPage(page, caption, captionFirst);
 }
 
 void Form1::setCaption(const std::string& caption) {

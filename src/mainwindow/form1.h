@@ -9,6 +9,8 @@
 #include <string>
 
 #include "common/app_state.h"
+#include "help/desktop_icon.h"
+#include "help/help_window.h"
 #include "mainwindow/main_services.h"
 #include "mainwindow/safe_picture.h"
 #include "platform/qt/drive_box.h"
@@ -49,6 +51,12 @@ public:
     // The browser: the drive box's and the folder box's change handling.
     void Drive1Change();
     void Dir1Change();
+    // Shows a help page in the help window.
+    void ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst);
+    HelpWindow& help() { return help_; }
+    DesktopIcon& desktopIcon() { return icon_; }
+    // A press on the safe picture: the desktop icon for the right button, else the menu.
+    void SafeImageMouseDown(Qt::MouseButton button);
     // Plays a cue when "Play Sounds" is checked.
     void PlayCue(const std::string& bareName);
 
@@ -107,12 +115,13 @@ private:
     void toggleAlwaysOnTop();
     void togglePlaySounds();
 
-    // The help window's seam: until the help window exists it shows nothing.
-    void showHelpPageWhenHelpWindowExists(const std::string& page, const std::string& caption,
-                                          bool captionFirst);
+    void connectHelpEntries();
 
     AppState& state_;
     MainServices& services_;
+    HelpContext helpContext_;
+    HelpWindow help_;
+    DesktopIcon icon_;
 };
 
 }  // namespace brennik

@@ -15,6 +15,7 @@ void Form1::closeEvent(QCloseEvent* event) {
         return;
     }
     saveAtQuit();
+    help_.unload();
     event->accept();
 }
 
@@ -44,10 +45,11 @@ int Form1::verifyValueAtQuit() {
 }
 
 std::string Form1::iconPositionAtQuit() {
-    // The icon window writes back the place its load gave it from IPOS.
-    std::string stored = services_.settings.ReadSetting(kOptions, "IPOS");
-    return NumberText(static_cast<long long>(LenientNumber(NthField(stored, ',', 1)))) + "," +
-           NumberText(static_cast<long long>(LenientNumber(NthField(stored, ',', 2))));
+    // Reading the place loads the icon window, which places itself from IPOS, when it is not.
+    Form3& icon = icon_.window();
+    std::string position = NumberText(leftInTwips(&icon)) + "," + NumberText(topInTwips(&icon));
+    icon_.unload();
+    return position;
 }
 
 void Form1::toggleAlwaysOnTop() { setStayOnTop(this, Form1TOP->isChecked()); }
@@ -55,7 +57,5 @@ void Form1::toggleAlwaysOnTop() { setStayOnTop(this, Form1TOP->isChecked()); }
 void Form1::togglePlaySounds() {
     services_.settings.WriteSetting(kOptions, "SOUND", DoSounds->isChecked() ? "True" : "False");
 }
-
-void Form1::showHelpPageWhenHelpWindowExists(const std::string&, const std::string&, bool) {}
 
 }  // namespace brennik

@@ -108,7 +108,8 @@ void Form1::loadFirstRun() {
     } else {
         fillSafeList();
     }
-    showHelpPageWhenHelpWindowExists("BRK001", "Getting Started", false);
+    help_.setMark("New");
+    ShowHelpPage("BRK001", "Getting Started", false);
 }
 
 }  // namespace brennik

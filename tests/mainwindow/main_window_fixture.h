@@ -19,6 +19,7 @@ protected:
     MainWindowTest() {
         system.addDrive('z', "/");
         makeFolder(programFolder);
+        writeTextFile(programFolder + "/BRK001.dat", "Getting started.");
         system.files().changeDrive('c');
     }
 

@@ -10,7 +10,6 @@ namespace {
 using testing::MainWindowTest;
 
 TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
-    testing::writeTextFile(programFolder + "/BRK001.dat", "help");
     Form1& f = start();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(f.caption(), "Brennik");

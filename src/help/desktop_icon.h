@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+#include "help/form3.h"
+
+namespace brennik {
+
+// The desktop icon window's life: built and loaded on first use, hidden and shown for the rest
+// of the run, closed at quit.
+class DesktopIcon {
+public:
+    DesktopIcon(HelpContext& context, QWidget& mainWindow);
+    ~DesktopIcon();
+
+    // Shows the icon window and hides the main window.
+    void ShowDesktopIcon();
+    // The window, built and loaded when it is not yet.
+    Form3& window();
+    // Closes the window if it exists.
+    void unload();
+    bool loaded() const { return form_ != nullptr; }
+
+private:
+    void bringMainWindowBack();
+
+    HelpContext& context_;
+    QWidget& mainWindow_;
+    std::unique_ptr<Form3> form_;
+};
+
+}  // namespace brennik

@@ -1,0 +1,37 @@
+#include "help/form3.h"
+
+#include <QPainter>
+
+#include "common/nth_field.h"
+#include "common/number_text.h"
+#include "platform/qt/stay_on_top.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+
+Form3::Form3(HelpContext& context)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      context_(context) {
+    setObjectName("Form3");
+    setWindowTitle("|||||||||");
+    setWindowIcon(QIcon(":/art/brennik.png"));
+    setFixedSize(pixelsFromTwips(1560), pixelsFromTwips(480));
+}
+
+void Form3::load() {
+    std::string position = context_.settings.ReadSetting(kOptions, "IPOS");
+    moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
+                static_cast<int>(LenientNumber(NthField(position, ',', 2))));
+    setStayOnTop(this, true);
+    setFixedSize(pixelsFromTwips(486), height());
+}
+
+void Form3::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, QPixmap(":/art/brennik.png"));
+}
+
+void Form3::mousePressEvent(QMouseEvent*) { emit pressed(); }
+
+}  // namespace brennik

@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <filesystem>
+#include <QTimer>
+
+#include "help/form3.h"
+#include "help/form4.h"
+#include "main_window_fixture.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+namespace {
+
+using testing::MainWindowTest;
+
+class MenuTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        for (const char* page : {"BRK000", "BRK002", "BRK003", "BRK004", "BRK005", "BRK006",
+                                 "BRK007"}) {
+            testing::writeTextFile(programFolder + "/" + page + ".dat",
+                                   std::string("Page ") + page);
+        }
+        writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\n");
+        start();
+        form->show();
+    }
+    Form4* helpWindow() { return form->help().window(); }
+};
+
+TEST_F(MenuTest, TreeHasItsEntriesInOrderWithTheirTicks) {
+    std::vector<std::string> top;
+    for (QAction* a : form->Menu->actions()) top.push_back(a->text().toStdString());
+    EXPECT_EQ(top, (std::vector<std::string>{"WIN CONTEST!", "Close This Menu", "Minimize",
+                                             "Play Sounds", "Desktop Icon", "Always on Top",
+                                             "Help", "Exit"}));
+    std::vector<std::string> help;
+    for (QAction* a : form->IsHelp->actions()) help.push_back(a->text().toStdString());
+    EXPECT_EQ(help, (std::vector<std::string>{"About", "Getting Started", "User Options",
+                                              "Using the Desktop Icon", "I forgot my Password!",
+                                              "Technical Support", "Legal"}));
+    AppState fresh;
+    Form1 built(fresh, services);
+    EXPECT_TRUE(built.DoSounds->isChecked());
+    EXPECT_FALSE(built.Form1TOP->isChecked());
+}
+
+TEST_F(MenuTest, HelpEntriesShowTheirPagesUnderTheirHeadings) {
+    struct {
+        QAction* entry;
+        const char* page;
+        const char* heading;
+    } rows[] = {{form->Contest, "BRK006", "Win Contest!"},
+                {form->HAbout, "BRK000", "About"},
+                {form->HelpPGM, "BRK001", "Getting Started"},
+                {form->HOptions, "BRK004", "User Options"},
+                {form->HelpIcon, "BRK002", "Using the Icon"},
+                {form->HPassword, "BRK003", "Using Passwords"},
+                {form->HTech, "BRK005", "Technical Support"},
+                {form->HLegal, "BRK007", "Legal"}};
+    for (const auto& row : rows) {
+        row.entry->trigger();
+        ASSERT_NE(helpWindow(), nullptr) << row.page;
+        EXPECT_EQ(state.HelpPage, row.page);
+        EXPECT_EQ(helpWindow()->Frame1->title().toStdString(), row.heading);
+        EXPECT_EQ(helpWindow()->windowTitle(), "Brennik");
+        std::string expected = std::string(row.page) == "BRK001" ? "Getting started."
+                                                                 : std::string("Page ") + row.page;
+        EXPECT_EQ(helpWindow()->Text1->toPlainText().toStdString(), expected);
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MenuTest, CaptionFirstShowsTheNewHeadingDuringTheMissingPageMessage) {
+    form->HTech->trigger();
+    std::filesystem::remove(programFolder + "/BRK002.dat");
+    std::filesystem::remove(programFolder + "/BRK003.dat");
+    std::string headingDuringMessage;
+    messages.whileNextIsShown(
+        [&] { headingDuringMessage = helpWindow()->Frame1->title().toStdString(); });
+    form->HelpIcon->trigger();
+    EXPECT_EQ(headingDuringMessage, "Using the Icon");
+
+    form->HTech->trigger();
+    messages.whileNextIsShown(
+        [&] { headingDuringMessage = helpWindow()->Frame1->title().toStdString(); });
+    form->HPassword->trigger();
+    EXPECT_EQ(headingDuringMessage, "Technical Support");
+}
+
+TEST_F(MenuTest, MissingPageGivesOneMessageAndNoWindow) {
+    std::filesystem::remove(programFolder + "/BRK007.dat");
+    form->HLegal->trigger();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Help file missing or corrupted - Reinstall Brennik");
+    EXPECT_EQ(messages.shown[0].style, MessageCritical);
+    EXPECT_EQ(messages.shown[0].title, "Brennik");
+    EXPECT_EQ(helpWindow(), nullptr);
+}
+
+TEST_F(MenuTest, LongPageShowsItsFirstBytesOnACharacterBoundary) {
+    std::string page(32766, 'a');
+    page += "\xC3\xA9tail";  // the é straddles byte 32,767
+    testing::writeTextFile(programFolder + "/BRK004.dat", page);
+    form->HOptions->trigger();
+    QString shown = helpWindow()->Text1->toPlainText();
+    EXPECT_EQ(shown.size(), 32766);
+
+    testing::writeTextFile(programFolder + "/BRK004.dat", std::string(32767, 'b'));
+    form->HOptions->trigger();
+    EXPECT_EQ(helpWindow()->Text1->toPlainText().size(), 32767);
+}
+
+TEST_F(MenuTest, LeftAndMiddlePressesOpenTheMenuTheRightOneTheIcon) {
+    int shown = 0;
+    QObject::connect(form->Menu, &QMenu::aboutToShow, [&] {
+        ++shown;
+        QTimer::singleShot(0, form->Menu, &QMenu::close);
+    });
+    form->SafeImageMouseDown(Qt::LeftButton);
+    form->SafeImageMouseDown(Qt::MiddleButton);
+    EXPECT_EQ(shown, 2);
+    form->SafeImageMouseDown(Qt::RightButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->desktopIcon().window().isVisible());
+}
+
+TEST_F(MenuTest, MenuEntryChosenRunsBeforeThePressReturns) {
+    QObject::connect(form->Menu, &QMenu::aboutToShow, [&] {
+        QTimer::singleShot(0, [&] {
+            form->Menu->setActiveAction(form->GoIcon);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(form->Menu, &enter);
+        });
+    });
+    form->SafeImageMouseDown(Qt::LeftButton);
+    EXPECT_FALSE(form->Menu->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->desktopIcon().window().isVisible());
+}
+
+TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
+    start();
+    form->show();
+    Form4* help = form->help().window();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->Frame1->title(), "Getting Started");
+    EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
+    EXPECT_EQ(topInTwips(help), 1455 / 15 * 15);
+    form->HelpPGM->trigger();
+    EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
+
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(help->OK, &click);
+    QApplication::processEvents();
+    EXPECT_EQ(form->help().window(), nullptr);
+    form->HelpPGM->trigger();
+    help = form->help().window();
+    QSize screen = screenSizeInTwips(help);
+    EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
+}
+
+TEST_F(MenuTest, ActivationFromAnotherProgramWindowCentresAndRereads) {
+    form->HTech->trigger();
+    Form4* help = helpWindow();
+    help->move(10, 10);
+    testing::writeTextFile(programFolder + "/BRK005.dat", "Read anew");
+    form->activateWindow();
+    QApplication::processEvents();
+    help->activateWindow();
+    QApplication::processEvents();
+    QSize screen = screenSizeInTwips(help);
+    EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
+    EXPECT_EQ(help->Text1->toPlainText(), "Read anew");
+}
+
+struct IconPlaceCase {
+    const char* ipos;
+    int left;
+    int top;
+};
+
+class IconPlaceTest : public MainWindowTest,
+                      public ::testing::WithParamInterface<IconPlaceCase> {};
+
+TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
+    writeSettings(std::string("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\nIPOS=") +
+                  GetParam().ipos + "\n");
+    start();
+    form->show();
+    form->GoIcon->trigger();
+    Form3& icon = form->desktopIcon().window();
+    EXPECT_TRUE(icon.isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(leftInTwips(&icon), GetParam().left);
+    EXPECT_EQ(topInTwips(&icon), GetParam().top);
+    EXPECT_EQ(icon.windowTitle(), "|||||||||");
+    EXPECT_TRUE(icon.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(icon.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(widthInTwips(&icon), 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, IconPlaceTest,
+                         ::testing::Values(IconPlaceCase{" 3405, 2940", 3405, 2940},
+                                           IconPlaceCase{"", 0, 0},
+                                           IconPlaceCase{" 3405", 0, 0},
+                                           IconPlaceCase{"left, 2940", 0, 2940}));
+
+TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
+    writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\\nIPOS= 3405, 2940\n");
+    start();
+    form->show();
+    const QRect mainPlace = form->geometry();
+    form->SafeImageMouseDown(Qt::RightButton);
+    Form3& icon = form->desktopIcon().window();
+    icon.move(pixelsFromTwips(1500), pixelsFromTwips(900));
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&icon, &press);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(icon.isVisible());
+        EXPECT_EQ(form->geometry(), mainPlace);
+        form->GoIcon->trigger();
+        EXPECT_EQ(leftInTwips(&icon), 1500);
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&icon, &press);
+    form->close();
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "IPOS"), "1500, 900");
+}
+
+}  // namespace
+}  // namespace brennik
