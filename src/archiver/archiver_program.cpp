@@ -1,0 +1,120 @@
+#include "archiver/archiver_program.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "archiver/libzip_codec.h"
+#include "platform/drive_table.h"
+#include "platform/file_services.h"
+#include "platform/path_mapper.h"
+#include "platform/system_folders.h"
+#include "platform/window_registry.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr const char* kPasswordSwitch = "-PASSWORD=";
+constexpr const char* kWindowTitle = "pkzip25";
+
+struct CommandLine {
+    bool add = false;
+    std::string password;
+    std::string archive;
+    std::string file;
+};
+
+// Copies a password argument and blanks it in the process's own arguments, which other users
+// can read. False when the argument is no password.
+bool takePassword(char* argument, std::string& password) {
+    std::size_t prefix = std::strlen(kPasswordSwitch);
+    if (std::strlen(argument) < prefix ||
+        !equalsIgnoringCase(std::string(argument, prefix), kPasswordSwitch)) {
+        return false;
+    }
+    password = argument + prefix;
+    std::memset(argument + prefix, '*', std::strlen(argument + prefix));
+    return true;
+}
+
+bool parse(int argc, char** argv, CommandLine& line) {
+    // Every password leaves the visible arguments first, whatever else is wrong with the line.
+    bool passwordSecond = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string password;
+        if (takePassword(argv[i], password) && i == 2) {
+            line.password = password;
+            passwordSecond = true;
+        }
+    }
+    if (!passwordSecond) return false;
+    std::string verb = argv[1];
+    if (equalsIgnoringCase(verb, "-add") && argc == 5) {
+        line.add = true;
+        line.file = argv[4];
+    } else if (!(equalsIgnoringCase(verb, "-extract") && argc == 4)) {
+        return false;
+    }
+    line.archive = argv[3];
+    return true;
+}
+
+void printUsage() {
+    std::cerr << "usage: pkzip25 -add -PASSWORD=<password> \"<archive without extension>\" "
+                 "\"<file>\"\n"
+                 "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n";
+}
+
+std::string hostName(const std::string& hostPath) {
+    auto slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+ArchiverOutcome run(const CommandLine& line, FileServices& files) {
+    LibzipCodec codec;
+    auto archive = files.toHost(line.archive);
+    if (!archive.ok()) {
+        return {ArchiverStatus::MissingInput, "the drive of " + line.archive + " is not ready"};
+    }
+    if (!line.add) {
+        char folder[4096];
+        if (!::getcwd(folder, sizeof folder)) {
+            return {ArchiverStatus::NoWriteAccess, "the current folder cannot be read"};
+        }
+        return codec.extract(archive.value, line.password, folder);
+    }
+    auto file = files.toHost(line.file);
+    if (!file.ok()) {
+        return {ArchiverStatus::MissingInput, "the drive of " + line.file + " is not ready"};
+    }
+    return codec.pack(file.value, hostName(file.value), archive.value + ".ZIP", line.password);
+}
+
+}  // namespace
+
+int runArchiver(int argc, char** argv) {
+    CommandLine line;
+    if (!parse(argc, argv, line)) {
+        printUsage();
+        return static_cast<int>(ArchiverStatus::Usage);
+    }
+    PosixFileSystem fs;
+    SystemFolders folders = systemFoldersFromEnvironment();
+    prepareSystemFolders(fs, folders);
+    DriveTable drives(fs, folders.driveTable, folders.home);
+    FileServices files(fs, drives);
+    files.adoptWorkingDirectory();
+
+    // The window that the starter waits for; let go of on every way out.
+    WindowRegistry registry(folders.runtime + "/windows");
+    auto window = registry.hold(kWindowTitle);
+
+    ArchiverOutcome outcome = run(line, files);
+    if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
+    return static_cast<int>(outcome.status);
+}
+
+}  // namespace brennik

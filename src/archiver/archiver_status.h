@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace brennik {
+
+// How an archiver run ended; each has its exit code.
+enum class ArchiverStatus : int {
+    Ok = 0,
+    Usage = 2,
+    MissingInput = 3,
+    DamagedArchive = 4,
+    WrongPassword = 5,
+    DiskFull = 6,
+    NoWriteAccess = 7,
+    Failed = 8,
+};
+
+struct ArchiverOutcome {
+    ArchiverStatus status = ArchiverStatus::Ok;
+    std::string message;  // one line for standard error; never holds the password
+
+    bool ok() const { return status == ArchiverStatus::Ok; }
+    static ArchiverOutcome success() { return {}; }
+};
+
+// The outcome of a failed system call on path.
+ArchiverOutcome outcomeFromErrno(int errnoValue, const std::string& what, const std::string& path);
+
+}  // namespace brennik

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace brennik {
+
+// SHA-256 and byte count of a stream, fed in pieces.
+class StreamDigest {
+public:
+    StreamDigest();
+    ~StreamDigest();
+    StreamDigest(const StreamDigest&) = delete;
+    StreamDigest& operator=(const StreamDigest&) = delete;
+
+    void reset();
+    void update(const void* data, std::size_t size);
+    // The digest so far; the stream may not be fed afterwards.
+    std::array<unsigned char, 32> finish();
+    std::uint64_t size() const { return size_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace brennik

@@ -1,0 +1,91 @@
+#include "platform/window_registry.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "platform/path_mapper.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr const char* kEntrySuffix = ".window";
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string readAll(int fd) {
+    std::string content;
+    char buffer[512];
+    ::lseek(fd, 0, SEEK_SET);
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    return content;
+}
+
+}  // namespace
+
+WindowRegistry::WindowRegistry(std::string folder) : folder_(std::move(folder)) {}
+
+WindowRegistry::Entry::Entry(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+WindowRegistry::Entry::~Entry() {
+    ::unlink(path_.c_str());
+    ::close(fd_);
+}
+
+std::unique_ptr<WindowRegistry::Entry> WindowRegistry::hold(const std::string& title) {
+    ::mkdir(folder_.c_str(), 0700);
+    static std::atomic<unsigned> counter{0};
+    std::string stem = folder_ + "/" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++);
+    // The entry is locked and written before it gets the name that lookups see.
+    std::string building = stem + ".new";
+    int fd = ::open(building.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    if (::flock(fd, LOCK_EX) != 0 ||
+        ::write(fd, title.data(), title.size()) != static_cast<ssize_t>(title.size()) ||
+        ::rename(building.c_str(), (stem + kEntrySuffix).c_str()) != 0) {
+        ::unlink(building.c_str());
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<Entry>(fd, stem + kEntrySuffix);
+}
+
+bool WindowRegistry::exists(const std::string& title) {
+    DIR* dir = ::opendir(folder_.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* d = ::readdir(dir)) {
+        std::string name = d->d_name;
+        if (!endsWith(name, kEntrySuffix)) continue;
+        std::string path = folder_ + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody holds it: its owner ended without letting go.
+            ::unlink(path.c_str());
+        } else if (equalsIgnoringCase(readAll(fd), title)) {
+            found = true;
+        }
+        ::close(fd);
+        if (found) break;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace brennik

@@ -1,0 +1,73 @@
+#include "safe/archiver_runner.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr int kFirstPause = 3000;
+constexpr int kPollInterval = 1000;
+
+// A suffix is a run of printable characters that the command line carries as one piece.
+bool isUsableSuffix(const std::string& suffix) {
+    if (suffix.empty()) return false;
+    for (char c : suffix) {
+        if (c <= ' ' || c == '"' || c == 127) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
+                                const std::string& archive, const std::string& file) {
+    // A password pasted into the dialog is not translated and may hold blanks or quotes: it is
+    // quoted then, so that it stays one argument and cannot add arguments of its own.
+    std::string passwordArgument = quoteArgument("-PASSWORD=" + password);
+    if (kind == ArchiverKind::Extract) {
+        return "PKZip25.exe -extract " + passwordArgument + " " + quoteArgument(archive, true);
+    }
+    return "PKZip25.exe -add " + passwordArgument + " " + quoteArgument(archive, true) + " " +
+           quoteArgument(file, true);
+}
+
+ArchiverRunner::ArchiverRunner(AppState& state, FileServices& files, Settings& settings,
+                               ProcessStarter& processes, WindowRegistry& windows, Clock& clock)
+    : state_(state),
+      files_(files),
+      settings_(settings),
+      processes_(processes),
+      windows_(windows),
+      clock_(clock) {}
+
+std::string ArchiverRunner::storedSuffix(const char* key, const std::string& fallback) {
+    std::string stored = settings_.ReadSetting(kOptions, key);
+    return isUsableSuffix(stored) ? stored : fallback;
+}
+
+std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
+    if (!measured || length == ArchiverBuildLength) {
+        return storedSuffix(kShortSuffixKey, std::string(1, kShortPasswordSuffixCode));
+    }
+    return storedSuffix(kLongSuffixKey, kLongPasswordSuffix);
+}
+
+bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
+                                   const std::string& archive, const std::string& file) {
+    auto length = files_.length(state_.AppFolder + "pkzip25.exe");
+    std::string line = ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value),
+                                           archive, file);
+    bool started = !failed(processes_.start(line));
+    return length.ok() && started;
+}
+
+void ArchiverRunner::WaitForArchiver() {
+    clock_.sleep(kFirstPause);
+    while (windows_.exists(kArchiverWindowTitle)) clock_.sleep(kPollInterval);
+}
+
+void ArchiverRunner::ReportMissingArchiver(HelpPages& help) {
+    files_.copyFile(state_.AppFolder + "getpk.url", "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");
+    help.ShowHelpPage("BRK009", "Whoopsie!", true);
+}
+
+}  // namespace brennik

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/app_state.h"
+#include "common/settings.h"
+#include "platform/clock.h"
+#include "platform/file_services.h"
+#include "platform/process_starter.h"
+#include "platform/window_registry.h"
+#include "safe/help_pages.h"
+
+// The outside archiver: its command lines, its start, and the wait for its window to go.
+namespace brennik {
+
+enum class ArchiverKind { Add, Extract };
+
+// The archiver executable's expected byte length. No build of ours is empty, so a working
+// archiver always gets the long suffix, whatever its size after a rebuild or an upgrade; the
+// short one serves only when the archiver is missing.
+inline constexpr std::uint64_t ArchiverBuildLength = 0;
+// The short suffix's character: a letter, which every command line and archiver carries as it is.
+inline constexpr char kShortPasswordSuffixCode = 107;
+inline constexpr const char* kLongPasswordSuffix = "wR8&";
+// The settings keys that hold the suffixes (section OPTIONS).
+inline constexpr const char* kShortSuffixKey = "SHORTSUFFIX";
+inline constexpr const char* kLongSuffixKey = "LONGSUFFIX";
+inline constexpr const char* kBusyCaption = " Processing - One moment please...";
+inline constexpr const char* kArchiverWindowTitle = "pkzip25";
+
+// The command line of an add (archive without extension, file) or an extract (archive with
+// ".ZIP"). password already carries its suffix.
+std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
+                                const std::string& archive, const std::string& file = "");
+
+class ArchiverRunner {
+public:
+    ArchiverRunner(AppState& state, FileServices& files, Settings& settings,
+                   ProcessStarter& processes, WindowRegistry& windows, Clock& clock);
+
+    // Starts the archiver and returns at once: true when it counts as started (its file in the
+    // program folder could be measured and the start worked).
+    bool StartArchiver(ArchiverKind kind, const std::string& password, const std::string& archive,
+                       const std::string& file = "");
+    // Returns when the archiver's window is gone; never before 3000 ms.
+    void WaitForArchiver();
+    // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page.
+    void ReportMissingArchiver(HelpPages& help);
+
+    // The suffix for an archiver file of this length (or none that could be measured).
+    std::string suffixFor(bool measured, std::uint64_t length);
+
+private:
+    std::string storedSuffix(const char* key, const std::string& fallback);
+
+    AppState& state_;
+    FileServices& files_;
+    Settings& settings_;
+    ProcessStarter& processes_;
+    WindowRegistry& windows_;
+    Clock& clock_;
+};
+
+}  // namespace brennik

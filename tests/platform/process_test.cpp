@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/process_starter.h"
+#include "platform/window_registry.h"
+#include "support/temp_folder.h"
+
+namespace brennik {
+namespace {
+
+using testing::TempFolder;
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> arguments;
+};
+
+TEST(SplitCommandLineTest, SplitsAsWindowsDoes) {
+    const SplitCase cases[] = {
+        {"PKZip25.exe -add -PASSWORD=ab \"C:\\My Docs\\a\" \"C:\\b.txt\"",
+         {"PKZip25.exe", "-add", "-PASSWORD=ab", "C:\\My Docs\\a", "C:\\b.txt"}},
+        {"a\\\\\\\"b \"c d\"", {"a\\\"b", "c d"}},
+        {"\"a\\\\\" b", {"a\\", "b"}},
+        {"  x   y  ", {"x", "y"}},
+        {"\"\"", {""}},
+        {"C:\\dir\\", {"C:\\dir\\"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.arguments) << c.line;
+    for (const std::string text : {"plain", "two words", "q\"uote", "end\\", "a\\\"b", ""}) {
+        EXPECT_EQ(splitCommandLine("p " + quoteArgument(text)),
+                  (std::vector<std::string>{"p", text}));
+    }
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    testing::writeTextFile(path, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 500 && !testing::pathExists(path); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return testing::pathExists(path);
+}
+
+TEST(ProcessStarterTest, StartsTheProgramFromTheProgramFolderWithItsArguments) {
+    TempFolder folder;
+    testing::makeFolder(folder.at("program"));
+    writeScript(folder.at("program/pkzip25"), "printf '%s|' \"$@\" > \"$0.out\"");
+    HostProcessStarter starter(folder.at("program"));
+    ASSERT_EQ(starter.start("PKZip25.exe -add \"C:\\My Docs\\x\""), ErrorNumber::None);
+    ASSERT_TRUE(waitForFile(folder.at("program/pkzip25.out")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(testing::readTextFile(folder.at("program/pkzip25.out")), "-add|C:\\My Docs\\x|");
+    EXPECT_EQ(starter.start("nosuchprogram.exe -x"), ErrorNumber::FileNotFound);
+    EXPECT_EQ(starter.start(""), ErrorNumber::FileNotFound);
+}
+
+TEST(WindowRegistryTest, FindsWindowsOfOtherProcessesUntilTheyEnd) {
+    TempFolder folder;
+    WindowRegistry registry(folder.at("windows"));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        WindowRegistry own(folder.at("windows"));
+        auto entry = own.hold("pkzip25");
+        char c = 'r';
+        (void)::write(ready[1], &c, 1);
+        (void)::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_TRUE(registry.exists("PKZip25"));
+    EXPECT_FALSE(registry.exists("other"));
+    (void)::write(release[1], &c, 1);
+    ::waitpid(owner, nullptr, 0);
+    EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
+TEST(WindowRegistryTest, CrashedOwnerLeavesAStaleEntryThatLookupsRemove) {
+    TempFolder folder;
+    WindowRegistry registry(folder.at("windows"));
+    pid_t owner = ::fork();
+    ASSERT_GE(owner, 0);
+    if (owner == 0) {
+        WindowRegistry own(folder.at("windows"));
+        auto entry = own.hold("pkzip25");
+        ::kill(::getpid(), SIGKILL);
+    }
+    ::waitpid(owner, nullptr, 0);
+    ASSERT_FALSE(std::filesystem::is_empty(folder.at("windows")));
+    EXPECT_FALSE(registry.exists("pkzip25"));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.at("windows")));
+
+    auto held = registry.hold("pkzip25");
+    EXPECT_TRUE(registry.exists("pkzip25")) << "this process's own window counts too";
+    held.reset();
+    EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
+}  // namespace
+}  // namespace brennik

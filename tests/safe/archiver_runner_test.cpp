@@ -1,0 +1,133 @@
+#include "safe/archiver_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "support/scripted_services.h"
+#include "support/test_system.h"
+
+namespace brennik {
+namespace {
+
+using testing::TestSystem;
+
+class RecordingStarter final : public ProcessStarter {
+public:
+    ErrorNumber start(const std::string& line) override {
+        lines.push_back(line);
+        return result;
+    }
+    std::vector<std::string> lines;
+    ErrorNumber result = ErrorNumber::None;
+};
+
+class RecordingHelp final : public HelpPages {
+public:
+    void ShowHelpPage(const std::string& page, const std::string& caption,
+                      bool captionFirst) override {
+        shown.push_back(page + "|" + caption + (captionFirst ? "|first" : "|after"));
+    }
+    std::vector<std::string> shown;
+};
+
+class ArchiverRunnerTest : public ::testing::Test {
+protected:
+    ArchiverRunnerTest() {
+        system.addDrive('z', "/");
+        testing::makeFolder(programFolder);
+        state.AppFolder = system.files().paths().toWindows(programFolder).value + "\\";
+    }
+    void installArchiver(const std::string& content) {
+        testing::writeTextFile(programFolder + "/pkzip25", content);
+    }
+
+    TestSystem system;
+    testing::TempFolder root;
+    std::string programFolder = root.at("program");
+    ProfileStore store{system.fs(), root.at("Brennik.ini")};
+    Settings settings{store};
+    AppState state;
+    RecordingStarter starter;
+    WindowRegistry windows{root.at("windows")};
+    testing::VirtualClock clock;
+    ArchiverRunner runner{state, system.files(), settings, starter, windows, clock};
+};
+
+TEST_F(ArchiverRunnerTest, CommandLinesArePutTogetherPieceByPiece) {
+    installArchiver("a real archiver");
+    ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Add, "ABCDefgh", "C:\\report\xC2\xB7" "doc",
+                                     "C:\\report.doc"));
+    ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, "pw", "C:\\DOCS\\report.ZIP"));
+    ASSERT_EQ(starter.lines.size(), 2u);
+    EXPECT_EQ(starter.lines[0],
+              "PKZip25.exe -add -PASSWORD=ABCDefghwR8& \"C:\\report\xC2\xB7" "doc\" "
+              "\"C:\\report.doc\"");
+    const std::string& add = starter.lines[0];
+    std::size_t start = add.find("-PASSWORD=") + 10;
+    EXPECT_EQ(add.find(' ', start) - start, 12u);
+    EXPECT_EQ(starter.lines[1], "PKZip25.exe -extract -PASSWORD=pwwR8& \"C:\\DOCS\\report.ZIP\"");
+}
+
+TEST_F(ArchiverRunnerTest, MissingArchiverTakesTheShortSuffixAndCountsAsNotStarted) {
+    EXPECT_FALSE(runner.StartArchiver(ArchiverKind::Add, "pw", "C:\\a\xC2\xB7txt", "C:\\a.txt"));
+    ASSERT_EQ(starter.lines.size(), 1u) << "the start is still attempted";
+    EXPECT_EQ(starter.lines[0], "PKZip25.exe -add -PASSWORD=pwk \"C:\\a\xC2\xB7txt\" \"C:\\a.txt\"");
+
+    installArchiver("archiver");
+    starter.result = ErrorNumber::FileNotFound;
+    EXPECT_FALSE(runner.StartArchiver(ArchiverKind::Extract, "pw", "C:\\a.ZIP"));
+}
+
+TEST_F(ArchiverRunnerTest, SuffixesComeFromTheSettingsWithTheDefaultsOtherwise) {
+    EXPECT_EQ(runner.suffixFor(true, 1234), "wR8&");
+    EXPECT_EQ(runner.suffixFor(true, ArchiverBuildLength), "k");
+    EXPECT_EQ(runner.suffixFor(false, 0), "k");
+    settings.WriteSetting("OPTIONS", "LONGSUFFIX", "Zz9");
+    settings.WriteSetting("OPTIONS", "SHORTSUFFIX", "has blank");
+    EXPECT_EQ(runner.suffixFor(true, 1234), "Zz9");
+    EXPECT_EQ(runner.suffixFor(false, 0), "k");
+}
+
+TEST_F(ArchiverRunnerTest, PastedPasswordStaysOneArgument) {
+    for (const std::string password : {"a b", "x\" \"C:\\other", "tail\\"}) {
+        std::string line = ArchiverCommandLine(ArchiverKind::Extract, password, "C:\\a.ZIP");
+        auto arguments = splitCommandLine(line);
+        ASSERT_EQ(arguments.size(), 4u) << line;
+        EXPECT_EQ(arguments[2], "-PASSWORD=" + password);
+        EXPECT_EQ(arguments[3], "C:\\a.ZIP");
+    }
+}
+
+TEST_F(ArchiverRunnerTest, WaitEndsAfterTheFirstPauseWithoutAWindow) {
+    runner.WaitForArchiver();
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{3000}));
+}
+
+TEST_F(ArchiverRunnerTest, WaitPollsWhileTheWindowExists) {
+    auto window = windows.hold("PKZIP25");
+    ASSERT_NE(window, nullptr);
+    clock.onSleep = [&](int) {
+        if (clock.sleeps.size() == 4) window.reset();
+    };
+    runner.WaitForArchiver();
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 1000, 1000, 1000}));
+}
+
+TEST_F(ArchiverRunnerTest, MissingArchiverReportPutsTheShortcutOnTheDesktopAndShowsThePage) {
+    testing::writeTextFile(programFolder + "/getpk.url", "[InternetShortcut]\n");
+    testing::makeFolder(system.onC("WINDOWS/DESKTOP"));
+    RecordingHelp help;
+    runner.ReportMissingArchiver(help);
+    EXPECT_EQ(testing::readTextFile(system.onC("WINDOWS/DESKTOP/Get PKZip25.url")),
+              "[InternetShortcut]\n");
+    EXPECT_EQ(help.shown, (std::vector<std::string>{"BRK009|Whoopsie!|first"}));
+
+    std::filesystem::remove_all(system.onC("WINDOWS"));
+    runner.ReportMissingArchiver(help);
+    EXPECT_EQ(help.shown.size(), 2u) << "a failed copy is passed over";
+}
+
+}  // namespace
+}  // namespace brennik
