@@ -1,0 +1,207 @@
+// The real archiver, run as the main program runs it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readTextFile;
+using testing::TempFolder;
+using testing::writeTextFile;
+
+const std::string kArchiver = std::string(BRENNIK_PROGRAM_FOLDER) + "/pkzip25";
+
+struct ArchiverRun {
+    int exitCode = -1;
+    std::string errors;
+};
+
+class Pkzip25Test : public ::testing::Test {
+protected:
+    Pkzip25Test() {
+        testing::makeFolder(home());
+        testing::makeFolder(root_.at("run"));
+        fs::permissions(root_.at("run"), fs::perms::owner_all);
+        testing::makeFolder(home() + "/Docs");
+        testing::makeFolder(home() + "/Out");
+    }
+    std::string home() const { return root_.at("home"); }
+    std::string doc(const std::string& name) const { return home() + "/Docs/" + name; }
+
+    // Starts the archiver in folder with a private home, settings and runtime folder.
+    pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
+                int errorPipe = -1) {
+        std::vector<std::string> environment{"HOME=" + home(),
+                                             "XDG_CONFIG_HOME=" + root_.at("config"),
+                                             "XDG_RUNTIME_DIR=" + root_.at("run"),
+                                             "PATH=/usr/bin:/bin"};
+        pid_t child = ::fork();
+        if (child == 0) {
+            if (errorPipe >= 0) ::dup2(errorPipe, 2);
+            if (::chdir(folder.c_str()) != 0) ::_exit(126);
+            std::vector<char*> argv{const_cast<char*>(kArchiver.c_str())};
+            for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            std::vector<char*> envp;
+            for (auto& e : environment) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            ::execve(kArchiver.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        return child;
+    }
+
+    ArchiverRun run(const std::vector<std::string>& arguments, const std::string& folder) {
+        int errors[2];
+        EXPECT_EQ(::pipe(errors), 0);
+        pid_t child = start(arguments, folder, errors[1]);
+        ::close(errors[1]);
+        ArchiverRun result;
+        char buffer[512];
+        ssize_t n;
+        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, n);
+        ::close(errors[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    ArchiverRun add(const std::string& password, const std::string& stem, const std::string& file) {
+        return run({"-add", "-PASSWORD=" + password, stem, file}, home() + "/Docs");
+    }
+    ArchiverRun extract(const std::string& password, const std::string& archive, const std::string& into) {
+        return run({"-extract", "-PASSWORD=" + password, archive}, into);
+    }
+
+    TempFolder root_;
+};
+
+std::string randomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = static_cast<char>(generator());
+    return bytes;
+}
+
+TEST_F(Pkzip25Test, AddThenExtractGivesTheSameBytesPermissionsAndTime) {
+    std::string content = randomBytes(300000, 1) + std::string(200000, 'x');
+    writeTextFile(doc("report.doc"), content);
+    fs::permissions(doc("report.doc"), fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read);
+    struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+    ::utimensat(AT_FDCWD, doc("report.doc").c_str(), times, 0);
+
+    ArchiverRun added = add("s3cretwR8&", "C:\\Docs\\report\xC2\xB7" "doc", "C:\\DOCS\\report.doc");
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    EXPECT_TRUE(fs::exists(doc("report\xC2\xB7" "doc.ZIP")));
+    ArchiverRun extracted = extract("s3cretwR8&", "C:\\Docs\\report\xC2\xB7" "doc.ZIP", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
+    struct stat info {};
+    ::stat((home() + "/Out/report.doc").c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(info.st_mtime, 1700000000);
+    for (const auto& entry : fs::directory_iterator(home() + "/Docs")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+    }
+}
+
+TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
+    writeTextFile(doc("a.txt"), std::string(100000, 'a') + randomBytes(1000, 2));
+    ASSERT_EQ(add("right", "C:\\Docs\\a\xC2\xB7txt", "C:\\Docs\\a.txt").exitCode, 0);
+    const std::string archive = doc("a\xC2\xB7txt.ZIP");
+
+    ArchiverRun wrong = extract("wrong", "C:\\Docs\\a\xC2\xB7txt.ZIP", home() + "/Out");
+    EXPECT_EQ(wrong.exitCode, 5);
+    EXPECT_EQ(wrong.errors.find("wrong\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(home() + "/Out"));
+
+    writeTextFile(home() + "/Out/a.txt", "the file that stood here");
+    std::string bytes = readTextFile(archive);
+    bytes[bytes.size() / 2] ^= 0x55;
+    writeTextFile(doc("damaged.zip"), bytes);
+    ArchiverRun damaged = extract("right", "C:\\Docs\\damaged.zip", home() + "/Out");
+    EXPECT_NE(damaged.exitCode, 0);
+    EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), "the file that stood here");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()), 1);
+
+    ArchiverRun over = extract("right", "C:\\Docs\\a\xC2\xB7txt.ZIP", home() + "/Out");
+    EXPECT_EQ(over.exitCode, 0);
+    EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), readTextFile(doc("a.txt")));
+}
+
+TEST_F(Pkzip25Test, CommandLinesOtherThanTheTwoGiveTheUsage) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"-add", "-PASSWORD=x", "C:\\a"},
+                                               {"-list", "-PASSWORD=x", "C:\\a.ZIP"},
+                                               {"-extract", "C:\\a.ZIP", "-PASSWORD=x"}}) {
+        ArchiverRun r = run(arguments, home());
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.errors.find("usage"), std::string::npos);
+    }
+    ArchiverRun missing = add("x", "C:\\Docs\\none", "C:\\Docs\\none.txt");
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.errors.find("none.txt"), std::string::npos);
+}
+
+TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
+    {
+        std::ofstream big(doc("big.bin"), std::ios::binary);
+        std::string block = randomBytes(1 << 20, 3);
+        for (int i = 0; i < 400; ++i) big << block;
+    }
+    pid_t child = start({"-add", "-PASSWORD=visible", "C:\\Docs\\big\xC2\xB7" "bin",
+                         "C:\\Docs\\big.bin"},
+                        home() + "/Docs");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string commandLine = readTextFile("/proc/" + std::to_string(child) + "/cmdline");
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the add ended before it could be killed";
+    EXPECT_EQ(commandLine.find("visible"), std::string::npos);
+    EXPECT_NE(commandLine.find("-PASSWORD=*******"), std::string::npos);
+    EXPECT_FALSE(fs::exists(doc("big\xC2\xB7" "bin.ZIP")));
+}
+
+TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
+    if (::system("command -v 7z >/dev/null 2>&1") != 0) GTEST_SKIP() << "7z is not installed";
+    std::string content = randomBytes(50000, 4) + std::string(50000, 'z');
+    writeTextFile(doc("report.doc"), content);
+    ASSERT_EQ(add("pw1", "C:\\Docs\\report\xC2\xB7" "doc", "C:\\Docs\\report.doc").exitCode, 0);
+    std::string command = "cd '" + home() + "/Out' && 7z x -y -ppw1 '" +
+                          doc("report\xC2\xB7" "doc.ZIP") + "' >/dev/null";
+    ASSERT_EQ(::system(command.c_str()), 0);
+    EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
+
+    for (const char* name : {"seven.txt", "tiny.txt"}) {
+        writeTextFile(doc(name), std::string(name) == "tiny.txt" ? "tiny" : content);
+        command = "cd '" + home() + "/Docs' && 7z a -tzip -mem=AES256 -ppw2 seven.zip " + name +
+                  " >/dev/null";
+        ASSERT_EQ(::system(command.c_str()), 0);
+    }
+    fs::create_directories(home() + "/Seven");
+    ArchiverRun extracted = extract("pw2", "C:\\Docs\\seven.zip", home() + "/Seven");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Seven/seven.txt"), content);
+    EXPECT_EQ(readTextFile(home() + "/Seven/tiny.txt"), "tiny");
+    EXPECT_EQ(extract("nope", "C:\\Docs\\seven.zip", home() + "/Out").exitCode, 5);
+}
+
+}  // namespace
+}  // namespace brennik
