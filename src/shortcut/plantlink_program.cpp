@@ -1,0 +1,41 @@
+#include "shortcut/plantlink_program.h"
+
+#include <QApplication>
+
+#include "platform/host_shell.h"
+#include "platform/qt/gui_clock.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_pointer.h"
+#include "platform/qt/window_system.h"
+#include "platform/system_folders.h"
+#include "shortcut/shortcut_maker.h"
+
+namespace brennik {
+
+int runPlantlink(int argc, char** argv) {
+    preferX11WhereAvailable();
+    QApplication app(argc, argv);
+
+    PosixFileSystem fs;
+    SystemFolders folders = systemFoldersFromEnvironment();
+    prepareSystemFolders(fs, folders);
+    DriveTable drives(fs, folders.driveTable, folders.home);
+    FileServices files(fs, drives);
+    std::string configHome = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
+                                 ? folders.home + "/.config"
+                                 : qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
+    HostShell shell(files, folders.home, configHome, folders.system);
+    GuiClock clock;
+    QtPointer pointer;
+    QtMessageBoxes messages;
+    ShortcutServices services{shell, clock, pointer, messages};
+
+    auto ownFolder = files.paths().toWindows(QCoreApplication::applicationDirPath().toStdString());
+    std::string folder = ownFolder.value;
+    if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+    ShortcutMaker maker(services, folder);
+    maker.run();
+    return 0;
+}
+
+}  // namespace brennik

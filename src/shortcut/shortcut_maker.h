@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/shell.h"
+#include "platform/window_services.h"
+
+// The desktop shortcut maker: has the shell write a shortcut to the main program into the
+// Recent folder, moves it onto the desktop, renames it "Brennik.lnk" and tells the desktop.
+namespace brennik {
+
+struct ShortcutServices {
+    Shell& shell;
+    Clock& clock;
+    Pointer& pointer;
+    MessageBoxes& messages;
+};
+
+class ShortcutMaker {
+public:
+    // ownFolder: the Windows path of the folder that holds this program, without "\" at its end.
+    ShortcutMaker(ShortcutServices& services, std::string ownFolder);
+
+    // The whole job.
+    void run();
+
+    // The folder's Windows path with "\" added, or "" when it cannot be had.
+    Result<std::string> SpecialFolderPath(int folder);
+
+    std::string ShortcutTarget;
+    std::string ShortcutTitle;
+    std::string StepText;
+
+private:
+    // The steps after the folder lookups; an error ends them and shows the failure message.
+    ErrorNumber placeShortcut(const std::string& target, const std::string& linkName,
+                              const std::string& recent, const std::string& desktop);
+    void notifyDesktop();
+
+    ShortcutServices& services_;
+};
+
+}  // namespace brennik
