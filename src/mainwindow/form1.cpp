@@ -5,6 +5,9 @@
 #include <QPixmap>
 
 #include "platform/qt/twips.h"
+#include "safe/lock_file.h"
+#include "safe/safe_names.h"
+#include "safe/unlock_file.h"
 
 namespace brennik {
 
@@ -54,7 +57,21 @@ Form1::Form1(AppState& state, MainServices& services)
       helpContext_{state, services.files, services.settings, services.messages,
                    [this] { return caption(); }},
       help_(helpContext_),
-      icon_(helpContext_, *this) {
+      icon_(helpContext_, *this),
+      view_(*this),
+      archiver_(state, services.files, services.settings, services.processes, services.windows,
+                services.clock),
+      safeContext_{state,          services.files, services.settings, services.messages,
+                   services.pointer, services.sound, services.clock,  services.end,
+                   archiver_,      view_,          view_},
+      form2Context_{state,
+                    services.settings,
+                    services.messages,
+                    [this] { return caption(); },
+                    [this]() -> const std::string& { return OperationMark; },
+                    [this] { LockFile(safeContext_); },
+                    [this] { UnlockFile(safeContext_); }},
+      password_(form2Context_) {
     setObjectName("Form1");
     setWindowIcon(QIcon(":/art/brennik.png"));
     paintBackground(this, kFormBack);
@@ -83,7 +100,7 @@ void Form1::buildControls() {
     List1->setObjectName("List1");
     paintBackground(List1, kControlBack);
     placeInTwips(List1, 6240, 120, 1455, 2400);
-    List1->addItem("-SAFE FILES-");
+    List1->addItem(kSafeListHeading);
     List1->hide();
 
     File1 = new FileBox(services_.files, this);
@@ -106,6 +123,10 @@ void Form1::buildControls() {
     Dir1->setPath(services_.files.currentFolder());
     File1->setPath(Dir1->path());
     connect(Drive1, &DriveBox::changed, this, &Form1::Drive1Change);
+    connect(File1, &FileBox::pressed, this, &Form1::File1MouseDown);
+    connect(List1, &PressListBox::pressed, this, [this] { List1MouseDown(); });
+    connect(File1, &FileBox::released, this, &Form1::endDrag);
+    connect(List1, &PressListBox::released, this, &Form1::endDrag);
     connect(Dir1, &FolderBox::changed, this, &Form1::Dir1Change);
 
     Picture1 = dragSource(this, "Picture1", 3360, ":/art/drag_file.png");

@@ -11,12 +11,16 @@
 #include "common/app_state.h"
 #include "help/desktop_icon.h"
 #include "help/help_window.h"
+#include "mainwindow/form1_view.h"
 #include "mainwindow/main_services.h"
 #include "mainwindow/safe_picture.h"
 #include "platform/qt/drive_box.h"
 #include "platform/qt/file_box.h"
 #include "platform/qt/folder_box.h"
 #include "platform/qt/press_list_box.h"
+#include "safe/archiver_runner.h"
+#include "safe/forms/password_dialog.h"
+#include "safe/safe_context.h"
 
 namespace brennik {
 
@@ -57,6 +61,11 @@ public:
     DesktopIcon& desktopIcon() { return icon_; }
     // A press on the safe picture: the desktop icon for the right button, else the menu.
     void SafeImageMouseDown(Qt::MouseButton button);
+    // Picking and dropping: the presses on the two lists and the drop on the safe picture.
+    void File1MouseDown(Qt::MouseButton button);
+    void List1MouseDown();
+    void SafeImageDragDrop();
+    PasswordDialog& passwordDialog() { return password_; }
     // Plays a cue when "Play Sounds" is checked.
     void PlayCue(const std::string& bareName);
 
@@ -116,12 +125,21 @@ private:
     void togglePlaySounds();
 
     void connectHelpEntries();
+    void beginDrag(QLabel* source);
+    void endDrag(QPoint globalPoint);
+    static int dragSourceTop(int index);
 
     AppState& state_;
     MainServices& services_;
     HelpContext helpContext_;
     HelpWindow help_;
     DesktopIcon icon_;
+    Form1View view_;
+    ArchiverRunner archiver_;
+    SafeContext safeContext_;
+    Form2Context form2Context_;
+    PasswordDialog password_;
+    bool dragging_ = false;
 };
 
 }  // namespace brennik

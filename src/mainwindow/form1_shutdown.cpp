@@ -36,12 +36,11 @@ void Form1::saveAtQuit() {
 }
 
 int Form1::verifyValueAtQuit() {
-    // What the password dialog's load would set: checked for a lock, else the stored value.
-    if (OperationMark == "ZIP") return 1;
-    long long stored =
-        RoundedNumber(LenientNumber(services_.settings.ReadSetting(kOptions, "VERIF")));
-    // The box has three values; a number outside them shows as checked.
-    return stored >= 0 && stored <= 2 ? static_cast<int>(stored) : 1;
+    // A dialog that is not open holds what its load would set.
+    int value = password_.window() ? password_.window()->Check1->value()
+                                   : VerifyValueOnLoad(OperationMark, services_.settings);
+    password_.unload();
+    return value;
 }
 
 std::string Form1::iconPositionAtQuit() {

@@ -5,11 +5,14 @@
 #include "mainwindow/form1.h"
 #include "platform/instance_lock.h"
 #include "platform/program_end.h"
+#include "platform/process_starter.h"
+#include "platform/qt/gui_clock.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound_player.h"
 #include "platform/qt/window_system.h"
 #include "platform/system_folders.h"
+#include "platform/window_registry.h"
 
 namespace brennik {
 
@@ -47,10 +50,12 @@ int runMainProgram(int argc, char** argv) {
     QtMessageBoxes messages;
     QtPointer pointer;
     QtSoundPlayer sound(files, folders.system);
-    SystemClock clock;
+    GuiClock clock;
     ImmediateProgramEnd end;
-    MainServices services{files,    settings, messages,      pointer,
-                          sound,    clock,    end,           programFolder,
+    HostProcessStarter processes(programFolder);
+    WindowRegistry windows(folders.runtime + "/windows");
+    MainServices services{files, settings,  messages, pointer,       sound,
+                          clock, end,       processes, windows,      programFolder,
                           instance.heldByAnother()};
 
     AppState state;

@@ -5,6 +5,8 @@
 #include "common/settings.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
+#include "platform/process_starter.h"
+#include "platform/window_registry.h"
 #include "platform/window_services.h"
 
 namespace brennik {
@@ -18,6 +20,8 @@ struct MainServices {
     SoundPlayer& sound;
     Clock& clock;
     ProgramEnd& end;
+    ProcessStarter& processes;
+    WindowRegistry& windows;
     std::string programFolder;  // host path of the folder that holds the executables
     bool anotherInstanceRunning = false;
 };

@@ -12,6 +12,16 @@
 
 namespace brennik::testing {
 
+// Starts nothing; records the command lines.
+class StubProcessStarter final : public ProcessStarter {
+public:
+    ErrorNumber start(const std::string& line) override {
+        lines.push_back(line);
+        return ErrorNumber::FileNotFound;
+    }
+    std::vector<std::string> lines;
+};
+
 // A main window on a private system: drive C: is a temporary home, Z: the host's root (where
 // the temporary program folder lies), settings in a temporary system folder, scripted boxes.
 class MainWindowTest : public ::testing::Test {
@@ -45,8 +55,10 @@ protected:
     RecordingSoundPlayer sound;
     VirtualClock clock;
     RecordingProgramEnd end;
-    MainServices services{system.files(), settings, messages, pointer, sound,
-                          clock,          end,      programFolder};
+    StubProcessStarter processes;
+    WindowRegistry windows{system.folders().runtime + "/windows"};
+    MainServices services{system.files(), settings, messages,  pointer, sound,        clock,
+                          end,            processes, windows,  programFolder};
     AppState state;
     std::unique_ptr<Form1> form;
     bool loaded = false;

@@ -1,0 +1,41 @@
+#include "safe/safe_names.h"
+
+#include "common/nth_field.h"
+#include "common/number_text.h"
+#include "platform/profile_store.h"
+
+namespace brennik {
+
+std::string Separator(const std::string& folder) {
+    return NthField(folder, '\\', 2).empty() ? "" : "\\";
+}
+
+std::string ExtensionOf(const std::string& name) { return NthField(name, '.', 2); }
+
+std::string SafeStem(const std::string& name) {
+    return NthField(name, '.', 1) + kMiddleDot + ExtensionOf(name);
+}
+
+std::string SafeRecord(const std::string& plainPath, const std::string& name) {
+    return plainPath + "," + name;
+}
+
+std::string SafeListKey(int count) { return count < 3 ? "1" : NumberText(count - 1); }
+
+std::string RecordProblem(const std::string& plainPath, const std::string& name) {
+    if (plainPath.find(',') != std::string::npos) {
+        return "its folder or name holds a comma, which the safe list cannot keep.";
+    }
+    std::string record = SafeRecord(plainPath, name);
+    std::size_t characters = 0;
+    for (unsigned char c : record) {
+        if ((c & 0xC0) != 0x80) ++characters;
+    }
+    if (characters > ProfileStore::kBufferSize - 1) {
+        return "its folder and name are longer than the safe list can keep (" +
+               std::to_string(ProfileStore::kBufferSize - 1) + " characters).";
+    }
+    return "";
+}
+
+}  // namespace brennik

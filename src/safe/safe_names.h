@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+// The naming rule of safe files: report.doc in C:\DOCS becomes C:\DOCS\report·doc.SAFE; a name
+// without extension is first given the ending ".(-)".
+namespace brennik {
+
+inline constexpr const char* kNoExtensionEnding = ".(-)";
+inline constexpr const char* kMiddleDot = "\xC2\xB7";
+inline constexpr const char* kSafeListHeading = "-SAFE FILES-";
+
+// "" when folder is a drive's root ("C:\"), else "\".
+std::string Separator(const std::string& folder);
+// Field 2 of the name split at ".": "" for a name without extension.
+std::string ExtensionOf(const std::string& name);
+// Base name, a middle dot and extension: the archive's name without an extension of its own.
+std::string SafeStem(const std::string& name);
+
+// The safe-list record of a locked file: its full path, a comma and its name.
+std::string SafeRecord(const std::string& plainPath, const std::string& name);
+// The settings key of the safe-list entry that stands at position in a list of count lines
+// (the heading included): "1" for the first entry, else the number text (" 2", " 3").
+std::string SafeListKey(int count);
+
+// Why a record of this path and name would not read back as written; "" when it would.
+std::string RecordProblem(const std::string& plainPath, const std::string& name);
+
+}  // namespace brennik

@@ -1,0 +1,157 @@
+#include "safe/unlock_file.h"
+
+#include "common/nth_field.h"
+#include "common/number_text.h"
+#include "safe/safe_names.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr int kLastRecordKey = 10000;
+constexpr int kSettleTime = 500;
+
+// The paths an unlock works with, from the record and the entry's own name.
+struct UnlockPaths {
+    std::string storedPath;  // the plain file's path when it was locked
+    std::string folderPart;  // its folder, ending in "\"
+    std::string archive;     // the safe file under its archive name
+    std::string safeFile;
+    std::string drive;       // "C:"
+};
+
+// The folder part comes from the stored path less the entry's name, so that dots in folder
+// names do not matter; false when the record does not end with the name it lists.
+bool deriveUnlockPaths(const std::string& record, const std::string& name, UnlockPaths& paths) {
+    paths.storedPath = NthField(record, ',', 1);
+    const std::string& stored = paths.storedPath;
+    std::string base = NthField(name, '.', 1);
+    if (base.empty() || stored.size() <= name.size() ||
+        stored.compare(stored.size() - name.size(), name.size(), name) != 0) {
+        return false;
+    }
+    paths.folderPart = stored.substr(0, stored.size() - name.size());
+    if (paths.folderPart.back() != '\\') return false;
+    paths.archive = paths.folderPart + base + ".ZIP";
+    paths.safeFile = paths.folderPart + SafeStem(name) + ".SAFE";
+    paths.drive = NthField(stored, '\\', 1);
+    return true;
+}
+
+// Which file stands at path: for telling a file that the archiver wrote from one that stood
+// there before.
+std::string identityOf(FileServices& files, const std::string& path) {
+    auto host = files.toHost(path);
+    if (!host.ok()) return "";
+    FileInfo info = files.hostFiles().stat(host.value);
+    if (!info.exists) return "";
+    return std::to_string(info.device) + ":" + std::to_string(info.inode) + ":" +
+           std::to_string(info.modifiedNanos);
+}
+
+const char* const kMessageD =
+    "   Warning!\rSecond attempt failed.\r\rThis program will now shut down.";
+const char* const kMessageE =
+    "   Warning!\rIncorrect Password!\r\rThis program will shut down if\r"
+    "a second attempt also fails!";
+
+}  // namespace
+
+int FindSafeRecord(Settings& settings, const std::string& name, std::string& record) {
+    for (int k = 1; k <= kLastRecordKey; ++k) {
+        std::string value = settings.ReadSetting(kFiles, NumberText(k));
+        if (value.empty()) break;
+        if (NthField(value, ',', 2) == name) {
+            record = value;
+            return k;
+        }
+    }
+    record.clear();
+    return 0;
+}
+
+void UnlockFile(SafeContext& c) {
+    AppState& s = c.state;
+    c.window.unloadPasswordDialog();
+    if (s.Password.empty()) return;
+    HourglassGuard hourglass(c.pointer);
+
+    std::string record;
+    const int recordNumber = FindSafeRecord(c.settings, s.SelectedName, record);
+    UnlockPaths paths;
+    if (recordNumber == 0 || !deriveUnlockPaths(record, s.SelectedName, paths)) {
+        hourglass.release();
+        c.messages.show("The safe list holds no usable record for " + s.SelectedName +
+                            ".\rNo file was changed.",
+                        MessageExclamation, c.window.caption());
+        return;
+    }
+
+    auto standing = c.files.lookupName(paths.storedPath);
+    if (!standing.ok()) {
+        hourglass.release();
+        c.messages.show("Drive for " + paths.storedPath + "\ris not ready or available.",
+                        MessageExclamation, c.window.caption());
+        return;
+    }
+    std::string identityBefore;
+    if (standing.value.size() == s.SelectedName.size()) {
+        if (c.messages.show(paths.storedPath + "\r already exists!  OVERWRITE?",
+                            MessageExclamationYesNo, c.window.caption()) == AnswerNo) {
+            hourglass.release();
+            return;
+        }
+        identityBefore = identityOf(c.files, paths.storedPath);
+    }
+
+    c.window.setCaption(kBusyCaption);
+    if (failed(c.files.rename(paths.safeFile, paths.archive))) {
+        hourglass.release();
+        c.window.setCaption(s.WindowTitle);
+        c.messages.show(paths.safeFile + "\rHas been moved or deleted.", MessageCritical,
+                        c.window.caption());
+        return;
+    }
+    s.CurrentFolder = paths.folderPart;
+    if (!paths.drive.empty()) c.files.changeDrive(paths.drive[0]);
+    c.files.changeFolder(paths.folderPart);
+    c.archiver.StartArchiver(ArchiverKind::Extract, s.Password, paths.archive);
+    c.archiver.WaitForArchiver();
+    c.window.setCaption(s.WindowTitle);
+    c.clock.sleep(kSettleTime);
+
+    const std::string restored = paths.folderPart + s.SelectedName;
+    // After Yes to the overwrite question only a file that the archiver wrote anew counts.
+    bool restoredNow = c.files.fileExists(restored) &&
+                       (identityBefore.empty() || identityOf(c.files, restored) != identityBefore);
+    if (restoredNow) {
+        s.FailedAttempts = 0;
+        if (ExtensionOf(s.SelectedName) == "(-)") {
+            std::string shortName = NthField(s.SelectedName, '.', 1);
+            c.files.rename(restored, paths.folderPart + shortName);
+            s.SelectedName = shortName;
+        }
+        c.window.removeSafeListEntry(recordNumber);
+        c.files.removeFile(paths.archive);
+        c.window.moveBrowserTo(paths.drive, paths.folderPart);
+        int count = c.window.safeListCount();
+        c.settings.WriteSetting(kFiles, NumberText(recordNumber),
+                                recordNumber == count ? "" : std::string(kFreedEntry));
+        if (recordNumber < count) c.settings.CompactSafeList();
+        return;
+    }
+
+    c.files.rename(paths.archive, paths.safeFile);
+    hourglass.release();
+    if (s.FailedAttempts == 1) {
+        c.messages.show(kMessageD, MessageCritical, c.window.caption());
+        c.sound.play("goodbye.wav", PlayMode::ToTheEnd);
+        c.end.endAtOnce();
+        return;
+    }
+    c.sound.play("alarm.wav", PlayMode::ReturnAtOnce);
+    c.messages.show(kMessageE, MessageExclamation, c.window.caption());
+    s.FailedAttempts += 1;
+}
+
+}  // namespace brennik

@@ -1,0 +1,279 @@
+#include <filesystem>
+
+#include "safe_fixture.h"
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::pathExists;
+using testing::readTextFile;
+using testing::SafeTest;
+using testing::writeTextFile;
+
+const std::string kDot = "\xC2\xB7";
+
+struct NamingCase {
+    const char* folder;      // Windows folder of the file
+    const char* hostFolder;  // the same below drive C:
+    const char* name;
+    const char* safeFile;    // host path below C: of the new safe file
+    const char* record;
+    const char* entry;
+};
+
+class NamingTest : public SafeTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(NamingTest, LockNamesTheSafeFileAndTheRecord) {
+    const NamingCase& c = GetParam();
+    writeTextFile(system.onC(std::string(c.hostFolder) + c.name), "plain bytes");
+    lock(c.folder, c.name, "pw");
+    EXPECT_TRUE(pathExists(system.onC(c.safeFile))) << c.safeFile;
+    EXPECT_FALSE(pathExists(system.onC(std::string(c.hostFolder) + c.name)));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), c.record);
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", c.entry}));
+    EXPECT_EQ(state.SelectedName, c.entry);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(window.refreshes, 1);
+    expectSettled();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NamingTest,
+    ::testing::Values(
+        NamingCase{"C:\\", "", "report.doc", "report\xC2\xB7" "doc.SAFE", "C:\\report.doc,report.doc",
+                   "report.doc"},
+        NamingCase{"C:\\DOCS", "DOCS/", "README", "DOCS/README\xC2\xB7(-).SAFE",
+                   "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
+        NamingCase{"C:\\DOCS", "DOCS/", "README.(-)", "DOCS/README\xC2\xB7(-).SAFE",
+                   "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
+        NamingCase{"C:\\DOCS\\", "DOCS/", "report.doc", "DOCS/report\xC2\xB7" "doc.SAFE",
+                   "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}));
+
+TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
+    testing::makeFolder(system.onC("DOCS"));
+    for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
+        writeTextFile(system.onC(std::string("DOCS/") + name), name);
+        lock("C:\\DOCS", name, "pw");
+    }
+    EXPECT_EQ(archiverProcess.lines[0],
+              "PKZip25.exe -add -PASSWORD=pwwR8& \"C:\\DOCS\\a" + kDot + "doc\" \"C:\\DOCS\\a.doc\"");
+    EXPECT_EQ(window.captions[0], " Processing - One moment please...");
+    EXPECT_EQ(window.captions[1], "Brennik");
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 400, 3000, 400, 3000, 400}));
+    EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\a.doc,a.doc", "C:\\DOCS\\b.doc,b.doc",
+                                                   "C:\\DOCS\\c.doc,c.doc", "", ""}));
+    EXPECT_EQ(SafeListKey(2), "1");
+    EXPECT_EQ(SafeListKey(3), " 2");
+    EXPECT_EQ(SafeListKey(4), " 3");
+}
+
+TEST_F(SafeTest, FailedLockKeepsThePlainFileAndTakesTheEntryOffAgain) {
+    writeTextFile(system.onC("report.doc"), "plain");
+    archiverProcess.writesNothing = true;
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "report.doc is in use.\rClose report.doc in the\rapplication where you have been\r"
+              "using it and try encrypting again.");
+    EXPECT_EQ(messages.shown[0].style, MessageExclamation);
+    EXPECT_EQ(messages.shown[0].title, "Brennik");
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-"}));
+    EXPECT_EQ(records()[0], "");
+    EXPECT_EQ(window.refreshes, 0);
+    expectSettled();
+}
+
+TEST_F(SafeTest, LockOntoAnExistingSafeFileTouchesNeitherFile) {
+    writeTextFile(system.onC("report.doc"), "new plain");
+    writeTextFile(system.onC("report" + kDot + "doc.SAFE"), "older safe file");
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "new plain");
+    EXPECT_EQ(readTextFile(system.onC("report" + kDot + "doc.SAFE")), "older safe file");
+    EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.ZIP")));
+    EXPECT_EQ(window.list.size(), 1u);
+}
+
+TEST_F(SafeTest, MissingArchiverShowsItsPageAndChangesNoFile) {
+    fs::remove(programFolder + "/pkzip25");
+    writeTextFile(system.onC("report.doc"), "plain");
+    lock("C:\\", "report.doc", "pw");
+    EXPECT_EQ(window.helpPages, (std::vector<std::string>{"BRK009|Whoopsie!|first"}));
+    EXPECT_TRUE(window.captions.empty());
+    EXPECT_EQ(window.list.size(), 1u);
+    EXPECT_TRUE(pathExists(system.onC("report.doc")));
+    expectSettled();
+}
+
+TEST_F(SafeTest, EmptyPasswordOnlyClosesTheDialog) {
+    writeTextFile(system.onC("report.doc"), "plain");
+    lock("C:\\", "report.doc", "");
+    unlock("report.doc", "");
+    EXPECT_EQ(window.unloads, 2);
+    EXPECT_TRUE(archiverProcess.lines.empty());
+    EXPECT_TRUE(pointer.changes.empty());
+}
+
+TEST_F(SafeTest, FileWhoseRecordWouldNotReadBackIsRefusedBeforeAnythingChanges) {
+    testing::makeFolder(system.onC("a,b"));
+    writeTextFile(system.onC("a,b/x.doc"), "x");
+    lock("C:\\a,b", "x.doc", "pw");
+    std::string longFolder(95, 'd');
+    testing::makeFolder(system.onC(longFolder));
+    writeTextFile(system.onC(longFolder + "/README"), "r");
+    lock("C:\\" + longFolder, "README", "pw");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text.find("x.doc cannot be locked:\r"), 0u);
+    EXPECT_NE(messages.shown[0].text.find("comma"), std::string::npos);
+    EXPECT_NE(messages.shown[1].text.find("99 characters"), std::string::npos);
+    EXPECT_TRUE(archiverProcess.lines.empty());
+    EXPECT_TRUE(pathExists(system.onC(longFolder + "/README")));
+    EXPECT_TRUE(pointer.changes.empty());
+}
+
+class UnlockTest : public SafeTest {
+protected:
+    void SetUp() override {
+        testing::makeFolder(system.onC("DOCS"));
+        for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
+            writeTextFile(system.onC(std::string("DOCS/") + name), std::string("bytes of ") + name);
+            lock("C:\\DOCS", name, "pw");
+        }
+        clock.sleeps.clear();
+        window.captions.clear();
+    }
+};
+
+TEST_F(UnlockTest, RestoresTheFileAndClosesTheHole) {
+    unlock("a.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/a.doc")), "bytes of a.doc");
+    EXPECT_FALSE(pathExists(system.onC("DOCS/a" + kDot + "doc.SAFE")));
+    EXPECT_FALSE(pathExists(system.onC("DOCS/a.ZIP")));
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "b.doc", "c.doc"}));
+    EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\b.doc,b.doc", "C:\\DOCS\\c.doc,c.doc",
+                                                   "", "", ""}));
+    EXPECT_EQ(archiverProcess.lines.back(),
+              "PKZip25.exe -extract -PASSWORD=pwwR8& \"C:\\DOCS\\a.ZIP\"");
+    EXPECT_EQ(window.browserMoves, (std::vector<std::string>{"C:|C:\\DOCS\\"}));
+    EXPECT_EQ(state.CurrentFolder, "C:\\DOCS\\");
+    EXPECT_EQ(system.files().currentFolder(), "C:\\DOCS");
+    EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 500}));
+    EXPECT_TRUE(messages.shown.empty());
+    expectSettled();
+}
+
+TEST_F(UnlockTest, LastEntryLeavesAnEmptyKeyWithoutCompacting) {
+    unlock("c.doc", "pw");
+    EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\a.doc,a.doc", "C:\\DOCS\\b.doc,b.doc",
+                                                   "", "", ""}));
+    EXPECT_EQ(window.list.size(), 3u);
+}
+
+TEST_F(UnlockTest, NoExtensionEndingIsDroppedAgain) {
+    writeTextFile(system.onC("DOCS/README"), "read me");
+    lock("C:\\DOCS", "README", "pw");
+    unlock("README.(-)", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "read me");
+    EXPECT_FALSE(pathExists(system.onC("DOCS/README.(-)")));
+    EXPECT_EQ(state.SelectedName, "README");
+}
+
+TEST_F(UnlockTest, FolderWhoseNameHoldsADotWorks) {
+    testing::makeFolder(system.onC("MY.DOCS"));
+    writeTextFile(system.onC("MY.DOCS/README"), "dotted");
+    lock("C:\\MY.DOCS", "README", "pw");
+    unlock("README.(-)", "pw");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(readTextFile(system.onC("MY.DOCS/README")), "dotted");
+}
+
+TEST_F(UnlockTest, WrongPasswordWarnsThenASecondEndsTheProgram) {
+    unlock("b.doc", "wrong");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "   Warning!\rIncorrect Password!\r\rThis program will shut down if\r"
+              "a second attempt also fails!");
+    EXPECT_EQ(messages.shown[0].style, MessageExclamation);
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0].name, "alarm.wav");
+    EXPECT_EQ(sound.played[0].mode, PlayMode::ReturnAtOnce);
+    EXPECT_EQ(state.FailedAttempts, 1);
+    EXPECT_TRUE(pathExists(system.onC("DOCS/b" + kDot + "doc.SAFE")));
+    EXPECT_FALSE(pathExists(system.onC("DOCS/b.ZIP")));
+    EXPECT_EQ(window.list.size(), 4u);
+    expectSettled();
+
+    unlock("c.doc", "wrong too");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].text,
+              "   Warning!\rSecond attempt failed.\r\rThis program will now shut down.");
+    EXPECT_EQ(messages.shown[1].style, MessageCritical);
+    EXPECT_EQ(sound.played[1].name, "goodbye.wav");
+    EXPECT_EQ(sound.played[1].mode, PlayMode::ToTheEnd);
+    EXPECT_EQ(end.ends, 1);
+    EXPECT_TRUE(pathExists(system.onC("DOCS/c" + kDot + "doc.SAFE")));
+}
+
+TEST_F(UnlockTest, SuccessBetweenTwoFailuresResetsTheCount) {
+    unlock("a.doc", "wrong");
+    unlock("a.doc", "pw");
+    EXPECT_EQ(state.FailedAttempts, 0);
+    unlock("b.doc", "wrong");
+    EXPECT_EQ(end.ends, 0);
+    EXPECT_EQ(state.FailedAttempts, 1);
+}
+
+TEST_F(UnlockTest, MessagesForADriveThatIsGoneAMovedSafeFileAndAMissingRecord) {
+    settings.WriteSetting("FILES", "4", "D:\\x.doc,x.doc");
+    window.list.push_back("x.doc");
+    unlock("x.doc", "pw");
+    fs::remove(system.onC("DOCS/b" + kDot + "doc.SAFE"));
+    unlock("b.doc", "pw");
+    unlock("nothing.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 3u);
+    EXPECT_EQ(messages.shown[0].text, "Drive for D:\\x.doc\ris not ready or available.");
+    EXPECT_EQ(messages.shown[0].style, MessageExclamation);
+    EXPECT_EQ(messages.shown[1].text, "C:\\DOCS\\b" + kDot + "doc.SAFE\rHas been moved or deleted.");
+    EXPECT_EQ(messages.shown[1].style, MessageCritical);
+    EXPECT_EQ(messages.shown[1].title, "Brennik");
+    EXPECT_NE(messages.shown[2].text.find("nothing.doc"), std::string::npos);
+    EXPECT_EQ(state.FailedAttempts, 0);
+    EXPECT_EQ(window.list.size(), 5u);
+    expectSettled();
+}
+
+TEST_F(UnlockTest, OverwriteQuestionNoChangesNothingYesNeedsANewFile) {
+    writeTextFile(system.onC("DOCS/a.doc"), "a new file of that name");
+    messages.answerNext(AnswerNo);
+    unlock("a.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\a.doc\r already exists!  OVERWRITE?");
+    EXPECT_EQ(messages.shown[0].style, MessageExclamationYesNo);
+    EXPECT_TRUE(archiverProcess.lines.size() == 3u);
+
+    unlock("a.doc", "wrong");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/a.doc")), "a new file of that name");
+    EXPECT_TRUE(pathExists(system.onC("DOCS/a" + kDot + "doc.SAFE"))) << "the archive is kept";
+    EXPECT_EQ(window.list.size(), 4u);
+    EXPECT_EQ(state.FailedAttempts, 1);
+
+    unlock("a.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/a.doc")), "bytes of a.doc");
+    EXPECT_EQ(window.list.size(), 3u);
+}
+
+TEST_F(UnlockTest, SameNameInTwoFoldersTakesTheFirstRecord) {
+    testing::makeFolder(system.onC("OTHER"));
+    writeTextFile(system.onC("OTHER/a.doc"), "other a");
+    lock("C:\\OTHER", "a.doc", "pw");
+    unlock("a.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/a.doc")), "bytes of a.doc");
+    EXPECT_TRUE(pathExists(system.onC("OTHER/a" + kDot + "doc.SAFE")));
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "b.doc", "c.doc", "a.doc"}));
+    EXPECT_EQ(records()[2], "C:\\OTHER\\a.doc,a.doc");
+}
+
+}  // namespace
+}  // namespace brennik

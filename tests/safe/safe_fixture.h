@@ -1,0 +1,115 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/process_starter.h"
+#include "safe/lock_file.h"
+#include "safe/safe_names.h"
+#include "safe/unlock_file.h"
+#include "support/scripted_services.h"
+#include "support/test_system.h"
+
+namespace brennik::testing {
+
+// An archiver that does its work at once: an add writes "<stem>.ZIP" holding the password, the
+// file's name and its bytes; an extract writes the file into the current folder when the
+// password matches. It can be told to write nothing.
+class ScriptedArchiver final : public ProcessStarter {
+public:
+    explicit ScriptedArchiver(FileServices& files) : files_(files) {}
+    ErrorNumber start(const std::string& line) override;
+
+    std::vector<std::string> lines;
+    bool writesNothing = false;
+
+private:
+    FileServices& files_;
+};
+
+class FakeMainWindow final : public MainWindowView, public HelpPages {
+public:
+    std::string caption() const override { return caption_; }
+    void setCaption(const std::string& caption) override {
+        caption_ = caption;
+        captions.push_back(caption);
+    }
+    int safeListCount() const override { return static_cast<int>(list.size()); }
+    void appendSafeListEntry(const std::string& name) override { list.push_back(name); }
+    void removeSafeListEntry(int position) override {
+        list.erase(list.begin() + position);
+    }
+    void refreshFileList() override { ++refreshes; }
+    void moveBrowserTo(const std::string& drive, const std::string& folder) override {
+        browserMoves.push_back(drive + "|" + folder);
+    }
+    void unloadPasswordDialog() override { ++unloads; }
+    void ShowHelpPage(const std::string& page, const std::string& caption, bool first) override {
+        helpPages.push_back(page + "|" + caption + (first ? "|first" : ""));
+    }
+
+    std::vector<std::string> list{kSafeListHeading};
+    std::vector<std::string> captions;
+    std::vector<std::string> browserMoves;
+    std::vector<std::string> helpPages;
+    int refreshes = 0;
+    int unloads = 0;
+    std::string caption_ = "Brennik";
+};
+
+class SafeTest : public ::testing::Test {
+protected:
+    SafeTest() {
+        system.addDrive('z', "/");
+        makeFolder(programFolder);
+        writeTextFile(programFolder + "/pkzip25", "an archiver");
+        state.AppFolder = system.files().paths().toWindows(programFolder).value + "\\";
+        state.WindowTitle = "Brennik";
+    }
+
+    // Locks the file name in the Windows folder with password, as the dialog's Done does.
+    void lock(const std::string& folder, const std::string& name, const std::string& password) {
+        state.CurrentFolder = folder;
+        state.SelectedName = name;
+        state.Password = password;
+        LockFile(context);
+    }
+    void unlock(const std::string& entry, const std::string& password) {
+        state.SelectedName = entry;
+        state.Password = password;
+        UnlockFile(context);
+    }
+    std::vector<std::string> records() {
+        std::vector<std::string> values;
+        for (int k = 1; k <= 5; ++k) values.push_back(settings.ReadSetting("FILES", std::to_string(k)));
+        return values;
+    }
+    void expectSettled() {
+        EXPECT_FALSE(pointer.hourglass) << "the pointer is back";
+        EXPECT_EQ(window.caption(), "Brennik");
+    }
+
+    TestSystem system;
+    TempFolder root;
+    std::string programFolder = root.at("program");
+    ProfileStore store{system.fs(), root.at("Brennik.ini")};
+    Settings settings{store};
+    AppState state;
+    ScriptedMessageBoxes messages;
+    RecordingPointer pointer;
+    RecordingSoundPlayer sound;
+    VirtualClock clock;
+    RecordingProgramEnd end;
+    ScriptedArchiver archiverProcess{system.files()};
+    WindowRegistry windows{root.at("windows")};
+    ArchiverRunner archiver{state, system.files(), settings, archiverProcess, windows, clock};
+    FakeMainWindow window;
+    SafeContext context{state, system.files(), settings, messages, pointer, sound,
+                        clock, end,            archiver, window,   window};
+};
+
+}  // namespace brennik::testing
