@@ -1,0 +1,136 @@
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <filesystem>
+
+#include "main_window_fixture.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+namespace {
+
+using testing::MainWindowTest;
+
+class PickingTest : public MainWindowTest {
+protected:
+    void openFolder(const std::string& hostFolder, const std::vector<std::string>& names) {
+        for (const auto& name : names) testing::writeTextFile(system.onC(hostFolder + "/" + name), "x");
+        if (!form) {
+            start();
+            form->show();
+        }
+        std::string windowsFolder = "C:\\" + hostFolder;
+        for (char& c : windowsFolder) {
+            if (c == '/') c = '\\';
+        }
+        form->Dir1->setPath(windowsFolder);
+        form->File1->refresh();
+    }
+    void pressFile(const std::string& name, Qt::MouseButton button = Qt::LeftButton) {
+        auto found = form->File1->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        form->File1->setCurrentItem(found[0]);
+        form->File1MouseDown(button);
+    }
+    // Mouse events reach a list through its viewport.
+    void releaseOver(QWidget* widget, QAbstractScrollArea* list) {
+        QWidget* pressedIn = list->viewport();
+        QPoint global = widget->mapToGlobal(widget->rect().center());
+        QMouseEvent release(QEvent::MouseButtonRelease, pressedIn->mapFromGlobal(global), global,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pressedIn, &release);
+    }
+};
+
+TEST_F(PickingTest, FilesThatCannotBeLockedAreRefusedWithTheirMessage) {
+    struct {
+        const char* folder;
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"DOCS", "REPORT.SAFE", "REPORT.SAFE is already Encrypted."},
+        {"DOCS", "Report\xC2\xB7txt.SAFE", "Report\xC2\xB7txt.SAFE is already Encrypted."},
+        {"DOCS", "x.Safe.txt", "x.Safe.txt is already Encrypted."},
+        {"DOCS", "data.zip", "Skipping ZIP File."},
+        {"DOCS", "DATA2.ZIP", "Skipping ZIP File."},
+        {"DOCS", "data.zip.old", "Skipping ZIP File."},
+        {"DOCS", "a.b.c", "Cannot process path\\files with more than 1 extension."},
+        {"MY.DOCS", "a.txt", "Cannot process path\\files with more than 1 extension."},
+    };
+    for (const auto& c : cases) {
+        openFolder(c.folder, {c.name});
+        messages.shown.clear();
+        form->OperationMark = "before";
+        pressFile(c.name);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0].text, c.message);
+        EXPECT_EQ(messages.shown[0].style, MessageExclamation);
+        EXPECT_EQ(messages.shown[0].title, "Brennik");
+        EXPECT_EQ(state.SelectedName, c.name);
+        EXPECT_EQ(form->OperationMark, "before");
+    }
+    EXPECT_TRUE(sound.played.empty());
+}
+
+TEST_F(PickingTest, ValidPressPlaysTheCueMarksALockAndPlacesTheDragSource) {
+    openFolder("MY.DOCS", {"README"});
+    pressFile("README");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(form->OperationMark, "ZIP");
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0].name, "grab.wav");
+    EXPECT_EQ(topInTwips(form->Picture1), 240);
+    releaseOver(form->Dir1, form->File1);
+    EXPECT_EQ(form->passwordDialog().window(), nullptr) << "a release elsewhere is no drop";
+}
+
+TEST_F(PickingTest, DragSourceFollowsTheEntryUpToTheThirteenth) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 15; ++i) names.push_back("f" + std::to_string(100 + i) + ".txt");
+    openFolder("MANY", names);
+    pressFile("f112.txt");
+    EXPECT_EQ(topInTwips(form->Picture1), 12 * 200 + 240);
+    pressFile("f113.txt");
+    EXPECT_EQ(topInTwips(form->Picture1), 1440);
+}
+
+TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
+    openFolder("DOCS", {"locked.txt", "fine.txt"});
+    system.files().setAttributes("C:\\DOCS\\locked.txt", AttributeReadOnly);
+    pressFile("locked.txt");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "locked.txt is marked READONLY. Aborting Process.");
+    pressFile("fine.txt", Qt::RightButton);
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_EQ(form->OperationMark, "");
+    std::filesystem::remove(system.onC("DOCS/fine.txt"));
+    pressFile("fine.txt");
+    EXPECT_EQ(messages.shown.size(), 1u) << "a file that is gone is passed over";
+    EXPECT_TRUE(sound.played.empty());
+}
+
+TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
+    start();
+    form->show();
+    form->List1->addItem("a.doc");
+    form->List1->setCurrentRow(0);
+    form->List1MouseDown();
+    EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
+    form->OperationMark = "ZIP";
+    form->List1->setCurrentRow(1);
+    form->List1MouseDown();
+    EXPECT_EQ(state.SelectedName, "a.doc");
+    EXPECT_EQ(form->OperationMark, "");
+    EXPECT_EQ(topInTwips(form->Picture2), twipsFromPixels(pixelsFromTwips(440)));
+    EXPECT_EQ(leftInTwips(form->Picture2), 1080);
+    releaseOver(form->SafeImage, form->List1);
+    ASSERT_EQ(sound.played.size(), 2u);
+    EXPECT_EQ(sound.played[1].name, "drop.wav");
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    Form2* first = form->passwordDialog().window();
+    form->SafeImageDragDrop();
+    EXPECT_EQ(form->passwordDialog().window(), first) << "a second drop leaves the dialog as it is";
+}
+
+}  // namespace
+}  // namespace brennik
