@@ -1,0 +1,145 @@
+// Locking and unlocking from the real main window with the real archiver and real waits.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <filesystem>
+#include <random>
+
+#include "common/settings.h"
+#include "mainwindow/form1.h"
+#include "platform/process_starter.h"
+#include "platform/qt/gui_clock.h"
+#include "platform/system_folders.h"
+#include "platform/window_registry.h"
+#include "support/scripted_services.h"
+#include "support/test_system.h"
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readTextFile;
+using testing::writeTextFile;
+
+const std::string kProgramFolder = BRENNIK_PROGRAM_FOLDER;
+
+class LockUnlockEndToEnd : public ::testing::Test {
+protected:
+    LockUnlockEndToEnd() {
+        system.addDrive('z', "/");
+        fs::create_directories(system.folders().runtime);
+        fs::permissions(system.folders().runtime, fs::perms::owner_all);
+        // The archiver is a process of its own: it finds the same drive table and runtime folder.
+        ::setenv("HOME", system.driveC().c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", fs::path(system.folders().system).parent_path().c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", fs::path(system.folders().runtime).parent_path().c_str(), 1);
+        std::mt19937 generator(11);
+        for (int i = 0; i < 70000; ++i) content += static_cast<char>(generator());
+        writeTextFile(system.onC("DOCS/report.doc"), content);
+        // A later run: a first run would mark the build's help pages read-only.
+        writeTextFile(system.folders().system + "/Brennik.ini",
+                      "[OPTIONS]\nPOS= 3000, 2370\nSIZE= 7815\nPATH=C:\\DOCS\n");
+        form = std::make_unique<Form1>(state, services);
+        form->load();
+        form->show();
+        messages.shown.clear();
+        form->Dir1->setPath("C:\\DOCS");
+    }
+
+    void dragOntoTheSafe(QAbstractScrollArea* list, const QString& entry) {
+        auto* box = static_cast<QListWidget*>(list);
+        auto found = box->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << entry.toStdString();
+        QRect place = box->visualItemRect(found[0]);
+        QMouseEvent press(QEvent::MouseButtonPress, place.center(),
+                          box->viewport()->mapToGlobal(place.center()), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &press);
+        QPoint safe = form->SafeImage->mapToGlobal(form->SafeImage->rect().center());
+        QMouseEvent release(QEvent::MouseButtonRelease, box->viewport()->mapFromGlobal(safe), safe,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box->viewport(), &release);
+        ASSERT_NE(form->passwordDialog().window(), nullptr);
+    }
+    void typeAndEnter(const QString& text) {
+        QLineEdit* box = form->passwordDialog().window()->Text1;
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+    }
+    void lockReport() {
+        dragOntoTheSafe(form->File1, "report.doc");
+        typeAndEnter("secret");
+        typeAndEnter("secret");
+    }
+    void unlockReport(const QString& password) {
+        dragOntoTheSafe(form->List1, "report.doc");
+        typeAndEnter(password);
+    }
+
+    testing::TestSystem system;
+    ProfileStore store{system.fs(), system.folders().system + "/Brennik.ini"};
+    Settings settings{store};
+    testing::ScriptedMessageBoxes messages;
+    testing::RecordingPointer pointer;
+    testing::RecordingSoundPlayer sound;
+    GuiClock clock;
+    testing::RecordingProgramEnd end;
+    HostProcessStarter processes{kProgramFolder};
+    WindowRegistry windows{system.folders().runtime + "/windows"};
+    MainServices services{system.files(), settings, messages,  pointer, sound,        clock,
+                          end,            processes, windows,  kProgramFolder};
+    AppState state;
+    std::unique_ptr<Form1> form;
+    std::string content;
+    const std::string safeFile = system.onC("DOCS/report\xC2\xB7" "doc.SAFE");
+};
+
+TEST_F(LockUnlockEndToEnd, LockThenUnlockGivesTheFileBackByteForByte) {
+    lockReport();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(fs::exists(safeFile));
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/report.doc")));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
+    ASSERT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(form->List1->entryText(1), "report.doc");
+    EXPECT_EQ(form->caption(), "Brennik");
+    EXPECT_FALSE(pointer.hourglass);
+
+    unlockReport("secret");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+    EXPECT_FALSE(fs::exists(safeFile));
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
+    EXPECT_EQ(form->List1->count(), 1);
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+    EXPECT_EQ(form->File1->findItems("report.doc", Qt::MatchExactly).size(), 1);
+}
+
+TEST_F(LockUnlockEndToEnd, WrongPasswordWarnsOnceAndTwiceEndsWithTheSafeFileInPlace) {
+    lockReport();
+    unlockReport("wrong");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("Incorrect Password!"), std::string::npos);
+    EXPECT_TRUE(fs::exists(safeFile));
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/report.doc")));
+    EXPECT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(end.ends, 0);
+
+    unlockReport("wrong2");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_NE(messages.shown[1].text.find("Second attempt failed."), std::string::npos);
+    EXPECT_EQ(end.ends, 1);
+    EXPECT_TRUE(fs::exists(safeFile));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
+}
+
+}  // namespace
+}  // namespace brennik
