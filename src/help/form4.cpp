@@ -76,6 +76,7 @@ Form4::Form4(HelpContext& context)
     paintPaper(Text1);
     QFont textFont = QApplication::font();
     textFont.setPointSizeF(8.25);
+    textFont.setBold(false);
     Text1->setFont(textFont);
     QPalette textPalette = Text1->palette();
     textPalette.setColor(QPalette::Text, Qt::black);

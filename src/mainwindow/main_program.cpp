@@ -34,6 +34,7 @@ void installCueSounds(FileSystem& fs, const std::string& programFolder,
 int runMainProgram(int argc, char** argv) {
     preferX11WhereAvailable();
     QApplication app(argc, argv);
+    useDesignFont();
 
     PosixFileSystem fs;
     SystemFolders folders = systemFoldersFromEnvironment();

@@ -15,6 +15,7 @@ namespace brennik {
 int runPlantlink(int argc, char** argv) {
     preferX11WhereAvailable();
     QApplication app(argc, argv);
+    useDesignFont();
 
     PosixFileSystem fs;
     SystemFolders folders = systemFoldersFromEnvironment();

@@ -1,6 +1,8 @@
 #include "platform/qt/window_system.h"
 
+#include <QApplication>
 #include <QByteArray>
+#include <QFont>
 #include <QtGlobal>
 
 namespace brennik {
@@ -10,6 +12,16 @@ void preferX11WhereAvailable() {
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+}
+
+}  // namespace brennik
+
+namespace brennik {
+
+void useDesignFont() {
+    QFont font = QApplication::font();
+    font.setPointSizeF(8.25);
+    QApplication::setFont(font);
 }
 
 }  // namespace brennik
