@@ -78,6 +78,7 @@ for input in text.txt random.bin; do
     rm -f "$work/g.gpg" "$work/g.out"
     if [ $have_age = 1 ]; then
         # age reads its passphrase from the terminal only; a key file stands in for it.
+        rm -f "$work/key"
         age-keygen -o "$work/key" 2>/dev/null
         measure "age, $input" "$work/a.age" age -i "$work/key" -e -o "$work/a.age" "$input"
         measure "age -d, $input" "" age -d -i "$work/key" -o "$work/a.out" "$work/a.age"
