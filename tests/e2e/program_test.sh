@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The real program on a virtual X display: a first run with an empty system folder, a second
+# copy that says so and ends, and "Exit" from the pop-up menu asking "Quit Brennik?".
+#   program_test.sh <program folder>
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cp -r "$program" "$work/program"
+settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
+
+fail() { echo "FAILED: $*"; exit 1; }
+# Waits up to 10 s for a command to succeed.
+wait_for() {
+  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+windows_of() { xdotool search --onlyvisible --pid "$1" '' 2>/dev/null || true; }
+# The main window is the one as wide as the safe alone (2685 twips inside the border).
+main_window_of() {
+  for w in $(windows_of "$1"); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 179x' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+has_windows() { [ -n "$(windows_of "$1")" ]; }
+more_windows_than() { [ "$(windows_of "$1" | wc -l)" -gt "$2" ]; }
+press_in() {  # window, keys...
+  local w=$1; shift
+  xdotool windowfocus --sync "$w" key "$@"
+}
+# Answers the newest window of a process with Return until the process ends (a box that has
+# just been mapped may miss the first key).
+answer_until_gone() {
+  for _ in $(seq 30); do
+    kill -0 "$1" 2>/dev/null || return 0
+    local w
+    w=$(windows_of "$1" | tail -1)
+    [ -n "$w" ] && press_in "$w" Return 2>/dev/null
+    sleep 0.3
+  done
+  ! kill -0 "$1" 2>/dev/null
+}
+
+QT_QPA_PLATFORM=xcb "$work/program/brennik" &
+first=$!
+wait_for grep -q '^PATH=' "$settings" || fail "the first run wrote no PATH"
+grep -q '^1=$' "$settings" || fail "the first run did not start the safe list"
+wait_for main_window_of $first || fail "no main window"
+main=$(main_window_of $first)
+
+QT_QPA_PLATFORM=xcb "$work/program/brennik" &
+second=$!
+wait_for has_windows $second || fail "the second copy showed nothing"
+answer_until_gone $second || fail "the second copy did not end"
+wait $second || fail "the second copy ended with an error"
+kill -0 $first || fail "the first copy ended too"
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+before=$(windows_of $first | wc -l)
+xdotool mousemove $((X + 60)) $((Y + 40)) click 1
+wait_for more_windows_than $first "$before" || fail "no pop-up menu"
+press_in "$main" Up Return
+sleep 1
+box=$(windows_of $first | tail -1)
+[ -n "$box" ] || fail "no quit question"
+import -window root "$work/question.png" 2>/dev/null || true
+grep -q '^POS=' "$settings" && fail "something was saved before the answer"
+answer_until_gone $first || fail "Yes did not end the program"
+grep -q '^POS=' "$settings" || fail "the quit saved no place"
+grep -q '^ONTOP=False$' "$settings" || fail "the quit saved no switches"
+echo "first run, second copy and quit question: fine"
