@@ -7,10 +7,9 @@
 #include <string>
 
 #include "archiver/libzip_codec.h"
-#include "platform/drive_table.h"
 #include "platform/file_services.h"
 #include "platform/path_mapper.h"
-#include "platform/system_folders.h"
+#include "platform/host_platform.h"
 #include "platform/window_registry.h"
 
 namespace brennik {
@@ -101,18 +100,13 @@ int runArchiver(int argc, char** argv) {
         printUsage();
         return static_cast<int>(ArchiverStatus::Usage);
     }
-    PosixFileSystem fs;
-    SystemFolders folders = systemFoldersFromEnvironment();
-    prepareSystemFolders(fs, folders);
-    DriveTable drives(fs, folders.driveTable, folders.home);
-    FileServices files(fs, drives);
-    files.adoptWorkingDirectory();
+    HostPlatform host;
 
     // The window that the starter waits for; let go of on every way out.
-    WindowRegistry registry(folders.runtime + "/windows");
+    WindowRegistry registry(host.folders.runtime + "/windows");
     auto window = registry.hold(kWindowTitle);
 
-    ArchiverOutcome outcome = run(line, files);
+    ArchiverOutcome outcome = run(line, host.files);
     if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
     return static_cast<int>(outcome.status);
 }

@@ -11,7 +11,7 @@
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound_player.h"
 #include "platform/qt/window_system.h"
-#include "platform/system_folders.h"
+#include "platform/host_platform.h"
 #include "platform/window_registry.h"
 
 namespace brennik {
@@ -36,12 +36,10 @@ int runMainProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     useDesignFont();
 
-    PosixFileSystem fs;
-    SystemFolders folders = systemFoldersFromEnvironment();
-    prepareSystemFolders(fs, folders);
-    DriveTable drives(fs, folders.driveTable, folders.home);
-    FileServices files(fs, drives);
-    files.adoptWorkingDirectory();
+    HostPlatform host;
+    PosixFileSystem& fs = host.fs;
+    const SystemFolders& folders = host.folders;
+    FileServices& files = host.files;
     std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
     installCueSounds(fs, programFolder, folders.system);
 

@@ -37,9 +37,9 @@ ErrorNumber checkPrivateFolder(const std::string& path) {
 SystemFolders systemFoldersFromEnvironment() {
     SystemFolders folders;
     folders.home = homeFolder();
-    std::string config = environment("XDG_CONFIG_HOME");
-    if (config.empty()) config = folders.home + "/.config";
-    folders.system = config + "/brennik";
+    folders.config = environment("XDG_CONFIG_HOME");
+    if (folders.config.empty()) folders.config = folders.home + "/.config";
+    folders.system = folders.config + "/brennik";
     std::string runtime = environment("XDG_RUNTIME_DIR");
     folders.runtime = runtime.empty() ? "/tmp/brennik-" + std::to_string(::getuid())
                                       : runtime + "/brennik";

@@ -10,6 +10,7 @@ namespace brennik {
 
 struct SystemFolders {
     std::string home;        // the user's home folder; drive C: by default
+    std::string config;      // $XDG_CONFIG_HOME (default ~/.config): the desktop's settings
     std::string system;      // $XDG_CONFIG_HOME/brennik: where bare-named settings files live
     std::string runtime;     // $XDG_RUNTIME_DIR/brennik, mode 0700: locks and the window registry
     std::string driveTable;  // <system>/dosdevices: one link per drive letter

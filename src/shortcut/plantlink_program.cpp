@@ -7,7 +7,7 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/window_system.h"
-#include "platform/system_folders.h"
+#include "platform/host_platform.h"
 #include "shortcut/shortcut_maker.h"
 
 namespace brennik {
@@ -17,15 +17,9 @@ int runPlantlink(int argc, char** argv) {
     QApplication app(argc, argv);
     useDesignFont();
 
-    PosixFileSystem fs;
-    SystemFolders folders = systemFoldersFromEnvironment();
-    prepareSystemFolders(fs, folders);
-    DriveTable drives(fs, folders.driveTable, folders.home);
-    FileServices files(fs, drives);
-    std::string configHome = qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")
-                                 ? folders.home + "/.config"
-                                 : qEnvironmentVariable("XDG_CONFIG_HOME").toStdString();
-    HostShell shell(files, folders.home, configHome, folders.system);
+    HostPlatform host;
+    FileServices& files = host.files;
+    HostShell shell(files, host.folders.home, host.folders.config, host.folders.system);
     GuiClock clock;
     QtPointer pointer;
     QtMessageBoxes messages;

@@ -32,8 +32,8 @@ TEST(DriveTableTest, ReportsMissingTargetsAndUnknownLetters) {
 
 TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     testing::TempFolder root;
-    SystemFolders folders{root.at("home"), root.at("config/brennik"), root.at("run/brennik"),
-                          root.at("config/brennik/dosdevices")};
+    SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
+                          root.at("run/brennik"), root.at("config/brennik/dosdevices")};
     makeFolder(folders.home);
     PosixFileSystem fs;
     ASSERT_FALSE(failed(prepareSystemFolders(fs, folders)));

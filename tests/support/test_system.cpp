@@ -11,6 +11,7 @@ namespace {
 SystemFolders foldersBelow(const TempFolder& root) {
     SystemFolders folders;
     folders.home = root.at("c");
+    folders.config = root.at("config");
     folders.system = root.at("config/brennik");
     folders.runtime = root.at("runtime/brennik");
     folders.driveTable = folders.system + "/dosdevices";

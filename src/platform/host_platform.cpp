@@ -1,0 +1,14 @@
+#include "platform/host_platform.h"
+
+namespace brennik {
+
+HostPlatform::HostPlatform()
+    : folders(systemFoldersFromEnvironment()),
+      drives(fs, folders.driveTable, folders.home),
+      files(fs, drives) {
+    // A folder that cannot be made leaves the programs to fail where they use it.
+    prepareSystemFolders(fs, folders);
+    files.adoptWorkingDirectory();
+}
+
+}  // namespace brennik

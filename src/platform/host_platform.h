@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/drive_table.h"
+#include "platform/file_services.h"
+#include "platform/file_system.h"
+#include "platform/system_folders.h"
+
+namespace brennik {
+
+// The layer on this machine, as each program sets it up: the folders that the environment
+// names (created when missing), the drive table, and the file services with the current drive
+// and folder taken from the working directory.
+struct HostPlatform {
+    HostPlatform();
+
+    PosixFileSystem fs;
+    SystemFolders folders;
+    DriveTable drives;
+    FileServices files;
+};
+
+}  // namespace brennik
