@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ protected:
     // Starts the archiver in folder with a private home, settings and runtime folder.
     pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
                 int errorPipe = -1) {
+        const rlim_t fileSizeLimit = fileSizeLimit_;
         std::vector<std::string> environment{"HOME=" + home(),
                                              "XDG_CONFIG_HOME=" + root_.at("config"),
                                              "XDG_RUNTIME_DIR=" + root_.at("run"),
@@ -51,6 +53,12 @@ protected:
         pid_t child = ::fork();
         if (child == 0) {
             if (errorPipe >= 0) ::dup2(errorPipe, 2);
+            if (fileSizeLimit > 0) {
+                // A file may grow only so far, as on a full disk: writes fail with EFBIG.
+                struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                ::signal(SIGXFSZ, SIG_IGN);
+            }
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             std::vector<char*> argv{const_cast<char*>(kArchiver.c_str())};
             for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -88,6 +96,7 @@ protected:
     }
 
     TempFolder root_;
+    rlim_t fileSizeLimit_ = 0;
 };
 
 std::string randomBytes(std::size_t size, unsigned seed) {
@@ -142,6 +151,25 @@ TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
     ArchiverRun over = extract("right", "C:\\Docs\\a\xC2\xB7txt.ZIP", home() + "/Out");
     EXPECT_EQ(over.exitCode, 0);
     EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), readTextFile(doc("a.txt")));
+}
+
+TEST_F(Pkzip25Test, FullDiskLeavesNoArchiveAndNoPartialFile) {
+    std::string content = randomBytes(400000, 5);
+    writeTextFile(doc("big.doc"), content);
+    ASSERT_EQ(add("pw", "C:\\Docs\\big\xC2\xB7" "doc", "C:\\Docs\\big.doc").exitCode, 0);
+    writeTextFile(home() + "/Out/big.doc", "the file that stood here");
+
+    fileSizeLimit_ = 100000;
+    ArchiverRun added = add("pw", "C:\\Docs\\again", "C:\\Docs\\big.doc");
+    EXPECT_EQ(added.exitCode, 6) << added.errors;
+    EXPECT_FALSE(fs::exists(doc("again.ZIP")));
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\big\xC2\xB7" "doc.ZIP", home() + "/Out");
+    EXPECT_EQ(extracted.exitCode, 6) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/big.doc"), "the file that stood here");
+    EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()), 1);
+    for (const auto& entry : fs::directory_iterator(home() + "/Docs")) {
+        EXPECT_EQ(entry.path().filename().string()[0] == '.', false) << entry.path();
+    }
 }
 
 TEST_F(Pkzip25Test, CommandLinesOtherThanTheTwoGiveTheUsage) {

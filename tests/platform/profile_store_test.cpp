@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "support/temp_folder.h"
 
 namespace brennik {
@@ -97,36 +99,43 @@ TEST_F(ProfileStoreTest, SeesChangesMadeOnDiskByOthers) {
     EXPECT_EQ(store.read("OPTIONS", "PATH"), "C:\\Docs and more");
 }
 
-class FailingAppend : public FileSystemWrapper {
+// Files written through it take half of what they are given, then meet the fault.
+class HalfWritten : public FileSystemWrapper {
 public:
-    using FileSystemWrapper::FileSystemWrapper;
+    HalfWritten(FileSystem& target, std::function<ErrorNumber()> fault)
+        : FileSystemWrapper(target), fault_(std::move(fault)) {}
 
-    // Writes half of what it is given, then reports the disk full.
     class HalfFile : public WritableFile {
     public:
-        explicit HalfFile(std::unique_ptr<WritableFile> inner) : inner_(std::move(inner)) {}
+        HalfFile(std::unique_ptr<WritableFile> inner, std::function<ErrorNumber()>& fault)
+            : inner_(std::move(inner)), fault_(fault) {}
         ErrorNumber append(const std::string& data) override {
             inner_->append(data.substr(0, data.size() / 2));
-            return ErrorNumber::DiskFull;
+            inner_->sync();
+            return fault_();
         }
         ErrorNumber sync() override { return inner_->sync(); }
         ErrorNumber close() override { return inner_->close(); }
 
     private:
         std::unique_ptr<WritableFile> inner_;
+        std::function<ErrorNumber()>& fault_;
     };
 
     Result<std::unique_ptr<WritableFile>> openForWriting(const std::string& path,
                                                          std::uint32_t mode) override {
         auto opened = FileSystemWrapper::openForWriting(path, mode);
         if (!opened.ok() || !failing) return opened;
-        return {std::make_unique<HalfFile>(std::move(opened.value)), ErrorNumber::None};
+        return {std::make_unique<HalfFile>(std::move(opened.value), fault_), ErrorNumber::None};
     }
     bool failing = false;
+
+private:
+    std::function<ErrorNumber()> fault_;
 };
 
 TEST_F(ProfileStoreTest, FullDiskHalfWayLeavesTheOldFileWhole) {
-    FailingAppend failing(fs_);
+    HalfWritten failing(fs_, [] { return ErrorNumber::DiskFull; });
     ProfileStore store(failing, path());
     store.write("OPTIONS", "PATH", "C:\\Docs");
     const std::string before = readTextFile(path());
@@ -139,31 +148,6 @@ TEST_F(ProfileStoreTest, FullDiskHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(listed.value.size(), 1u) << "the temporary file stays behind";
 }
 
-class DyingAppend : public FileSystemWrapper {
-public:
-    using FileSystemWrapper::FileSystemWrapper;
-    class DyingFile : public WritableFile {
-    public:
-        explicit DyingFile(std::unique_ptr<WritableFile> inner) : inner_(std::move(inner)) {}
-        ErrorNumber append(const std::string& data) override {
-            inner_->append(data.substr(0, data.size() / 2));
-            inner_->sync();
-            ::kill(::getpid(), SIGKILL);
-            return ErrorNumber::None;
-        }
-        ErrorNumber sync() override { return inner_->sync(); }
-        ErrorNumber close() override { return inner_->close(); }
-
-    private:
-        std::unique_ptr<WritableFile> inner_;
-    };
-    Result<std::unique_ptr<WritableFile>> openForWriting(const std::string& path,
-                                                         std::uint32_t mode) override {
-        auto opened = FileSystemWrapper::openForWriting(path, mode);
-        return {std::make_unique<DyingFile>(std::move(opened.value)), opened.error};
-    }
-};
-
 TEST_F(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
     ProfileStore store(fs_, path());
     for (int k = 1; k <= 200; ++k) store.write("FILES", std::to_string(k), "C:\\x.doc,x.doc");
@@ -172,7 +156,11 @@ TEST_F(ProfileStoreTest, SaveKilledHalfWayLeavesTheOldFileWhole) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        DyingAppend dying(fs_);
+        HalfWritten dying(fs_, [] {
+            ::kill(::getpid(), SIGKILL);
+            return ErrorNumber::None;
+        });
+        dying.failing = true;
         ProfileStore doomed(dying, path());
         doomed.write("FILES", "1", "C:\\changed.doc,changed.doc");
         ::_exit(0);
