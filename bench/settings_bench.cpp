@@ -28,8 +28,7 @@ std::string writeSafeList() {
     std::ofstream out(path, std::ios::trunc);
     out << "[OPTIONS]\nPOS= 1305, 2370\nSIZE= 2805\nPATH=C:\\\n[FILES]\n";
     for (int k = 1; k <= kRecords; ++k) {
-        out << k << "=C:\\Users\\someone\\Documents\\report" << k << ".doc,report" << k
-            << ".doc\n";
+        out << k << "=C:\\Users\\someone\\Documents\\report" << k << ".doc,report" << k << ".doc\n";
     }
     return path;
 }

@@ -10,7 +10,7 @@
 namespace brennik {
 
 class ArchiveCodec {
-public:
+  public:
     virtual ~ArchiveCodec() = default;
 
     // Writes archivePath holding the file sourcePath under entryName, deflated and enciphered

@@ -8,8 +8,8 @@
 
 #include "archiver/libzip_codec.h"
 #include "platform/file_services.h"
-#include "platform/path_mapper.h"
 #include "platform/host_platform.h"
+#include "platform/path_mapper.h"
 #include "platform/window_registry.h"
 
 namespace brennik {

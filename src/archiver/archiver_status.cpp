@@ -5,19 +5,25 @@
 
 namespace brennik {
 
-ArchiverOutcome outcomeFromErrno(int errnoValue, const std::string& what,
-                                 const std::string& path) {
+ArchiverOutcome outcomeFromErrno(int errnoValue, const std::string& what, const std::string& path) {
     ArchiverStatus status = ArchiverStatus::Failed;
     switch (errnoValue) {
         case ENOENT:
-        case ENOTDIR: status = ArchiverStatus::MissingInput; break;
+        case ENOTDIR:
+            status = ArchiverStatus::MissingInput;
+            break;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: status = ArchiverStatus::DiskFull; break;
+        case EFBIG:
+            status = ArchiverStatus::DiskFull;
+            break;
         case EACCES:
         case EPERM:
-        case EROFS: status = ArchiverStatus::NoWriteAccess; break;
-        default: break;
+        case EROFS:
+            status = ArchiverStatus::NoWriteAccess;
+            break;
+        default:
+            break;
     }
     return {status, what + " " + path + ": " + std::strerror(errnoValue)};
 }

@@ -121,8 +121,8 @@ ArchiverOutcome readEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& 
         return {ArchiverStatus::DamagedArchive,
                 "unsupported compression in " + archivePath + ": " + stat.name};
     }
-    zip_file_t* file = zip_fopen_index_encrypted(archive, index, ZIP_FL_COMPRESSED,
-                                                 password.c_str());
+    zip_file_t* file =
+        zip_fopen_index_encrypted(archive, index, ZIP_FL_COMPRESSED, password.c_str());
     if (!file) {
         int code = zip_error_code_zip(zip_get_error(archive));
         if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) {
@@ -143,23 +143,23 @@ ArchiverOutcome readEntry(zip_t* archive, zip_uint64_t index, const zip_stat_t& 
         if (n < 0) {
             // The authentication code is checked when the data runs out.
             outcome = {ArchiverStatus::WrongPassword,
-                       "the password is wrong or " + archivePath + " is damaged: " +
-                           zip_file_strerror(file)};
+                       "the password is wrong or " + archivePath +
+                           " is damaged: " + zip_file_strerror(file)};
             break;
         }
         if (n == 0) break;
         if (!deflated) {
-            check.crc = static_cast<std::uint32_t>(
-                crc32(check.crc, reinterpret_cast<const Bytef*>(input.data()),
-                      static_cast<uInt>(n)));
+            check.crc = static_cast<std::uint32_t>(crc32(
+                check.crc, reinterpret_cast<const Bytef*>(input.data()), static_cast<uInt>(n)));
             check.size += static_cast<std::uint64_t>(n);
             outcome = sink(input.data(), static_cast<std::size_t>(n));
             if (!outcome.ok()) break;
             continue;
         }
         if (streamEnded) {
-            outcome = {ArchiverStatus::DamagedArchive, archivePath + " is damaged: data after "
-                                                                     "the end of an entry"};
+            outcome = {ArchiverStatus::DamagedArchive, archivePath +
+                                                           " is damaged: data after "
+                                                           "the end of an entry"};
             break;
         }
         inflater.next_in = reinterpret_cast<Bytef*>(input.data());
@@ -270,20 +270,20 @@ ArchiverOutcome LibzipCodec::pack(const std::string& sourcePath, const std::stri
 
     ArchiverOutcome outcome;
     zip_source_t* data = zip_source_function(archive, readPackedSource, &source);
-    zip_int64_t index = data ? zip_file_add(archive, entryName.c_str(), data, ZIP_FL_ENC_UTF_8)
-                             : -1;
+    zip_int64_t index =
+        data ? zip_file_add(archive, entryName.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
         if (data) zip_source_free(data);
-        outcome = {ArchiverStatus::Failed, std::string("cannot add the file: ") +
-                                               zip_strerror(archive)};
+        outcome = {ArchiverStatus::Failed,
+                   std::string("cannot add the file: ") + zip_strerror(archive)};
     } else if (zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 0) != 0 ||
                zip_file_set_encryption(archive, index, ZIP_EM_AES_256, password.c_str()) != 0 ||
                zip_file_set_mtime(archive, index, source.info.st_mtime, 0) != 0 ||
                zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX,
-                                                (S_IFREG | (source.info.st_mode & 07777))
-                                                    << 16) != 0) {
-        outcome = {ArchiverStatus::Failed, std::string("cannot set up the entry: ") +
-                                               zip_strerror(archive)};
+                                                (S_IFREG | (source.info.st_mode & 07777)) << 16) !=
+                   0) {
+        outcome = {ArchiverStatus::Failed,
+                   std::string("cannot set up the entry: ") + zip_strerror(archive)};
     }
     if (!outcome.ok()) {
         zip_discard(archive);
@@ -322,7 +322,7 @@ namespace {
 // A file being written in a folder: anonymous until it is committed, so that a failure or a
 // kill leaves nothing behind.
 class PendingFile {
-public:
+  public:
     PendingFile(std::string folder, std::string name)
         : folder_(std::move(folder)), name_(std::move(name)) {}
     ~PendingFile() {
@@ -378,8 +378,8 @@ public:
             if (errno != EEXIST) return outcomeFromErrno(errno, "cannot write", target());
             from = folder_ + "/." + name_ + "." + std::to_string(::getpid()) + ".part";
             ::unlink(from.c_str());
-            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, from.c_str(),
-                         AT_SYMLINK_FOLLOW) != 0) {
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, from.c_str(), AT_SYMLINK_FOLLOW) !=
+                0) {
                 return outcomeFromErrno(errno, "cannot write", target());
             }
             named_ = from;
@@ -391,7 +391,7 @@ public:
         return syncPath(folder_, true);
     }
 
-private:
+  private:
     std::string target() const { return folder_ + "/" + name_; }
 
     std::string folder_;

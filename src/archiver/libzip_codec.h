@@ -9,7 +9,7 @@ namespace brennik {
 // authentication code is always read to its end and checked, the inflate stream must end exactly
 // with the data, and a CRC of 0 (which AE-2 entries may hold) is not taken for a wrong one.
 class LibzipCodec final : public ArchiveCodec {
-public:
+  public:
     ArchiverOutcome pack(const std::string& sourcePath, const std::string& entryName,
                          const std::string& archivePath, const std::string& password) override;
     ArchiverOutcome extract(const std::string& archivePath, const std::string& password,

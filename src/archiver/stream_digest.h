@@ -9,7 +9,7 @@ namespace brennik {
 
 // SHA-256 and byte count of a stream, fed in pieces.
 class StreamDigest {
-public:
+  public:
     StreamDigest();
     ~StreamDigest();
     StreamDigest(const StreamDigest&) = delete;
@@ -21,7 +21,7 @@ public:
     std::array<unsigned char, 32> finish();
     std::uint64_t size() const { return size_; }
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
     std::uint64_t size_ = 0;

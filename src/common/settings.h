@@ -15,7 +15,7 @@ inline constexpr std::string_view kFiles = "FILES";
 inline constexpr std::string_view kFreedEntry = "None";
 
 class Settings {
-public:
+  public:
     // The store of the settings file, which lives in the system folder.
     explicit Settings(ProfileStore& store) : store_(store) {}
 
@@ -31,7 +31,7 @@ public:
     // the last former key gets "". Saved once.
     void CompactSafeList();
 
-private:
+  private:
     ProfileStore& store_;
 };
 

@@ -9,7 +9,7 @@ namespace brennik {
 // The desktop icon window's life: built and loaded on first use, hidden and shown for the rest
 // of the run, closed at quit.
 class DesktopIcon {
-public:
+  public:
     DesktopIcon(HelpContext& context, QWidget& mainWindow);
     ~DesktopIcon();
 
@@ -21,7 +21,7 @@ public:
     void unload();
     bool loaded() const { return form_ != nullptr; }
 
-private:
+  private:
     void bringMainWindowBack();
 
     HelpContext& context_;

@@ -10,20 +10,20 @@ namespace brennik {
 // for the main window. A mouse press in it brings the main window back.
 class Form3 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form3(HelpContext& context);
 
     // The load steps: the place from IPOS, always on top, the width.
     void load();
 
-signals:
+  signals:
     void pressed();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-private:
+  private:
     HelpContext& context_;
 };
 

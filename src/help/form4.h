@@ -17,7 +17,7 @@ namespace brennik {
 // becomes the program's active window it places itself and reads its page anew.
 class Form4 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form4(HelpContext& context);
 
     // The page files hold at most this many bytes; a longer one shows its beginning.
@@ -32,15 +32,15 @@ public:
     // Shows and activates the window and runs the activation steps before returning.
     void showActivated();
 
-signals:
+  signals:
     // The window was closed; it is destroyed right after.
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void runActivationSteps();
     void followFocus(QWindow* window);
 

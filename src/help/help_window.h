@@ -10,7 +10,7 @@ namespace brennik {
 // The help window's life: built on first use, destroyed with its mark, caption and text when it
 // closes, built afresh at its own place by the next showing.
 class HelpWindow {
-public:
+  public:
     explicit HelpWindow(HelpContext& context) : context_(context) {}
     ~HelpWindow();
 
@@ -24,7 +24,7 @@ public:
     // The open window, or nullptr.
     Form4* window() const { return form_.get(); }
 
-private:
+  private:
     Form4& form();
 
     HelpContext& context_;

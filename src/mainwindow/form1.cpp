@@ -1,8 +1,8 @@
 #include "mainwindow/form1.h"
 
 #include <QCursor>
-#include <algorithm>
 #include <QPixmap>
+#include <algorithm>
 
 #include "platform/qt/twips.h"
 #include "safe/lock_file.h"
@@ -49,9 +49,8 @@ QLabel* dragSource(QWidget* parent, const char* name, int left, const char* icon
 }  // namespace
 
 Form1::Form1(AppState& state, MainServices& services)
-    : QWidget(nullptr,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       state_(state),
       services_(services),
       helpContext_{state, services.files, services.settings, services.messages,
@@ -61,9 +60,10 @@ Form1::Form1(AppState& state, MainServices& services)
       view_(*this),
       archiver_(state, services.files, services.settings, services.processes, services.windows,
                 services.clock),
-      safeContext_{state,          services.files, services.settings, services.messages,
-                   services.pointer, services.sound, services.clock,  services.end,
-                   archiver_,      view_,          view_},
+      safeContext_{
+          state,          services.files, services.settings, services.messages, services.pointer,
+          services.sound, services.clock, services.end,      archiver_,         view_,
+          view_},
       form2Context_{state,
                     services.settings,
                     services.messages,
@@ -203,8 +203,7 @@ void Form1::SafeImageMouseDown(Qt::MouseButton button) {
     Menu->exec(QCursor::pos());
 }
 
-void Form1::ShowHelpPage(const std::string& page, const std::string& caption,
-                         bool captionFirst) {
+void Form1::ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst) {
     help_.ShowHelpPage(page, caption, captionFirst);
 }
 

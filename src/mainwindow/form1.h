@@ -28,7 +28,7 @@ namespace brennik {
 // is the program's start-up and its close request the shutdown.
 class Form1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     Form1(AppState& state, MainServices& services);
 
     // The start-up. Returns false when the program ended during it (another copy runs).
@@ -100,10 +100,10 @@ public:
     std::string LastDrive;
     std::string OperationMark;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void buildMenu();
     QAction* addMenuEntry(QMenu* menu, const char* objectName, const char* caption);

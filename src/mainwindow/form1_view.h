@@ -9,7 +9,7 @@ class Form1;
 
 // The main window as locking and unlocking see it.
 class Form1View final : public MainWindowView, public HelpPages {
-public:
+  public:
     explicit Form1View(Form1& form) : form_(form) {}
 
     std::string caption() const override;
@@ -23,7 +23,7 @@ public:
     void ShowHelpPage(const std::string& page, const std::string& caption,
                       bool captionFirst) override;
 
-private:
+  private:
     Form1& form_;
 };
 

@@ -3,15 +3,15 @@
 #include <QApplication>
 
 #include "mainwindow/form1.h"
+#include "platform/host_platform.h"
 #include "platform/instance_lock.h"
-#include "platform/program_end.h"
 #include "platform/process_starter.h"
+#include "platform/program_end.h"
 #include "platform/qt/gui_clock.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound_player.h"
 #include "platform/qt/window_system.h"
-#include "platform/host_platform.h"
 #include "platform/window_registry.h"
 
 namespace brennik {
@@ -53,8 +53,16 @@ int runMainProgram(int argc, char** argv) {
     ImmediateProgramEnd end;
     HostProcessStarter processes(programFolder);
     WindowRegistry windows(folders.runtime + "/windows");
-    MainServices services{files, settings,  messages, pointer,       sound,
-                          clock, end,       processes, windows,      programFolder,
+    MainServices services{files,
+                          settings,
+                          messages,
+                          pointer,
+                          sound,
+                          clock,
+                          end,
+                          processes,
+                          windows,
+                          programFolder,
                           instance.heldByAnother()};
 
     AppState state;

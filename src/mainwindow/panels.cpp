@@ -63,8 +63,10 @@ void Form1::OpenRightClick() {
         if (FormWidth != kWithSafeList && FormWidth != kSafeAlone) setFormWidth(kSafeAlone);
         OpenRight->setText(">");
     } else {
-        if (FormWidth == kSafeAlone) slideBrowserTo(kWithBrowser);
-        else if (FormWidth == kWithSafeList) slideBrowserTo(kWithBoth);
+        if (FormWidth == kSafeAlone)
+            slideBrowserTo(kWithBrowser);
+        else if (FormWidth == kWithSafeList)
+            slideBrowserTo(kWithBoth);
         OpenRight->setText("<");
     }
     setEnabled(true);

@@ -35,8 +35,8 @@ void Form1::File1MouseDown(Qt::MouseButton button) {
     if (!NthField(state_.CurrentFolder + name, '.', 3).empty()) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
-    auto attributes = services_.files.attributes(Dir1->path() + Separator(state_.CurrentFolder) +
-                                                 name);
+    auto attributes =
+        services_.files.attributes(Dir1->path() + Separator(state_.CurrentFolder) + name);
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return;
     if (attributes.value & AttributeReadOnly) {

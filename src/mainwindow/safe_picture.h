@@ -7,13 +7,13 @@ namespace brennik {
 // The picture of the safe: reports mouse presses with their button.
 class SafePicture : public QLabel {
     Q_OBJECT
-public:
+  public:
     using QLabel::QLabel;
 
-signals:
+  signals:
     void pressed(Qt::MouseButton button);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
 };
 

@@ -7,7 +7,7 @@
 namespace brennik {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Waits the given number of milliseconds.
     virtual void sleep(int milliseconds) = 0;
@@ -17,7 +17,7 @@ public:
 
 // Blocks the calling thread.
 class SystemClock final : public Clock {
-public:
+  public:
     void sleep(int milliseconds) override;
     std::int64_t nowMilliseconds() override;
 };

@@ -8,7 +8,7 @@
 namespace brennik {
 
 class CurrentFolders {
-public:
+  public:
     // The current drive, a lower-case letter.
     char drive() const { return drive_; }
     // The current folder of a drive as a Windows path ("C:\Docs"; "C:\" for the root).
@@ -20,7 +20,7 @@ public:
     // Sets the current folder of the drive that the path names; the path is "X:\..." in full.
     void setFolder(const std::string& windowsPath);
 
-private:
+  private:
     char drive_ = 'c';
     std::map<char, std::string> folders_;
 };

@@ -11,7 +11,7 @@
 namespace brennik {
 
 class DriveTable {
-public:
+  public:
     DriveTable(FileSystem& fs, std::string tableFolder, std::string homeFolder);
 
     // The lower-case letters that have a link, in letter order.
@@ -24,7 +24,7 @@ public:
     // The drive's label: the user's name for the home folder, "root" for "/", else "".
     std::string label(char letter) const;
 
-private:
+  private:
     Result<std::string> linkTarget(char letter) const;
 
     FileSystem& fs_;

@@ -88,8 +88,8 @@ ErrorNumber FileServices::setAttributes(const std::string& path, int attributes)
     if (!host.ok()) return host.error;
     FileInfo info = fs_.stat(host.value);
     if (!info.exists) return errorFromErrno(ENOENT, host.value);
-    std::uint32_t mode = (attributes & AttributeReadOnly) ? (info.mode & ~0222u)
-                                                          : (info.mode | 0200u);
+    std::uint32_t mode =
+        (attributes & AttributeReadOnly) ? (info.mode & ~0222u) : (info.mode | 0200u);
     return fs_.setMode(host.value, mode);
 }
 

@@ -24,7 +24,7 @@ enum FileAttribute : int {
 };
 
 class FileServices {
-public:
+  public:
     FileServices(FileSystem& fs, const DriveTable& drives);
 
     const DriveTable& drives() const { return drives_; }
@@ -72,7 +72,7 @@ public:
     // Takes the current drive and folder from the process's working directory.
     void adoptWorkingDirectory();
 
-private:
+  private:
     Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders);
     void followWorkingDirectory();
 

@@ -59,7 +59,7 @@ namespace {
 ErrorNumber lastError(const std::string& path) { return errorFromErrno(errno, path); }
 
 class PosixWritableFile final : public WritableFile {
-public:
+  public:
     PosixWritableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
     ~PosixWritableFile() override {
         if (fd_ >= 0) ::close(fd_);
@@ -80,9 +80,7 @@ public:
         return ErrorNumber::None;
     }
 
-    ErrorNumber sync() override {
-        return ::fsync(fd_) == 0 ? ErrorNumber::None : lastError(path_);
-    }
+    ErrorNumber sync() override { return ::fsync(fd_) == 0 ? ErrorNumber::None : lastError(path_); }
 
     ErrorNumber close() override {
         int fd = fd_;
@@ -91,7 +89,7 @@ public:
         return ::close(fd) == 0 ? ErrorNumber::None : lastError(path_);
     }
 
-private:
+  private:
     int fd_;
     std::string path_;
 };

@@ -16,8 +16,8 @@ struct FileInfo {
     bool exists = false;
     bool isFolder = false;
     std::uint64_t size = 0;
-    std::uint32_t mode = 0;           // permission bits
-    std::int64_t modifiedNanos = 0;   // modification time since the epoch
+    std::uint32_t mode = 0;          // permission bits
+    std::int64_t modifiedNanos = 0;  // modification time since the epoch
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
 };
@@ -29,7 +29,7 @@ struct FolderEntry {
 
 // A file being written. Bytes reach the disk only after sync().
 class WritableFile {
-public:
+  public:
     virtual ~WritableFile() = default;
     // Appends all of data; DiskFull or PermissionDenied when the host refuses part of it.
     virtual ErrorNumber append(const std::string& data) = 0;
@@ -40,7 +40,7 @@ public:
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // Metadata of path, following links. exists is false (and error None) when nothing is there.
@@ -74,7 +74,7 @@ public:
 
 // The one implementation on the host.
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     FileInfo stat(const std::string& path) override;
     Result<std::string> readLink(const std::string& path) override;
     Result<std::vector<FolderEntry>> listFolder(const std::string& path) override;
@@ -99,7 +99,7 @@ std::string parentFolder(const std::string& path);
 
 // Forwards every call; a test overrides the one call it makes fail.
 class FileSystemWrapper : public FileSystem {
-public:
+  public:
     explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
 
     FileInfo stat(const std::string& p) override { return target_.stat(p); }
@@ -133,10 +133,10 @@ public:
         return target_.createLink(t, p);
     }
 
-protected:
+  protected:
     FileSystem& target() { return target_; }
 
-private:
+  private:
     FileSystem& target_;
 };
 

@@ -11,7 +11,7 @@
 namespace brennik {
 
 class HostShell final : public Shell {
-public:
+  public:
     HostShell(FileServices& files, std::string home, std::string configHome,
               std::string systemFolder);
 
@@ -26,7 +26,7 @@ public:
     std::string desktopFolder() const;
     std::string recentFolder() const { return systemFolder_ + "/Recent"; }
 
-private:
+  private:
     ErrorNumber move(const std::string& from, const std::string& to);
 
     FileServices& files_;

@@ -7,7 +7,7 @@
 namespace brennik {
 
 class InstanceLock {
-public:
+  public:
     // Tries to take the lock at path; it is held until this object is destroyed.
     explicit InstanceLock(const std::string& path);
     ~InstanceLock();
@@ -18,7 +18,7 @@ public:
     // not count as another instance.
     bool heldByAnother() const { return heldByAnother_; }
 
-private:
+  private:
     int fd_ = -1;
     bool heldByAnother_ = false;
 };

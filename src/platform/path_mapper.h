@@ -21,7 +21,7 @@ struct WindowsPath {
 };
 
 class PathMapper {
-public:
+  public:
     PathMapper(FileSystem& fs, const DriveTable& drives, const CurrentFolders& folders);
 
     // The full form of a path: drive and folders, relative parts resolved against the current
@@ -39,9 +39,8 @@ public:
     // Whether a host name can be shown as a Windows name.
     static bool isShowable(const std::string& name);
 
-private:
-    std::string matchComponent(const std::string& folder, const std::string& name,
-                               bool last) const;
+  private:
+    std::string matchComponent(const std::string& folder, const std::string& name, bool last) const;
 
     FileSystem& fs_;
     const DriveTable& drives_;

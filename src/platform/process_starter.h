@@ -19,7 +19,7 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine);
 std::string quoteArgument(const std::string& text, bool alwaysQuoted = false);
 
 class ProcessStarter {
-public:
+  public:
     virtual ~ProcessStarter() = default;
     // Starts the command line and returns at once; FileNotFound when no program of that name is
     // found, or the error of the start. Nothing of the process is kept.
@@ -27,7 +27,7 @@ public:
 };
 
 class HostProcessStarter final : public ProcessStarter {
-public:
+  public:
     // programFolder is the host folder searched first.
     explicit HostProcessStarter(std::string programFolder);
     ErrorNumber start(const std::string& commandLine) override;
@@ -35,7 +35,7 @@ public:
     // The host path of the program, "" when none is found.
     std::string findProgram(const std::string& name) const;
 
-private:
+  private:
     std::string programFolder_;
 };
 

@@ -88,10 +88,10 @@ void ProfileStore::parse(const std::string& content) {
     sectionIndex_.clear();
     sections_.emplace_back();
     auto firstBreak = content.find('\n');
-    lineEnding_ = (firstBreak != std::string::npos && firstBreak > 0 &&
-                   content[firstBreak - 1] == '\r')
-                      ? "\r\n"
-                      : "\n";
+    lineEnding_ =
+        (firstBreak != std::string::npos && firstBreak > 0 && content[firstBreak - 1] == '\r')
+            ? "\r\n"
+            : "\n";
     std::size_t start = 0;
     while (start < content.size()) {
         auto end = content.find('\n', start);

@@ -18,7 +18,7 @@
 namespace brennik {
 
 class ProfileStore {
-public:
+  public:
     static constexpr std::size_t kBufferSize = 100;
 
     ProfileStore(FileSystem& fs, std::string path);
@@ -40,7 +40,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     struct Line {
         std::string text;
         bool isKey = false;

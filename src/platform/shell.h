@@ -36,7 +36,7 @@ struct FileOperation {
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // 0 and the folder's item list, or a non-zero result for a folder that does not exist.
     virtual Result<int> specialFolderLocation(int folder, ItemList& list) = 0;

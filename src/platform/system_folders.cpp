@@ -41,8 +41,8 @@ SystemFolders systemFoldersFromEnvironment() {
     if (folders.config.empty()) folders.config = folders.home + "/.config";
     folders.system = folders.config + "/brennik";
     std::string runtime = environment("XDG_RUNTIME_DIR");
-    folders.runtime = runtime.empty() ? "/tmp/brennik-" + std::to_string(::getuid())
-                                      : runtime + "/brennik";
+    folders.runtime =
+        runtime.empty() ? "/tmp/brennik-" + std::to_string(::getuid()) : runtime + "/brennik";
     folders.driveTable = folders.system + "/dosdevices";
     return folders;
 }

@@ -49,8 +49,7 @@ WindowRegistry::Entry::~Entry() {
 std::unique_ptr<WindowRegistry::Entry> WindowRegistry::hold(const std::string& title) {
     ::mkdir(folder_.c_str(), 0700);
     static std::atomic<unsigned> counter{0};
-    std::string stem = folder_ + "/" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++);
+    std::string stem = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     // The entry is locked and written before it gets the name that lookups see.
     std::string building = stem + ".new";
     int fd = ::open(building.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);

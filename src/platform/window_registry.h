@@ -10,19 +10,19 @@
 namespace brennik {
 
 class WindowRegistry {
-public:
+  public:
     // The registry lives in folder (a private folder of the user's runtime folder).
     explicit WindowRegistry(std::string folder);
 
     // An entry held for as long as it lives.
     class Entry {
-    public:
+      public:
         Entry(int fd, std::string path);
         ~Entry();
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
 
-    private:
+      private:
         int fd_;
         std::string path_;
     };
@@ -33,7 +33,7 @@ public:
     // Whether a window titled title exists (titles compare without regard to case).
     bool exists(const std::string& title);
 
-private:
+  private:
     std::string folder_;
 };
 

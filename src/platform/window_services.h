@@ -23,7 +23,7 @@ enum MessageAnswer : int {
 };
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows a modal message box and returns the answer. A carriage return alone in text is a
     // line break.
@@ -32,7 +32,7 @@ public:
 
 // The screen-wide mouse pointer over all windows of the program.
 class Pointer {
-public:
+  public:
     virtual ~Pointer() = default;
     virtual void showHourglass() = 0;
     virtual void showDefault() = 0;
@@ -40,7 +40,7 @@ public:
 
 // Shows the hourglass for its lifetime and puts the default pointer back on every way out.
 class HourglassGuard {
-public:
+  public:
     explicit HourglassGuard(Pointer& pointer) : pointer_(pointer) { pointer_.showHourglass(); }
     ~HourglassGuard() { release(); }
     HourglassGuard(const HourglassGuard&) = delete;
@@ -51,7 +51,7 @@ public:
         held_ = false;
     }
 
-private:
+  private:
     Pointer& pointer_;
     bool held_ = true;
 };
@@ -64,14 +64,14 @@ enum class PlayMode {
 // Wave files by bare name. Every failure (no file, no sound device) is passed over; a file that
 // cannot be found sounds as the desktop's default beep.
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     virtual void play(const std::string& bareName, PlayMode mode) = 0;
 };
 
 // Ends the program at once: no further handler, no quit question, nothing saved.
 class ProgramEnd {
-public:
+  public:
     virtual ~ProgramEnd() = default;
     virtual void endAtOnce() = 0;
 };

@@ -54,8 +54,8 @@ std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
 bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
                                    const std::string& archive, const std::string& file) {
     auto length = files_.length(state_.AppFolder + "pkzip25.exe");
-    std::string line = ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value),
-                                           archive, file);
+    std::string line =
+        ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value), archive, file);
     bool started = !failed(processes_.start(line));
     return length.ok() && started;
 }

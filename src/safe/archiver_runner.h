@@ -35,7 +35,7 @@ std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file = "");
 
 class ArchiverRunner {
-public:
+  public:
     ArchiverRunner(AppState& state, FileServices& files, Settings& settings,
                    ProcessStarter& processes, WindowRegistry& windows, Clock& clock);
 
@@ -51,7 +51,7 @@ public:
     // The suffix for an archiver file of this length (or none that could be measured).
     std::string suffixFor(bool measured, std::uint64_t length);
 
-private:
+  private:
     std::string storedSuffix(const char* key, const std::string& fallback);
 
     AppState& state_;

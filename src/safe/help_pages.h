@@ -6,7 +6,7 @@ namespace brennik {
 
 // Showing a help page, which the safe operations need without knowing the help window.
 class HelpPages {
-public:
+  public:
     virtual ~HelpPages() = default;
     virtual void ShowHelpPage(const std::string& page, const std::string& caption,
                               bool captionFirst) = 0;

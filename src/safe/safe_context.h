@@ -14,7 +14,7 @@ namespace brennik {
 
 // What locking and unlocking need of the main window.
 class MainWindowView {
-public:
+  public:
     virtual ~MainWindowView() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& caption) = 0;

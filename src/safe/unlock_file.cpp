@@ -17,7 +17,7 @@ struct UnlockPaths {
     std::string folderPart;  // its folder, ending in "\"
     std::string archive;     // the safe file under its archive name
     std::string safeFile;
-    std::string drive;       // "C:"
+    std::string drive;  // "C:"
 };
 
 // The folder part comes from the stored path less the entry's name, so that dots in folder

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 
+#include "platform/host_platform.h"
 #include "platform/host_shell.h"
 #include "platform/qt/gui_clock.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/window_system.h"
-#include "platform/host_platform.h"
 #include "shortcut/shortcut_maker.h"
 
 namespace brennik {

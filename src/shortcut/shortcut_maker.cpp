@@ -49,8 +49,8 @@ void ShortcutMaker::run() {
         failure = placeShortcut(target, linkName, recent.value, desktop.value);
     }
     if (failed(failure)) {
-        services_.messages.show("Error creating desktop shortcut. " + StepText,
-                                MessageExclamation, "Create Shortcut");
+        services_.messages.show("Error creating desktop shortcut. " + StepText, MessageExclamation,
+                                "Create Shortcut");
     }
 }
 
@@ -70,8 +70,8 @@ ErrorNumber ShortcutMaker::placeShortcut(const std::string& target, const std::s
     services_.clock.sleep(kShellWait);
     if (moved.value != 0) return ErrorNumber::None;
 
-    FileOperation rename{FO_RENAME, listOf(desktop + fileName + ".lnk"),
-                         listOf(desktop + linkName), FOF_SILENT | FOF_RENAMEONCOLLISION};
+    FileOperation rename{FO_RENAME, listOf(desktop + fileName + ".lnk"), listOf(desktop + linkName),
+                         FOF_SILENT | FOF_RENAMEONCOLLISION};
     StepText = "Error renaming desktop shortcut.";
     auto renamed = services_.shell.fileOperation(rename);
     if (!renamed.ok()) return renamed.error;

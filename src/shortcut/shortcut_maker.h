@@ -18,7 +18,7 @@ struct ShortcutServices {
 };
 
 class ShortcutMaker {
-public:
+  public:
     // ownFolder: the Windows path of the folder that holds this program, without "\" at its end.
     ShortcutMaker(ShortcutServices& services, std::string ownFolder);
 
@@ -32,7 +32,7 @@ public:
     std::string ShortcutTitle;
     std::string StepText;
 
-private:
+  private:
     // The steps after the folder lookups; an error ends them and shows the failure message.
     ErrorNumber placeShortcut(const std::string& target, const std::string& linkName,
                               const std::string& recent, const std::string& desktop);

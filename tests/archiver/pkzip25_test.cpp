@@ -31,7 +31,7 @@ struct ArchiverRun {
 };
 
 class Pkzip25Test : public ::testing::Test {
-protected:
+  protected:
     Pkzip25Test() {
         testing::makeFolder(home());
         testing::makeFolder(root_.at("run"));
@@ -46,16 +46,17 @@ protected:
     pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
                 int errorPipe = -1) {
         const rlim_t fileSizeLimit = fileSizeLimit_;
-        std::vector<std::string> environment{"HOME=" + home(),
-                                             "XDG_CONFIG_HOME=" + root_.at("config"),
-                                             "XDG_RUNTIME_DIR=" + root_.at("run"),
-                                             "PATH=/usr/bin:/bin"};
+        std::vector<std::string> environment{
+            "HOME=" + home(), "XDG_CONFIG_HOME=" + root_.at("config"),
+            "XDG_RUNTIME_DIR=" + root_.at("run"), "PATH=/usr/bin:/bin"};
         pid_t child = ::fork();
         if (child == 0) {
             if (errorPipe >= 0) ::dup2(errorPipe, 2);
             if (fileSizeLimit > 0) {
                 // A file may grow only so far, as on a full disk: writes fail with EFBIG.
-                struct rlimit limit {fileSizeLimit, fileSizeLimit};
+                struct rlimit limit {
+                    fileSizeLimit, fileSizeLimit
+                };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 ::signal(SIGXFSZ, SIG_IGN);
             }
@@ -91,7 +92,8 @@ protected:
     ArchiverRun add(const std::string& password, const std::string& stem, const std::string& file) {
         return run({"-add", "-PASSWORD=" + password, stem, file}, home() + "/Docs");
     }
-    ArchiverRun extract(const std::string& password, const std::string& archive, const std::string& into) {
+    ArchiverRun extract(const std::string& password, const std::string& archive,
+                        const std::string& into) {
         return run({"-extract", "-PASSWORD=" + password, archive}, into);
     }
 
@@ -109,15 +111,23 @@ std::string randomBytes(std::size_t size, unsigned seed) {
 TEST_F(Pkzip25Test, AddThenExtractGivesTheSameBytesPermissionsAndTime) {
     std::string content = randomBytes(300000, 1) + std::string(200000, 'x');
     writeTextFile(doc("report.doc"), content);
-    fs::permissions(doc("report.doc"), fs::perms::owner_read | fs::perms::owner_write |
-                                           fs::perms::group_read);
+    fs::permissions(doc("report.doc"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     struct timespec times[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
     ::utimensat(AT_FDCWD, doc("report.doc").c_str(), times, 0);
 
-    ArchiverRun added = add("s3cretwR8&", "C:\\Docs\\report\xC2\xB7" "doc", "C:\\DOCS\\report.doc");
+    ArchiverRun added = add("s3cretwR8&",
+                            "C:\\Docs\\report\xC2\xB7"
+                            "doc",
+                            "C:\\DOCS\\report.doc");
     ASSERT_EQ(added.exitCode, 0) << added.errors;
-    EXPECT_TRUE(fs::exists(doc("report\xC2\xB7" "doc.ZIP")));
-    ArchiverRun extracted = extract("s3cretwR8&", "C:\\Docs\\report\xC2\xB7" "doc.ZIP", home() + "/Out");
+    EXPECT_TRUE(
+        fs::exists(doc("report\xC2\xB7"
+                       "doc.ZIP")));
+    ArchiverRun extracted = extract("s3cretwR8&",
+                                    "C:\\Docs\\report\xC2\xB7"
+                                    "doc.ZIP",
+                                    home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
     struct stat info {};
@@ -156,14 +166,22 @@ TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
 TEST_F(Pkzip25Test, FullDiskLeavesNoArchiveAndNoPartialFile) {
     std::string content = randomBytes(400000, 5);
     writeTextFile(doc("big.doc"), content);
-    ASSERT_EQ(add("pw", "C:\\Docs\\big\xC2\xB7" "doc", "C:\\Docs\\big.doc").exitCode, 0);
+    ASSERT_EQ(add("pw",
+                  "C:\\Docs\\big\xC2\xB7"
+                  "doc",
+                  "C:\\Docs\\big.doc")
+                  .exitCode,
+              0);
     writeTextFile(home() + "/Out/big.doc", "the file that stood here");
 
     fileSizeLimit_ = 100000;
     ArchiverRun added = add("pw", "C:\\Docs\\again", "C:\\Docs\\big.doc");
     EXPECT_EQ(added.exitCode, 6) << added.errors;
     EXPECT_FALSE(fs::exists(doc("again.ZIP")));
-    ArchiverRun extracted = extract("pw", "C:\\Docs\\big\xC2\xB7" "doc.ZIP", home() + "/Out");
+    ArchiverRun extracted = extract("pw",
+                                    "C:\\Docs\\big\xC2\xB7"
+                                    "doc.ZIP",
+                                    home() + "/Out");
     EXPECT_EQ(extracted.exitCode, 6) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/big.doc"), "the file that stood here");
     EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()), 1);
@@ -193,7 +211,9 @@ TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
         std::string block = randomBytes(1 << 20, 3);
         for (int i = 0; i < 400; ++i) big << block;
     }
-    pid_t child = start({"-add", "-PASSWORD=visible", "C:\\Docs\\big\xC2\xB7" "bin",
+    pid_t child = start({"-add", "-PASSWORD=visible",
+                         "C:\\Docs\\big\xC2\xB7"
+                         "bin",
                          "C:\\Docs\\big.bin"},
                         home() + "/Docs");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -204,16 +224,25 @@ TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
     ASSERT_TRUE(WIFSIGNALED(status)) << "the add ended before it could be killed";
     EXPECT_EQ(commandLine.find("visible"), std::string::npos);
     EXPECT_NE(commandLine.find("-PASSWORD=*******"), std::string::npos);
-    EXPECT_FALSE(fs::exists(doc("big\xC2\xB7" "bin.ZIP")));
+    EXPECT_FALSE(
+        fs::exists(doc("big\xC2\xB7"
+                       "bin.ZIP")));
 }
 
 TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
     if (::system("command -v 7z >/dev/null 2>&1") != 0) GTEST_SKIP() << "7z is not installed";
     std::string content = randomBytes(50000, 4) + std::string(50000, 'z');
     writeTextFile(doc("report.doc"), content);
-    ASSERT_EQ(add("pw1", "C:\\Docs\\report\xC2\xB7" "doc", "C:\\Docs\\report.doc").exitCode, 0);
+    ASSERT_EQ(add("pw1",
+                  "C:\\Docs\\report\xC2\xB7"
+                  "doc",
+                  "C:\\Docs\\report.doc")
+                  .exitCode,
+              0);
     std::string command = "cd '" + home() + "/Out' && 7z x -y -ppw1 '" +
-                          doc("report\xC2\xB7" "doc.ZIP") + "' >/dev/null";
+                          doc("report\xC2\xB7"
+                              "doc.ZIP") +
+                          "' >/dev/null";
     ASSERT_EQ(::system(command.c_str()), 0);
     EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
 

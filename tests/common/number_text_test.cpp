@@ -15,7 +15,7 @@ TEST(NumberTextTest, LenientReadingTakesTheLeadingNumber) {
     struct {
         const char* text;
         double expected;
-    } cases[] = {{" 1305", 1305}, {"2370abc", 2370}, {"", 0},        {"abc", 0},
+    } cases[] = {{" 1305", 1305}, {"2370abc", 2370}, {"", 0},          {"abc", 0},
                  {" -150", -150}, {"1.5", 1.5},      {" 1 305", 1305}, {"2.", 2}};
     for (const auto& c : cases) EXPECT_EQ(LenientNumber(c.text), c.expected) << c.text;
 }

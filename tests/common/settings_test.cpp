@@ -14,7 +14,7 @@ namespace {
 using testing::TempFolder;
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     std::string path() const { return folder_.at("Brennik.ini"); }
 
     TempFolder folder_;
@@ -78,22 +78,24 @@ TEST_P(CompactSafeListTest, ClosesTheFirstHole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompactSafeListTest,
-    ::testing::Values(
-        CompactCase{"HoleFirst", {"None", "C:\\a.doc,a.doc", "C:\\b.doc,b.doc"},
-                    {"C:\\a.doc,a.doc", "C:\\b.doc,b.doc", ""}},
-        CompactCase{"HoleInTheMiddle", {"C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc"},
-                    {"C:\\a.doc,a.doc", "C:\\b.doc,b.doc", ""}},
-        CompactCase{"HoleAlone", {"None"}, {"", ""}},
-        CompactCase{"TwoHolesClosesTheFirstOnly",
-                    {"None", "C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc"},
-                    {"C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc", ""}},
-        CompactCase{"EmptyList", {""}, {""}},
-        CompactCase{"EmptyKeyOneWithOldValuesAfterIt", {"", "None", "C:\\a.doc,a.doc"},
-                    {"", "None", "C:\\a.doc,a.doc"}}),
+    ::testing::Values(CompactCase{"HoleFirst",
+                                  {"None", "C:\\a.doc,a.doc", "C:\\b.doc,b.doc"},
+                                  {"C:\\a.doc,a.doc", "C:\\b.doc,b.doc", ""}},
+                      CompactCase{"HoleInTheMiddle",
+                                  {"C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc"},
+                                  {"C:\\a.doc,a.doc", "C:\\b.doc,b.doc", ""}},
+                      CompactCase{"HoleAlone", {"None"}, {"", ""}},
+                      CompactCase{"TwoHolesClosesTheFirstOnly",
+                                  {"None", "C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc"},
+                                  {"C:\\a.doc,a.doc", "None", "C:\\b.doc,b.doc", ""}},
+                      CompactCase{"EmptyList", {""}, {""}},
+                      CompactCase{"EmptyKeyOneWithOldValuesAfterIt",
+                                  {"", "None", "C:\\a.doc,a.doc"},
+                                  {"", "None", "C:\\a.doc,a.doc"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CountingFileSystem : public FileSystemWrapper {
-public:
+  public:
     using FileSystemWrapper::FileSystemWrapper;
     ErrorNumber replace(const std::string& from, const std::string& to) override {
         ++saves;

@@ -28,7 +28,7 @@ using testing::writeTextFile;
 const std::string kProgramFolder = BRENNIK_PROGRAM_FOLDER;
 
 class LockUnlockEndToEnd : public ::testing::Test {
-protected:
+  protected:
     LockUnlockEndToEnd() {
         system.addDrive('z', "/");
         fs::create_directories(system.folders().runtime);
@@ -94,12 +94,14 @@ protected:
     testing::RecordingProgramEnd end;
     HostProcessStarter processes{kProgramFolder};
     WindowRegistry windows{system.folders().runtime + "/windows"};
-    MainServices services{system.files(), settings, messages,  pointer, sound,        clock,
-                          end,            processes, windows,  kProgramFolder};
+    MainServices services{system.files(), settings, messages,  pointer, sound,
+                          clock,          end,      processes, windows, kProgramFolder};
     AppState state;
     std::unique_ptr<Form1> form;
     std::string content;
-    const std::string safeFile = system.onC("DOCS/report\xC2\xB7" "doc.SAFE");
+    const std::string safeFile = system.onC(
+        "DOCS/report\xC2\xB7"
+        "doc.SAFE");
 };
 
 TEST_F(LockUnlockEndToEnd, LockThenUnlockGivesTheFileBackByteForByte) {

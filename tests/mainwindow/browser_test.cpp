@@ -8,7 +8,7 @@ namespace {
 using testing::MainWindowTest;
 
 class BrowserTest : public MainWindowTest {
-protected:
+  protected:
     void pickDrive(char letter) {
         for (int i = 0; i < form->Drive1->count(); ++i) {
             if (form->Drive1->itemText(i).startsWith(QChar(letter))) {

@@ -14,7 +14,7 @@ namespace brennik::testing {
 
 // Starts nothing; records the command lines.
 class StubProcessStarter final : public ProcessStarter {
-public:
+  public:
     ErrorNumber start(const std::string& line) override {
         lines.push_back(line);
         return ErrorNumber::FileNotFound;
@@ -25,7 +25,7 @@ public:
 // A main window on a private system: drive C: is a temporary home, Z: the host's root (where
 // the temporary program folder lies), settings in a temporary system folder, scripted boxes.
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     MainWindowTest() {
         system.addDrive('z', "/");
         makeFolder(programFolder);
@@ -57,8 +57,8 @@ protected:
     RecordingProgramEnd end;
     StubProcessStarter processes;
     WindowRegistry windows{system.folders().runtime + "/windows"};
-    MainServices services{system.files(), settings, messages,  pointer, sound,        clock,
-                          end,            processes, windows,  programFolder};
+    MainServices services{system.files(), settings, messages,  pointer, sound,
+                          clock,          end,      processes, windows, programFolder};
     AppState state;
     std::unique_ptr<Form1> form;
     bool loaded = false;

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include <filesystem>
 #include <QTimer>
+#include <filesystem>
 
 #include "help/form3.h"
 #include "help/form4.h"
@@ -15,10 +15,10 @@ namespace {
 using testing::MainWindowTest;
 
 class MenuTest : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
-        for (const char* page : {"BRK000", "BRK002", "BRK003", "BRK004", "BRK005", "BRK006",
-                                 "BRK007"}) {
+        for (const char* page :
+             {"BRK000", "BRK002", "BRK003", "BRK004", "BRK005", "BRK006", "BRK007"}) {
             testing::writeTextFile(programFolder + "/" + page + ".dat",
                                    std::string("Page ") + page);
         }
@@ -32,9 +32,9 @@ protected:
 TEST_F(MenuTest, TreeHasItsEntriesInOrderWithTheirTicks) {
     std::vector<std::string> top;
     for (QAction* a : form->Menu->actions()) top.push_back(a->text().toStdString());
-    EXPECT_EQ(top, (std::vector<std::string>{"WIN CONTEST!", "Close This Menu", "Minimize",
-                                             "Play Sounds", "Desktop Icon", "Always on Top",
-                                             "Help", "Exit"}));
+    EXPECT_EQ(
+        top, (std::vector<std::string>{"WIN CONTEST!", "Close This Menu", "Minimize", "Play Sounds",
+                                       "Desktop Icon", "Always on Top", "Help", "Exit"}));
     std::vector<std::string> help;
     for (QAction* a : form->IsHelp->actions()) help.push_back(a->text().toStdString());
     EXPECT_EQ(help, (std::vector<std::string>{"About", "Getting Started", "User Options",
@@ -183,8 +183,7 @@ struct IconPlaceCase {
     int top;
 };
 
-class IconPlaceTest : public MainWindowTest,
-                      public ::testing::WithParamInterface<IconPlaceCase> {};
+class IconPlaceTest : public MainWindowTest, public ::testing::WithParamInterface<IconPlaceCase> {};
 
 TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
     writeSettings(std::string("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\nIPOS=") +
@@ -205,8 +204,7 @@ TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
 
 INSTANTIATE_TEST_SUITE_P(Places, IconPlaceTest,
                          ::testing::Values(IconPlaceCase{" 3405, 2940", 3405, 2940},
-                                           IconPlaceCase{"", 0, 0},
-                                           IconPlaceCase{" 3405", 0, 0},
+                                           IconPlaceCase{"", 0, 0}, IconPlaceCase{" 3405", 0, 0},
                                            IconPlaceCase{"left, 2940", 0, 2940}));
 
 TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {

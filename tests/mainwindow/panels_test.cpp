@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PanelCase{7815, false, 4305, 0, ">", ">", 1860, true, 4860}));
 
 class ResizeCounter : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize) ++resizes;
         return false;

@@ -10,7 +10,7 @@ namespace {
 using testing::MainWindowTest;
 
 class PasswordDialogTest : public MainWindowTest {
-protected:
+  protected:
     Form2& open(const std::string& mark) {
         if (!form) start();
         form->OperationMark = mark;
@@ -125,9 +125,10 @@ TEST_P(VerifyLoadTest, UnlockDialogTakesTheStoredVerify) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, VerifyLoadTest,
-                         ::testing::Values(VerifyCase{nullptr, 0, false}, VerifyCase{" 0", 0, false},
-                                           VerifyCase{" 1", 1, true}, VerifyCase{" 2", 2, true},
-                                           VerifyCase{" 7", 1, true}, VerifyCase{"abc", 0, false}));
+                         ::testing::Values(VerifyCase{nullptr, 0, false},
+                                           VerifyCase{" 0", 0, false}, VerifyCase{" 1", 1, true},
+                                           VerifyCase{" 2", 2, true}, VerifyCase{" 7", 1, true},
+                                           VerifyCase{"abc", 0, false}));
 
 TEST_F(PasswordDialogTest, VerifyClickIsStoredAtOnce) {
     Form2& d = open("");

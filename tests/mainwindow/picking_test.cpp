@@ -12,9 +12,10 @@ namespace {
 using testing::MainWindowTest;
 
 class PickingTest : public MainWindowTest {
-protected:
+  protected:
     void openFolder(const std::string& hostFolder, const std::vector<std::string>& names) {
-        for (const auto& name : names) testing::writeTextFile(system.onC(hostFolder + "/" + name), "x");
+        for (const auto& name : names)
+            testing::writeTextFile(system.onC(hostFolder + "/" + name), "x");
         if (!form) {
             start();
             form->show();

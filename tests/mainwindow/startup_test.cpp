@@ -26,8 +26,7 @@ TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
     EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\n[FILES]\n1=\n");
     EXPECT_FALSE(f.Form1TOP->isChecked());
     EXPECT_TRUE(f.DoSounds->isChecked());
-    EXPECT_EQ(system.files().attributes(state.AppFolder + "brk001.dat").value,
-              AttributeReadOnly);
+    EXPECT_EQ(system.files().attributes(state.AppFolder + "brk001.dat").value, AttributeReadOnly);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -144,7 +143,7 @@ TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
 }
 
 class ShutdownTest : public MainWindowTest {
-protected:
+  protected:
     void SetUp() override {
         writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\\n");
         start();

@@ -57,8 +57,7 @@ TEST(PathMapperTest, MatchesExactlyThenWithoutCase) {
     EXPECT_EQ(files.toHost("c:\\DOCS\\notes.txt").value, system.onC("Docs/Notes.TXT"));
     EXPECT_EQ(files.toHost("C:\\bin\\PKZip25.exe").value, system.onC("bin/pkzip25"));
     EXPECT_EQ(files.toHost("C:\\Docs\\new.txt").value, system.onC("Docs/new.txt"));
-    EXPECT_EQ(files.toHost("C:\\Docs\\..\\Docs\\.\\Notes.TXT").value,
-              system.onC("Docs/Notes.TXT"));
+    EXPECT_EQ(files.toHost("C:\\Docs\\..\\Docs\\.\\Notes.TXT").value, system.onC("Docs/Notes.TXT"));
     EXPECT_EQ(files.toHost("C:\\").value, system.driveC());
     EXPECT_EQ(files.lookupName("C:\\DOCS\\NOTES.TXT").value, "Notes.TXT");
 }
@@ -97,8 +96,7 @@ TEST(FileServicesTest, FileCallsReturnErrorNumbers) {
     EXPECT_EQ(files.length("C:\\Docs\\a.txt").value, 3u);
     EXPECT_EQ(files.length("C:\\Docs\\none.txt").error, ErrorNumber::FileNotFound);
     EXPECT_EQ(files.length("C:\\Nowhere\\none.txt").error, ErrorNumber::PathNotFound);
-    EXPECT_EQ(files.rename("C:\\Docs\\a.txt", "C:\\Docs\\b.txt"),
-              ErrorNumber::FileAlreadyExists);
+    EXPECT_EQ(files.rename("C:\\Docs\\a.txt", "C:\\Docs\\b.txt"), ErrorNumber::FileAlreadyExists);
     EXPECT_EQ(readTextFile(system.onC("Docs/b.txt")), "b");
     EXPECT_EQ(files.rename("C:\\Docs\\none.txt", "C:\\Docs\\c.txt"), ErrorNumber::FileNotFound);
     EXPECT_EQ(files.rename("C:\\Docs\\a.txt", "C:\\Docs\\c.txt"), ErrorNumber::None);
@@ -123,7 +121,7 @@ TEST(FileServicesTest, ReadOnlyIsTheMissingWriteBit) {
 
 // Refuses every rename into or out of one host folder, as a folder without write access does.
 class ReadOnlyFolder : public FileSystemWrapper {
-public:
+  public:
     using FileSystemWrapper::FileSystemWrapper;
     ErrorNumber rename(const std::string& from, const std::string& to) override {
         if (parentFolder(from) == folder || parentFolder(to) == folder) {

@@ -17,7 +17,7 @@ using testing::TempFolder;
 using testing::writeTextFile;
 
 class ProfileStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::string path() const { return folder_.at("Brennik.ini"); }
 
     TempFolder folder_;
@@ -101,12 +101,12 @@ TEST_F(ProfileStoreTest, SeesChangesMadeOnDiskByOthers) {
 
 // Files written through it take half of what they are given, then meet the fault.
 class HalfWritten : public FileSystemWrapper {
-public:
+  public:
     HalfWritten(FileSystem& target, std::function<ErrorNumber()> fault)
         : FileSystemWrapper(target), fault_(std::move(fault)) {}
 
     class HalfFile : public WritableFile {
-    public:
+      public:
         HalfFile(std::unique_ptr<WritableFile> inner, std::function<ErrorNumber()>& fault)
             : inner_(std::move(inner)), fault_(fault) {}
         ErrorNumber append(const std::string& data) override {
@@ -117,7 +117,7 @@ public:
         ErrorNumber sync() override { return inner_->sync(); }
         ErrorNumber close() override { return inner_->close(); }
 
-    private:
+      private:
         std::unique_ptr<WritableFile> inner_;
         std::function<ErrorNumber()>& fault_;
     };
@@ -130,7 +130,7 @@ public:
     }
     bool failing = false;
 
-private:
+  private:
     std::function<ErrorNumber()> fault_;
 };
 

@@ -14,7 +14,7 @@ namespace {
 using testing::TestSystem;
 
 class RecordingStarter final : public ProcessStarter {
-public:
+  public:
     ErrorNumber start(const std::string& line) override {
         lines.push_back(line);
         return result;
@@ -24,7 +24,7 @@ public:
 };
 
 class RecordingHelp final : public HelpPages {
-public:
+  public:
     void ShowHelpPage(const std::string& page, const std::string& caption,
                       bool captionFirst) override {
         shown.push_back(page + "|" + caption + (captionFirst ? "|first" : "|after"));
@@ -33,7 +33,7 @@ public:
 };
 
 class ArchiverRunnerTest : public ::testing::Test {
-protected:
+  protected:
     ArchiverRunnerTest() {
         system.addDrive('z', "/");
         testing::makeFolder(programFolder);
@@ -57,12 +57,15 @@ protected:
 
 TEST_F(ArchiverRunnerTest, CommandLinesArePutTogetherPieceByPiece) {
     installArchiver("a real archiver");
-    ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Add, "ABCDefgh", "C:\\report\xC2\xB7" "doc",
+    ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Add, "ABCDefgh",
+                                     "C:\\report\xC2\xB7"
+                                     "doc",
                                      "C:\\report.doc"));
     ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, "pw", "C:\\DOCS\\report.ZIP"));
     ASSERT_EQ(starter.lines.size(), 2u);
     EXPECT_EQ(starter.lines[0],
-              "PKZip25.exe -add -PASSWORD=ABCDefghwR8& \"C:\\report\xC2\xB7" "doc\" "
+              "PKZip25.exe -add -PASSWORD=ABCDefghwR8& \"C:\\report\xC2\xB7"
+              "doc\" "
               "\"C:\\report.doc\"");
     const std::string& add = starter.lines[0];
     std::size_t start = add.find("-PASSWORD=") + 10;
@@ -73,7 +76,8 @@ TEST_F(ArchiverRunnerTest, CommandLinesArePutTogetherPieceByPiece) {
 TEST_F(ArchiverRunnerTest, MissingArchiverTakesTheShortSuffixAndCountsAsNotStarted) {
     EXPECT_FALSE(runner.StartArchiver(ArchiverKind::Add, "pw", "C:\\a\xC2\xB7txt", "C:\\a.txt"));
     ASSERT_EQ(starter.lines.size(), 1u) << "the start is still attempted";
-    EXPECT_EQ(starter.lines[0], "PKZip25.exe -add -PASSWORD=pwk \"C:\\a\xC2\xB7txt\" \"C:\\a.txt\"");
+    EXPECT_EQ(starter.lines[0],
+              "PKZip25.exe -add -PASSWORD=pwk \"C:\\a\xC2\xB7txt\" \"C:\\a.txt\"");
 
     installArchiver("archiver");
     starter.result = ErrorNumber::FileNotFound;

@@ -17,7 +17,7 @@ struct NamingCase {
     const char* folder;      // Windows folder of the file
     const char* hostFolder;  // the same below drive C:
     const char* name;
-    const char* safeFile;    // host path below C: of the new safe file
+    const char* safeFile;  // host path below C: of the new safe file
     const char* record;
     const char* entry;
 };
@@ -40,15 +40,18 @@ TEST_P(NamingTest, LockNamesTheSafeFileAndTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NamingTest,
-    ::testing::Values(
-        NamingCase{"C:\\", "", "report.doc", "report\xC2\xB7" "doc.SAFE", "C:\\report.doc,report.doc",
-                   "report.doc"},
-        NamingCase{"C:\\DOCS", "DOCS/", "README", "DOCS/README\xC2\xB7(-).SAFE",
-                   "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
-        NamingCase{"C:\\DOCS", "DOCS/", "README.(-)", "DOCS/README\xC2\xB7(-).SAFE",
-                   "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
-        NamingCase{"C:\\DOCS\\", "DOCS/", "report.doc", "DOCS/report\xC2\xB7" "doc.SAFE",
-                   "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}));
+    ::testing::Values(NamingCase{"C:\\", "", "report.doc",
+                                 "report\xC2\xB7"
+                                 "doc.SAFE",
+                                 "C:\\report.doc,report.doc", "report.doc"},
+                      NamingCase{"C:\\DOCS", "DOCS/", "README", "DOCS/README\xC2\xB7(-).SAFE",
+                                 "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
+                      NamingCase{"C:\\DOCS", "DOCS/", "README.(-)", "DOCS/README\xC2\xB7(-).SAFE",
+                                 "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
+                      NamingCase{"C:\\DOCS\\", "DOCS/", "report.doc",
+                                 "DOCS/report\xC2\xB7"
+                                 "doc.SAFE",
+                                 "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}));
 
 TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
     testing::makeFolder(system.onC("DOCS"));
@@ -56,8 +59,8 @@ TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
         writeTextFile(system.onC(std::string("DOCS/") + name), name);
         lock("C:\\DOCS", name, "pw");
     }
-    EXPECT_EQ(archiverProcess.lines[0],
-              "PKZip25.exe -add -PASSWORD=pwwR8& \"C:\\DOCS\\a" + kDot + "doc\" \"C:\\DOCS\\a.doc\"");
+    EXPECT_EQ(archiverProcess.lines[0], "PKZip25.exe -add -PASSWORD=pwwR8& \"C:\\DOCS\\a" + kDot +
+                                            "doc\" \"C:\\DOCS\\a.doc\"");
     EXPECT_EQ(window.captions[0], " Processing - One moment please...");
     EXPECT_EQ(window.captions[1], "Brennik");
     EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 400, 3000, 400, 3000, 400}));
@@ -134,7 +137,7 @@ TEST_F(SafeTest, FileWhoseRecordWouldNotReadBackIsRefusedBeforeAnythingChanges) 
 }
 
 class UnlockTest : public SafeTest {
-protected:
+  protected:
     void SetUp() override {
         testing::makeFolder(system.onC("DOCS"));
         for (const char* name : {"a.doc", "b.doc", "c.doc"}) {
@@ -235,7 +238,8 @@ TEST_F(UnlockTest, MessagesForADriveThatIsGoneAMovedSafeFileAndAMissingRecord) {
     ASSERT_EQ(messages.shown.size(), 3u);
     EXPECT_EQ(messages.shown[0].text, "Drive for D:\\x.doc\ris not ready or available.");
     EXPECT_EQ(messages.shown[0].style, MessageExclamation);
-    EXPECT_EQ(messages.shown[1].text, "C:\\DOCS\\b" + kDot + "doc.SAFE\rHas been moved or deleted.");
+    EXPECT_EQ(messages.shown[1].text,
+              "C:\\DOCS\\b" + kDot + "doc.SAFE\rHas been moved or deleted.");
     EXPECT_EQ(messages.shown[1].style, MessageCritical);
     EXPECT_EQ(messages.shown[1].title, "Brennik");
     EXPECT_NE(messages.shown[2].text.find("nothing.doc"), std::string::npos);

@@ -14,8 +14,8 @@ ErrorNumber ScriptedArchiver::start(const std::string& line) {
         auto archive = files_.toHost(arguments[3]);
         if (!file.ok() || !pathExists(file.value)) return ErrorNumber::None;
         std::string name = file.value.substr(file.value.find_last_of('/') + 1);
-        writeTextFile(archive.value + ".ZIP", password + "\n" + name + "\n" +
-                                                  readTextFile(file.value));
+        writeTextFile(archive.value + ".ZIP",
+                      password + "\n" + name + "\n" + readTextFile(file.value));
         return ErrorNumber::None;
     }
     auto archive = files_.toHost(arguments[3]);

@@ -20,19 +20,19 @@ namespace brennik::testing {
 // file's name and its bytes; an extract writes the file into the current folder when the
 // password matches. It can be told to write nothing.
 class ScriptedArchiver final : public ProcessStarter {
-public:
+  public:
     explicit ScriptedArchiver(FileServices& files) : files_(files) {}
     ErrorNumber start(const std::string& line) override;
 
     std::vector<std::string> lines;
     bool writesNothing = false;
 
-private:
+  private:
     FileServices& files_;
 };
 
 class FakeMainWindow final : public MainWindowView, public HelpPages {
-public:
+  public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override {
         caption_ = caption;
@@ -40,9 +40,7 @@ public:
     }
     int safeListCount() const override { return static_cast<int>(list.size()); }
     void appendSafeListEntry(const std::string& name) override { list.push_back(name); }
-    void removeSafeListEntry(int position) override {
-        list.erase(list.begin() + position);
-    }
+    void removeSafeListEntry(int position) override { list.erase(list.begin() + position); }
     void refreshFileList() override { ++refreshes; }
     void moveBrowserTo(const std::string& drive, const std::string& folder) override {
         browserMoves.push_back(drive + "|" + folder);
@@ -62,7 +60,7 @@ public:
 };
 
 class SafeTest : public ::testing::Test {
-protected:
+  protected:
     SafeTest() {
         system.addDrive('z', "/");
         makeFolder(programFolder);
@@ -85,7 +83,8 @@ protected:
     }
     std::vector<std::string> records() {
         std::vector<std::string> values;
-        for (int k = 1; k <= 5; ++k) values.push_back(settings.ReadSetting("FILES", std::to_string(k)));
+        for (int k = 1; k <= 5; ++k)
+            values.push_back(settings.ReadSetting("FILES", std::to_string(k)));
         return values;
     }
     void expectSettled() {
@@ -108,8 +107,8 @@ protected:
     WindowRegistry windows{root.at("windows")};
     ArchiverRunner archiver{state, system.files(), settings, archiverProcess, windows, clock};
     FakeMainWindow window;
-    SafeContext context{state, system.files(), settings, messages, pointer, sound,
-                        clock, end,            archiver, window,   window};
+    SafeContext context{state, system.files(), settings, messages, pointer, sound, clock,
+                        end,   archiver,       window,   window};
 };
 
 }  // namespace brennik::testing

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class NoProcesses final : public ProcessStarter {
-public:
+  public:
     ErrorNumber start(const std::string&) override { return ErrorNumber::FileNotFound; }
 };
 
@@ -39,8 +39,8 @@ void photograph(const std::vector<QWidget*>& windows, const std::string& path) {
     QRect area;
     for (QWidget* w : windows) area = area.united(w->frameGeometry());
     area.adjust(-12, -12, 12, 12);
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
-                                                                area.width(), area.height());
+    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                                area.height());
     if (!shot.save(QString::fromStdString(path))) std::cerr << "cannot write " << path << "\n";
     std::cout << path << "\n";
 }
@@ -48,8 +48,10 @@ void photograph(const std::vector<QWidget*>& windows, const std::string& path) {
 struct Scene {
     explicit Scene(const std::string& settingsText) {
         system.addDrive('z', "/");
-        for (const char* name : {"budget.xls", "letter.doc", "notes.txt", "photo.jpg",
-                                 "plans.odt", "tax" "\xC2\xB7" "pdf.SAFE"}) {
+        for (const char* name : {"budget.xls", "letter.doc", "notes.txt", "photo.jpg", "plans.odt",
+                                 "tax"
+                                 "\xC2\xB7"
+                                 "pdf.SAFE"}) {
             testing::writeTextFile(system.onC(std::string("Documents/") + name), "x");
         }
         testing::makeFolder(system.onC("Documents/Old letters"));
@@ -70,9 +72,8 @@ struct Scene {
     testing::RecordingProgramEnd end;
     NoProcesses processes;
     WindowRegistry windows{system.folders().runtime + "/windows"};
-    MainServices services{system.files(), settings, messages,  pointer,
-                          sound,          clock,    end,       processes,
-                          windows,        BRENNIK_PROGRAM_FOLDER};
+    MainServices services{system.files(), settings, messages,  pointer, sound,
+                          clock,          end,      processes, windows, BRENNIK_PROGRAM_FOLDER};
     AppState state;
     std::unique_ptr<Form1> form;
 };
@@ -107,7 +108,8 @@ int run(const std::string& folder) {
         scene.form->OperationMark = "ZIP";
         scene.form->passwordDialog().load();
         Form2* dialog = scene.form->passwordDialog().window();
-        moveInTwips(dialog, leftInTwips(scene.form.get()) + 900, topInTwips(scene.form.get()) + 800);
+        moveInTwips(dialog, leftInTwips(scene.form.get()) + 900,
+                    topInTwips(scene.form.get()) + 800);
         for (QChar c : QString("abc")) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(dialog->Text1, &key);

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 // Makes one shell routine impossible to call.
 class BrokenShell final : public Shell {
-public:
+  public:
     explicit BrokenShell(Shell& inner) : inner_(inner) {}
     Result<int> specialFolderLocation(int folder, ItemList& list) override {
         if (broken == "lookup") return {0, ErrorNumber::PathFileAccessError};
@@ -42,12 +42,12 @@ public:
     }
     std::string broken;
 
-private:
+  private:
     Shell& inner_;
 };
 
 class ShortcutMakerTest : public ::testing::Test {
-protected:
+  protected:
     ShortcutMakerTest() {
         system.addDrive('z', "/");
         testing::makeFolder(programFolder);
@@ -120,7 +120,8 @@ TEST_F(ShortcutMakerTest, FailureInsideAStepShowsThatStepsText) {
         const char* text;
     } cases[] = {
         {"lookup", "Error creating desktop shortcut. "},
-        {"recent", "Error creating desktop shortcut. Error adding shortcut to the Recent File list."},
+        {"recent",
+         "Error creating desktop shortcut. Error adding shortcut to the Recent File list."},
         {"move", "Error creating desktop shortcut. Error creating desktop shortcut."},
         {"rename", "Error creating desktop shortcut. Error renaming desktop shortcut."},
         {"notify", "Error creating desktop shortcut. "},

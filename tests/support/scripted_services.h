@@ -19,7 +19,7 @@ struct ShownMessage {
 // Message boxes that answer from a script and record every box. Without a scripted answer an
 // OK box answers OK and a Yes/No box answers Yes.
 class ScriptedMessageBoxes final : public MessageBoxes {
-public:
+  public:
     int show(const std::string& text, int style, const std::string& title) override;
     void answerNext(int answer) { answers_.push_back(answer); }
     // Runs while the next box is up (the box's owner is still inside its handler).
@@ -27,13 +27,13 @@ public:
 
     std::vector<ShownMessage> shown;
 
-private:
+  private:
     std::deque<int> answers_;
     std::deque<std::function<void()>> during_;
 };
 
 class RecordingPointer final : public Pointer {
-public:
+  public:
     void showHourglass() override {
         hourglass = true;
         changes.push_back("hourglass");
@@ -52,7 +52,7 @@ struct PlayedSound {
 };
 
 class RecordingSoundPlayer final : public SoundPlayer {
-public:
+  public:
     void play(const std::string& bareName, PlayMode mode) override {
         played.push_back({bareName, mode});
     }
@@ -61,7 +61,7 @@ public:
 
 // A clock that returns at once and adds up what was asked; onSleep runs at each wait.
 class VirtualClock final : public Clock {
-public:
+  public:
     void sleep(int milliseconds) override {
         now_ += milliseconds;
         sleeps.push_back(milliseconds);
@@ -72,12 +72,12 @@ public:
     std::vector<int> sleeps;
     std::function<void(int)> onSleep;
 
-private:
+  private:
     std::int64_t now_ = 0;
 };
 
 class RecordingProgramEnd final : public ProgramEnd {
-public:
+  public:
     void endAtOnce() override { ++ends; }
     int ends = 0;
 };

@@ -13,7 +13,7 @@ namespace brennik::testing {
 // A private system for one test: home, system folder, runtime folder and a drive table whose
 // drive C: is a folder of the test, so nothing touches the real home or settings.
 class TestSystem {
-public:
+  public:
     explicit TestSystem(FileSystem* fs = nullptr);
     ~TestSystem();
 
@@ -29,7 +29,7 @@ public:
     // Host path of a Windows path below C: ("Docs\\a.txt" gives <c>/Docs/a.txt).
     std::string onC(const std::string& relative) const;
 
-private:
+  private:
     TempFolder root_;
     PosixFileSystem posix_;
     FileSystem* fs_;

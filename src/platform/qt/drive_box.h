@@ -13,7 +13,7 @@ namespace brennik {
 
 class DriveBox : public QComboBox {
     Q_OBJECT
-public:
+  public:
     DriveBox(FileServices& files, QWidget* parent = nullptr);
 
     std::string drive() const;
@@ -21,10 +21,10 @@ public:
     // only when that is another drive. DeviceUnavailable for a letter that is not listed.
     ErrorNumber setDrive(const std::string& text);
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     std::vector<char> letters_;
 };
 

@@ -11,7 +11,7 @@ namespace brennik {
 
 class FileBox : public PressListBox {
     Q_OBJECT
-public:
+  public:
     FileBox(FileServices& files, QWidget* parent = nullptr);
 
     // Lists the files of folder; on an error the box keeps what it showed.
@@ -20,7 +20,7 @@ public:
     // Reads the folder anew.
     ErrorNumber refresh();
 
-private:
+  private:
     ErrorNumber fill(const std::string& folder);
 
     FileServices& files_;

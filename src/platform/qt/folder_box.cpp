@@ -21,7 +21,7 @@ constexpr int kIndentPixels = 8;
 
 // Draws each entry moved right by its depth, as the platform's folder box indents.
 class IndentDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -87,11 +87,10 @@ void FolderBox::fill(const std::string& folder, const std::vector<std::string>& 
     clear();
     QStyle* style = QApplication::style();
     auto add = [&](const QString& text, const std::string& full, int depth, bool open) {
-        auto* entry = new QListWidgetItem(
-            style->standardIcon(depth == 0 ? QStyle::SP_DriveHDIcon
-                                           : open ? QStyle::SP_DirOpenIcon
-                                                  : QStyle::SP_DirClosedIcon),
-            text, this);
+        auto* entry = new QListWidgetItem(style->standardIcon(depth == 0 ? QStyle::SP_DriveHDIcon
+                                                              : open     ? QStyle::SP_DirOpenIcon
+                                                                     : QStyle::SP_DirClosedIcon),
+                                          text, this);
         entry->setData(kDepthRole, depth);
         entry->setData(kPathRole, QString::fromStdString(full));
         return entry;

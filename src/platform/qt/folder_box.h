@@ -13,25 +13,25 @@ namespace brennik {
 
 class FolderBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     FolderBox(FileServices& files, QWidget* parent = nullptr);
 
     // Opens a folder. A bare drive ("d:", or "d: [label]" as the drive box reports it) opens
-    // that drive's current folder, or keeps the open folder when it is on that drive. A drive or folder that cannot be read fails with its error
-    // number and leaves the box as it was.
+    // that drive's current folder, or keeps the open folder when it is on that drive. A drive or
+    // folder that cannot be read fails with its error number and leaves the box as it was.
     ErrorNumber setPath(const std::string& path);
     // The open folder ("C:\Docs"; "C:\" for a root).
     const std::string& path() const { return path_; }
     // The full path of the entry at the current index.
     std::string currentEntryPath() const;
 
-signals:
+  signals:
     void changed();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     void fill(const std::string& folder, const std::vector<std::string>& subfolders);
     void openEntry(QListWidgetItem* entry);
 

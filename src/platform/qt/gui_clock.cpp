@@ -10,7 +10,7 @@ namespace brennik {
 namespace {
 
 class InputSwallower : public QObject {
-public:
+  public:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
             case QEvent::MouseButtonPress:

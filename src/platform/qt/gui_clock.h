@@ -8,7 +8,7 @@
 namespace brennik {
 
 class GuiClock final : public Clock {
-public:
+  public:
     void sleep(int milliseconds) override;
     std::int64_t nowMilliseconds() override;
 };

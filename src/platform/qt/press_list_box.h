@@ -10,17 +10,17 @@ namespace brennik {
 
 class PressListBox : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit PressListBox(QWidget* parent = nullptr);
 
     // The text of the entry at index, "" when there is none.
     std::string entryText(int index) const;
 
-signals:
+  signals:
     void pressed(Qt::MouseButton button);
     void released(QPoint globalPoint);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

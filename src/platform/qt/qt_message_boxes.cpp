@@ -12,11 +12,21 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(shown);
     switch (style & 0xF0) {
-        case MessageCritical: box.setIcon(QMessageBox::Critical); break;
-        case 32: box.setIcon(QMessageBox::Question); break;
-        case MessageExclamation: box.setIcon(QMessageBox::Warning); break;
-        case MessageInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case MessageCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case 32:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MessageExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MessageInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
     }
     bool yesNo = (style & 0x0F) == 4;
     if (yesNo) {

@@ -6,7 +6,7 @@
 namespace brennik {
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     int show(const std::string& text, int style, const std::string& title) override;
 };
 

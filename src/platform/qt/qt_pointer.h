@@ -6,11 +6,11 @@
 namespace brennik {
 
 class QtPointer final : public Pointer {
-public:
+  public:
     void showHourglass() override;
     void showDefault() override;
 
-private:
+  private:
     bool hourglass_ = false;
 };
 

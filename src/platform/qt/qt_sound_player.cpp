@@ -10,7 +10,7 @@ namespace brennik {
 namespace {
 // A cue that never reports its end (a stuck sound device) must not hold the program for ever.
 constexpr int kLongestCueMilliseconds = 10000;
-}
+}  // namespace
 
 QtSoundPlayer::QtSoundPlayer(FileServices& files, std::string systemFolder)
     : files_(files), systemFolder_(std::move(systemFolder)) {}

@@ -14,11 +14,11 @@
 namespace brennik {
 
 class QtSoundPlayer final : public SoundPlayer {
-public:
+  public:
     QtSoundPlayer(FileServices& files, std::string systemFolder);
     void play(const std::string& bareName, PlayMode mode) override;
 
-private:
+  private:
     std::string find(const std::string& bareName);
     void waitForEnd();
 

@@ -26,8 +26,8 @@ void setWidthInTwips(QWidget* widget, int width) {
 }
 
 QSize screenSizeInTwips(const QWidget* widget) {
-    QScreen* screen = widget && widget->screen() ? widget->screen()
-                                                 : QGuiApplication::primaryScreen();
+    QScreen* screen =
+        widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
     if (!screen) return {};
     QSize pixels = screen->availableGeometry().size();
     return {twipsFromPixels(pixels.width()), twipsFromPixels(pixels.height())};

@@ -11,9 +11,12 @@ namespace brennik {
 
 int VerifyBox::value() const {
     switch (checkState()) {
-        case Qt::Checked: return 1;
-        case Qt::PartiallyChecked: return 2;
-        default: return 0;
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -77,8 +80,9 @@ Form2::Form2(Form2Context& context)
     Text1 = new QLineEdit(this);
     Text1->setObjectName("Text1");
     Text1->setEchoMode(QLineEdit::Password);
-    Text1->setStyleSheet("QLineEdit { lineedit-password-character: 63; color: black; "
-                         "background: white; }");
+    Text1->setStyleSheet(
+        "QLineEdit { lineedit-password-character: 63; color: black; "
+        "background: white; }");
     Text1->setMaxLength(8);
     placeInTwips(Text1, 1680, 225, 855, 285);
     Text1->installEventFilter(this);

@@ -17,13 +17,13 @@ namespace brennik {
 
 // The Verify box: clicks move it between clear and checked; grayed comes only from a setting.
 class VerifyBox : public QCheckBox {
-public:
+  public:
     using QCheckBox::QCheckBox;
     // 0 clear, 1 checked, 2 grayed.
     int value() const;
     void setValue(int value);
 
-protected:
+  protected:
     void nextCheckState() override;
 };
 
@@ -48,7 +48,7 @@ struct Form2Context {
 // unlock.
 class Form2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form2(Form2Context& context);
 
     // The load steps: shown modeless and on top, Password emptied, Verify set.
@@ -61,14 +61,14 @@ public:
     QPushButton* Command1;
     VerifyBox* Check1;
 
-signals:
+  signals:
     // Cancel was pressed; the dialog is to be unloaded.
     void cancelled();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void askAgain(const char* label);
     void verifyClicked();
 

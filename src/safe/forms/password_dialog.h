@@ -10,7 +10,7 @@ namespace brennik {
 // unloaded by Cancel, by the lock or unlock at their start, or at quit. Unloading enables
 // Verify again and keeps Password; the end of the dialog object (the program's end) clears it.
 class PasswordDialog {
-public:
+  public:
     explicit PasswordDialog(Form2Context& context) : context_(context) {}
     ~PasswordDialog();
 
@@ -19,7 +19,7 @@ public:
     // The open dialog, or nullptr.
     Form2* window() const { return form_.get(); }
 
-private:
+  private:
     Form2Context& context_;
     std::unique_ptr<Form2> form_;
 };
