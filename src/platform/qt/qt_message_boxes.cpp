@@ -5,17 +5,25 @@
 
 namespace brennik {
 
+namespace {
+// The icon bits of a style code (16, 32, 48, 64) and its button bits (0 OK, 4 Yes and No).
+constexpr int kIconBits = 0xF0;
+constexpr int kQuestionIcon = 32;
+constexpr int kButtonBits = 0x0F;
+constexpr int kYesNoButtons = 4;
+}  // namespace
+
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title) {
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(shown);
-    switch (style & 0xF0) {
+    switch (style & kIconBits) {
         case MessageCritical:
             box.setIcon(QMessageBox::Critical);
             break;
-        case 32:
+        case kQuestionIcon:
             box.setIcon(QMessageBox::Question);
             break;
         case MessageExclamation:
@@ -28,7 +36,7 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
             box.setIcon(QMessageBox::NoIcon);
             break;
     }
-    bool yesNo = (style & 0x0F) == 4;
+    bool yesNo = (style & kButtonBits) == kYesNoButtons;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
