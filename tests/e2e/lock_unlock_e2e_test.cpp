@@ -65,19 +65,25 @@ class LockUnlockEndToEnd : public ::testing::Test {
         QApplication::sendEvent(box->viewport(), &release);
         ASSERT_NE(form->passwordDialog().window(), nullptr);
     }
-    void typeAndEnter(const QString& text) {
-        QLineEdit* box = form->passwordDialog().window()->Text1;
+    // Types text into the password box, then presses Enter, or clicks Done.
+    void typeAndEnter(const QString& text, bool clickDone = false) {
+        Form2* dialog = form->passwordDialog().window();
         for (QChar c : text) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(box, &key);
+            QApplication::sendEvent(dialog->Text1, &key);
+        }
+        if (clickDone) {
+            dialog->Command1->click();
+            return;
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box, &enter);
+        QApplication::sendEvent(dialog->Text1, &enter);
     }
     void lockReport() {
         dragOntoTheSafe(form->File1, "report.doc");
         typeAndEnter("secret");
-        typeAndEnter("secret");
+        // Done closes its own dialog and the lock waits with events going: it must survive that.
+        typeAndEnter("secret", true);
     }
     void unlockReport(const QString& password) {
         dragOntoTheSafe(form->List1, "report.doc");

@@ -22,6 +22,7 @@ class PasswordDialog {
   private:
     Form2Context& context_;
     std::unique_ptr<Form2> form_;
+    std::unique_ptr<Form2> retired_;
 };
 
 }  // namespace brennik
