@@ -23,10 +23,10 @@ TEST(GuiClockTest, WaitKeepsEventsGoingButTakesNoInput) {
     QTimer::singleShot(50, [&] {
         for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             QCoreApplication::postEvent(
-                &button, new QMouseEvent(type, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
-                                         type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                          : Qt::NoButton,
-                                         Qt::NoModifier));
+                &button,
+                new QMouseEvent(type, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
         }
     });
     GuiClock clock;

@@ -15,7 +15,7 @@ constexpr int kLongestCueMilliseconds = 10000;
 QtSoundPlayer::QtSoundPlayer(FileServices& files, std::string systemFolder)
     : files_(files), systemFolder_(std::move(systemFolder)) {}
 
-std::string QtSoundPlayer::find(const std::string& bareName) {
+std::string QtSoundPlayer::locate(const std::string& bareName) {
     auto inCurrentFolder = files_.toHost(bareName);
     if (inCurrentFolder.ok()) {
         FileInfo info = files_.hostFiles().stat(inCurrentFolder.value);
@@ -28,7 +28,7 @@ std::string QtSoundPlayer::find(const std::string& bareName) {
 }
 
 void QtSoundPlayer::play(const std::string& bareName, PlayMode mode) {
-    std::string path = find(bareName);
+    std::string path = locate(bareName);
     if (path.empty()) {
         QApplication::beep();
         return;

@@ -18,8 +18,11 @@ class QtSoundPlayer final : public SoundPlayer {
     QtSoundPlayer(FileServices& files, std::string systemFolder);
     void play(const std::string& bareName, PlayMode mode) override;
 
+    // The host path of the wave file that a bare name plays: from the current folder, else
+    // from the system folder; "" when neither has it.
+    std::string locate(const std::string& bareName);
+
   private:
-    std::string find(const std::string& bareName);
     void waitForEnd();
 
     FileServices& files_;

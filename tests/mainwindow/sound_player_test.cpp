@@ -1,0 +1,24 @@
+#include "platform/qt/qt_sound_player.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_system.h"
+
+namespace brennik {
+namespace {
+
+TEST(SoundPlayerTest, BareNamesComeFromTheCurrentFolderThenTheSystemFolder) {
+    testing::TestSystem system;
+    testing::writeTextFile(system.folders().system + "/grab.wav", "system grab");
+    testing::writeTextFile(system.folders().system + "/drop.wav", "system drop");
+    testing::writeTextFile(system.onC("DOCS/drop.wav"), "folder drop");
+    ASSERT_EQ(system.files().changeFolder("C:\\DOCS"), ErrorNumber::None);
+    QtSoundPlayer player(system.files(), system.folders().system);
+    EXPECT_EQ(player.locate("drop.wav"), system.onC("DOCS/drop.wav"));
+    EXPECT_EQ(player.locate("grab.wav"), system.folders().system + "/grab.wav");
+    EXPECT_EQ(player.locate("alarm.wav"), "");
+    player.play("alarm.wav", PlayMode::ToTheEnd);  // the beep; returns at once
+}
+
+}  // namespace
+}  // namespace brennik
