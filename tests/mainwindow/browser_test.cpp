@@ -18,6 +18,21 @@ class BrowserTest : public MainWindowTest {
         }
         FAIL() << "no drive " << letter;
     }
+    // D: is read once (so it becomes LastDrive) and then goes away; E: never was there.
+    void startOnADriveThatGoesAway() {
+        testing::makeFolder(programRoot.at("music"));
+        system.addDrive('d', programRoot.at("music"));
+        system.addDrive('e', programRoot.at("gone"));
+        start();
+        pickDrive('d');
+        std::filesystem::rename(programRoot.at("music"), programRoot.at("moved"));
+    }
+    // Picks a drive while drive C: cannot be read either.
+    void pickWhileCIsGone(char letter) {
+        std::filesystem::rename(system.driveC(), programRoot.at("c-moved"));
+        pickDrive(letter);
+        std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
+    }
     std::string shownDrive() const { return form->Drive1->drive().substr(0, 2); }
     int driveMessages() const {
         int count = 0;
@@ -46,14 +61,9 @@ TEST_F(BrowserTest, UnreadableDriveShowsOneMessageAndKeepsTheBoxes) {
 }
 
 TEST_F(BrowserTest, DriveThatFailsAfterItWasLastGoesBackToCWithTwoMessages) {
-    testing::makeFolder(programRoot.at("music"));
-    system.addDrive('d', programRoot.at("music"));
-    system.addDrive('e', programRoot.at("gone"));
-    start();
-    pickDrive('d');
+    startOnADriveThatGoesAway();
     EXPECT_EQ(form->LastDrive.substr(0, 2), "d:");
     EXPECT_EQ(state.CurrentFolder, "D:\\");
-    std::filesystem::rename(programRoot.at("music"), programRoot.at("moved"));
     pickDrive('e');
     EXPECT_EQ(driveMessages(), 2);
     EXPECT_EQ(shownDrive(), "c:");
@@ -61,15 +71,8 @@ TEST_F(BrowserTest, DriveThatFailsAfterItWasLastGoesBackToCWithTwoMessages) {
 }
 
 TEST_F(BrowserTest, WhenCFailsTooAThirdMessageEndsItOnC) {
-    testing::makeFolder(programRoot.at("music"));
-    system.addDrive('d', programRoot.at("music"));
-    system.addDrive('e', programRoot.at("gone"));
-    start();
-    pickDrive('d');
-    std::filesystem::rename(programRoot.at("music"), programRoot.at("moved"));
-    std::filesystem::rename(system.driveC(), programRoot.at("c-moved"));
-    pickDrive('e');
-    std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
+    startOnADriveThatGoesAway();
+    pickWhileCIsGone('e');
     EXPECT_EQ(driveMessages(), 3);
     EXPECT_EQ(shownDrive(), "c:");
 }
@@ -78,9 +81,7 @@ TEST_F(BrowserTest, FirstStartWithoutALastDriveFallsBackToC) {
     system.addDrive('e', programRoot.at("gone"));
     start();
     ASSERT_EQ(form->LastDrive, "");
-    std::filesystem::rename(system.driveC(), programRoot.at("c-moved"));
-    pickDrive('e');
-    std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
+    pickWhileCIsGone('e');
     EXPECT_EQ(driveMessages(), 2);
     EXPECT_EQ(shownDrive(), "c:");
 }
