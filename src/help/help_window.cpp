@@ -4,10 +4,10 @@ namespace brennik {
 
 HelpWindow::~HelpWindow() = default;
 
-Form4& HelpWindow::form() {
+HelpPageWindow& HelpWindow::form() {
     if (!form_) {
-        form_ = std::make_unique<Form4>(context_);
-        QObject::connect(form_.get(), &Form4::closed, [this] {
+        form_ = std::make_unique<HelpPageWindow>(state_, services_, mainWindow_);
+        QObject::connect(form_.get(), &HelpPageWindow::closed, [this] {
             // Destroyed once the event that closed it is done with it.
             form_.release()->deleteLater();
         });
@@ -17,7 +17,7 @@ Form4& HelpWindow::form() {
 
 void HelpWindow::ShowHelpPage(const std::string& page, const std::string& caption,
                               bool captionFirst) {
-    context_.state.HelpPage = page;
+    state_.HelpPage = page;
     if (captionFirst) {
         form().setFrameCaption(caption);
         form().showActivated();
@@ -27,7 +27,7 @@ void HelpWindow::ShowHelpPage(const std::string& page, const std::string& captio
     if (form_) form_->setFrameCaption(caption);
 }
 
-void HelpWindow::setMark(const std::string& mark) { form().HelpWindowMark = mark; }
+void HelpWindow::keepPlace() { form().keepPlace(); }
 
 void HelpWindow::unload() {
     if (form_) form_->close();

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "help/form4.h"
+#include "help/help_page_window.h"
 
 namespace brennik {
 
@@ -11,24 +11,28 @@ namespace brennik {
 // closes, built afresh at its own place by the next showing.
 class HelpWindow {
   public:
-    explicit HelpWindow(HelpContext& context) : context_(context) {}
+    HelpWindow(AppState& state, ProgramServices& services, const QWidget& mainWindow)
+        : state_(state), services_(services), mainWindow_(mainWindow) {}
     ~HelpWindow();
 
     // Shows page under caption; with captionFirst the heading is set before the showing, else
     // after it (unless the showing closed the window).
     void ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst);
-    // Sets the window's mark, building the window (hidden) when it is not open.
-    void setMark(const std::string& mark);
+    // Keeps the window where it stands until it closes, building it (hidden) when it is not
+    // open: the first run's showing.
+    void keepPlace();
     // Closes the window if it is open.
     void unload();
     // The open window, or nullptr.
-    Form4* window() const { return form_.get(); }
+    HelpPageWindow* window() const { return form_.get(); }
 
   private:
-    Form4& form();
+    HelpPageWindow& form();
 
-    HelpContext& context_;
-    std::unique_ptr<Form4> form_;
+    AppState& state_;
+    ProgramServices& services_;
+    const QWidget& mainWindow_;
+    std::unique_ptr<HelpPageWindow> form_;
 };
 
 }  // namespace brennik

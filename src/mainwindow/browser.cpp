@@ -1,26 +1,27 @@
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 
 namespace brennik {
 
-void Form1::Drive1Change() {
-    ErrorNumber pointed = Dir1->setPath(Drive1->drive());
+void MainWindow::onDriveChanged() {
+    ErrorNumber pointed = folderList_->setPath(driveList_->drive());
     if (pointed == ErrorNumber::DeviceUnavailable || pointed == ErrorNumber::DiskNotReady) {
         services_.messages.show("Drive not available.", MessageExclamation, caption());
-        if (Drive1->drive() == LastDrive) LastDrive = "C:\\";
+        if (driveList_->drive() == lastDrive_) lastDrive_ = "C:\\";
         // Before any drive change has succeeded there is nothing to go back to but C:.
-        Drive1->setDrive(LastDrive.empty() ? "C:" : LastDrive);
+        driveList_->setDrive(lastDrive_.empty() ? "C:" : lastDrive_);
         return;
     }
-    LastDrive = Drive1->drive();
+    lastDrive_ = driveList_->drive();
 }
 
-void Form1::Dir1Change() {
-    if (OperationMark != "n") {
-        state_.CurrentFolder = Dir1->currentEntryPath();
-        File1->setPath(state_.CurrentFolder);
+void MainWindow::onFolderChanged() {
+    if (!restoringFolder_) {
+        state_.CurrentFolder = folderList_->currentEntryPath();
+        fileList_->setPath(state_.CurrentFolder);
         services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
     }
-    OperationMark = "";
+    restoringFolder_ = false;
+    pick_ = Pick::None;
 }
 
 }  // namespace brennik

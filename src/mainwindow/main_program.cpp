@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/host_platform.h"
 #include "platform/instance_lock.h"
 #include "platform/process_starter.h"
@@ -48,27 +48,19 @@ int runMainProgram(int argc, char** argv) {
     InstanceLock instance(folders.runtime + "/brennik.lock");
     QtMessageBoxes messages;
     QtPointer pointer;
-    QtSoundPlayer sound(files, folders.system);
+    QtSoundPlayer sound(files, fs, folders.system);
     GuiClock clock;
     ImmediateProgramEnd end;
     HostProcessStarter processes(programFolder);
     WindowRegistry windows(folders.runtime + "/windows");
-    MainServices services{files,
-                          settings,
-                          messages,
-                          pointer,
-                          sound,
-                          clock,
-                          end,
-                          processes,
-                          windows,
-                          programFolder,
-                          instance.heldByAnother()};
+    ProgramServices services{files, settings, messages,  pointer, sound,
+                             clock, end,      processes, windows};
+    LaunchFacts facts{programFolder, instance.heldByAnother()};
 
     AppState state;
-    Form1 form(state, services);
-    if (!form.load()) return 0;
-    form.show();
+    MainWindow window(state, services);
+    if (!window.load(facts)) return 0;
+    window.show();
     return app.exec();
 }
 

@@ -1,6 +1,6 @@
 #include <QCoreApplication>
 
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
@@ -10,67 +10,76 @@ constexpr int kSafeListWidth = 1500;
 constexpr int kSlideStep = 15;
 }  // namespace
 
-void Form1::moveControlsSideways(std::initializer_list<QWidget*> controls, int twips) {
+// "<" on the left button opens the safe list, ">" closes it; ">" on the right button opens the
+// browser, "<" closes it.
+bool MainWindow::safeListOpen() const { return safeListButton_->text() != "<"; }
+bool MainWindow::browserOpen() const { return browserButton_->text() != ">"; }
+void MainWindow::markSafeListOpen(bool open) { safeListButton_->setText(open ? ">" : "<"); }
+void MainWindow::markBrowserOpen(bool open) { browserButton_->setText(open ? "<" : ">"); }
+
+void MainWindow::moveControlsSideways(std::initializer_list<QWidget*> controls, int twips) {
     for (QWidget* control : controls) {
         moveInTwips(control, leftInTwips(control) + twips, topInTwips(control));
     }
 }
 
-void Form1::ShowSafeListPanel() {
-    moveControlsSideways({SafeImage}, kSafeListWidth);
-    moveInTwips(List1, 150, topInTwips(List1));
-    moveControlsSideways({OpenLeft, OpenRight, Dir1, Drive1, File1, Picture1}, kSafeListWidth);
-    OpenLeft->setText(">");
-    List1->show();
+void MainWindow::ShowSafeListPanel() {
+    moveControlsSideways({safePicture_}, kSafeListWidth);
+    moveInTwips(safeList_, 150, topInTwips(safeList_));
+    moveControlsSideways(
+        {safeListButton_, browserButton_, folderList_, driveList_, fileList_, fileDragIcon_},
+        kSafeListWidth);
+    markSafeListOpen(true);
+    safeList_->show();
 }
 
-void Form1::OpenLeftClick() {
-    if (OpenLeft->text() == "<") {
+void MainWindow::onSafeListButtonClicked() {
+    if (!safeListOpen()) {
         hide();
-        setFormWidth(FormWidth + kSafeListWidth);
+        setFormWidth(formWidth_ + kSafeListWidth);
         moveInTwips(this, leftInTwips(this) - kSafeListWidth, topInTwips(this));
         ShowSafeListPanel();
         show();
         return;
     }
-    FormWidth -= kSafeListWidth;
-    SafeImage->hide();
-    setFormWidth(FormWidth);
-    moveControlsSideways({SafeImage}, -kSafeListWidth);
-    SafeImage->show();
-    moveControlsSideways({OpenLeft, OpenRight}, -kSafeListWidth);
+    formWidth_ -= kSafeListWidth;
+    safePicture_->hide();
+    setFormWidth(formWidth_);
+    moveControlsSideways({safePicture_}, -kSafeListWidth);
+    safePicture_->show();
+    moveControlsSideways({safeListButton_, browserButton_}, -kSafeListWidth);
     moveInTwips(this, leftInTwips(this) + kSafeListWidth, topInTwips(this));
-    moveControlsSideways({Dir1, Drive1, File1, Picture1}, -kSafeListWidth);
-    List1->hide();
-    OpenLeft->setText("<");
+    moveControlsSideways({folderList_, driveList_, fileList_, fileDragIcon_}, -kSafeListWidth);
+    safeList_->hide();
+    markSafeListOpen(false);
 }
 
-void Form1::slideBrowserTo(int target) {
-    int step = FormWidth < target ? kSlideStep : -kSlideStep;
-    while (step > 0 ? FormWidth < target : FormWidth > target) {
-        setFormWidth(FormWidth + step);
+void MainWindow::slideBrowserTo(int target) {
+    int step = formWidth_ < target ? kSlideStep : -kSlideStep;
+    while (step > 0 ? formWidth_ < target : formWidth_ > target) {
+        setFormWidth(formWidth_ + step);
         repaint();
         // Each step reaches the screen; the window is disabled, so no input is taken meanwhile.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 }
 
-void Form1::OpenRightClick() {
+void MainWindow::onBrowserButtonClicked() {
     setEnabled(false);
-    if (OpenRight->text() != ">") {
+    if (browserOpen()) {
         // A width that is none of the four closes to the safe alone.
-        slideBrowserTo(FormWidth == kWithBoth ? kWithSafeList : kSafeAlone);
-        if (FormWidth != kWithSafeList && FormWidth != kSafeAlone) setFormWidth(kSafeAlone);
-        OpenRight->setText(">");
+        slideBrowserTo(formWidth_ == kWithBoth ? kWithSafeList : kSafeAlone);
+        if (formWidth_ != kWithSafeList && formWidth_ != kSafeAlone) setFormWidth(kSafeAlone);
+        markBrowserOpen(false);
     } else {
-        if (FormWidth == kSafeAlone)
+        if (formWidth_ == kSafeAlone)
             slideBrowserTo(kWithBrowser);
-        else if (FormWidth == kWithSafeList)
+        else if (formWidth_ == kWithSafeList)
             slideBrowserTo(kWithBoth);
-        OpenRight->setText("<");
+        markBrowserOpen(true);
     }
     setEnabled(true);
-    if (OpenRight->text() == "<") File1->refresh();
+    if (browserOpen()) fileList_->refresh();
 }
 
 }  // namespace brennik

@@ -2,7 +2,7 @@
 #include <QCursor>
 
 #include "common/nth_field.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
 #include "safe/safe_names.h"
 
@@ -17,14 +17,21 @@ std::string lowered(std::string text) {
 
 }  // namespace
 
-int Form1::dragSourceTop(int index) { return index <= 12 ? index * 200 + 240 : 1440; }
+// A pick ends the start-up's restore of the folder as well: the next folder change is the
+// user's.
+void MainWindow::pickNow(Pick pick) {
+    pick_ = pick;
+    restoringFolder_ = false;
+}
 
-void Form1::File1MouseDown(Qt::MouseButton button) {
+int MainWindow::dragSourceTop(int index) { return index <= 12 ? index * 200 + 240 : 1440; }
+
+void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (button == Qt::RightButton) return;
-    const int index = File1->currentRow();
+    const int index = fileList_->currentRow();
     // A press with no entry under it, in an empty folder, picks nothing.
     if (index < 0) return;
-    state_.SelectedName = File1->entryText(index);
+    state_.SelectedName = fileList_->entryText(index);
     const std::string& name = state_.SelectedName;
     auto refuse = [&](const std::string& text) {
         services_.messages.show(text, MessageExclamation, caption());
@@ -36,45 +43,45 @@ void Form1::File1MouseDown(Qt::MouseButton button) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
     auto attributes =
-        services_.files.attributes(Dir1->path() + Separator(state_.CurrentFolder) + name);
+        services_.files.attributes(folderList_->path() + Separator(state_.CurrentFolder) + name);
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return;
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }
     PlayCue("grab.wav");
-    moveInTwips(Picture1, leftInTwips(Picture1), dragSourceTop(index));
-    OperationMark = "ZIP";
-    beginDrag(Picture1);
+    moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
+    pickNow(Pick::PlainFile);
+    beginDrag(fileDragIcon_);
 }
 
-void Form1::List1MouseDown() {
-    const int index = List1->currentRow();
+void MainWindow::onSafeListPressed() {
+    const int index = safeList_->currentRow();
     if (index < 0) return;
-    state_.SelectedName = List1->entryText(index);
+    state_.SelectedName = safeList_->entryText(index);
     if (state_.SelectedName == kSafeListHeading) return;
     PlayCue("grab.wav");
-    moveInTwips(Picture2, leftInTwips(Picture2), dragSourceTop(index));
-    OperationMark = "";
-    beginDrag(Picture2);
+    moveInTwips(entryDragIcon_, leftInTwips(entryDragIcon_), dragSourceTop(index));
+    pickNow(Pick::SafeListEntry);
+    beginDrag(entryDragIcon_);
 }
 
-void Form1::SafeImageDragDrop() {
+void MainWindow::onDropOnSafe() {
     PlayCue("drop.wav");
-    password_.load();
+    password_.load(pick_);
 }
 
-void Form1::beginDrag(QLabel* source) {
+void MainWindow::beginDrag(QLabel* source) {
     if (dragging_) QApplication::restoreOverrideCursor();
     QApplication::setOverrideCursor(QCursor(source->pixmap()));
     dragging_ = true;
 }
 
-void Form1::endDrag(QPoint globalPoint) {
+void MainWindow::endDrag(QPoint globalPoint) {
     if (!dragging_) return;
     dragging_ = false;
     QApplication::restoreOverrideCursor();
-    if (SafeImage->rect().contains(SafeImage->mapFromGlobal(globalPoint))) SafeImageDragDrop();
+    if (safePicture_->rect().contains(safePicture_->mapFromGlobal(globalPoint))) onDropOnSafe();
 }
 
 }  // namespace brennik

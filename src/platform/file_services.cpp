@@ -71,6 +71,20 @@ Result<std::uint64_t> FileServices::length(const std::string& path) {
     return {info.size, ErrorNumber::None};
 }
 
+Result<FileIdentity> FileServices::identity(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return {{}, host.error};
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || info.isFolder) return {{}, errorFromErrno(ENOENT, host.value)};
+    return {{info.device, info.inode, info.modifiedNanos}, ErrorNumber::None};
+}
+
+Result<std::string> FileServices::readFile(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return {{}, host.error};
+    return fs_.readFile(host.value);
+}
+
 Result<int> FileServices::attributes(const std::string& path) {
     auto host = toHost(path);
     if (!host.ok()) return {0, host.error};

@@ -23,13 +23,20 @@ enum FileAttribute : int {
     AttributeFolder = 16,
 };
 
+// A file's identity: a file written anew at a path has another one than the file it replaced.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modifiedNanos = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class FileServices {
   public:
     FileServices(FileSystem& fs, const DriveTable& drives);
 
     const DriveTable& drives() const { return drives_; }
     const PathMapper& paths() const { return mapper_; }
-    FileSystem& hostFiles() { return fs_; }
 
     Result<std::string> toHost(const std::string& windowsPath) const;
 
@@ -46,6 +53,10 @@ class FileServices {
     bool fileExists(const std::string& path);
     // Byte length; FileNotFound when there is no file.
     Result<std::uint64_t> length(const std::string& path);
+    // Which file stands at path; FileNotFound when none does.
+    Result<FileIdentity> identity(const std::string& path);
+    // The whole content of a file.
+    Result<std::string> readFile(const std::string& path);
     // Attribute bits; read-only means the owner has no write permission.
     Result<int> attributes(const std::string& path);
     // Sets read-only (AttributeReadOnly) or writable (AttributeNormal).

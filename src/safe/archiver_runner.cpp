@@ -30,17 +30,11 @@ std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
            quoteArgument(file, true);
 }
 
-ArchiverRunner::ArchiverRunner(AppState& state, FileServices& files, Settings& settings,
-                               ProcessStarter& processes, WindowRegistry& windows, Clock& clock)
-    : state_(state),
-      files_(files),
-      settings_(settings),
-      processes_(processes),
-      windows_(windows),
-      clock_(clock) {}
+ArchiverRunner::ArchiverRunner(AppState& state, ProgramServices& services)
+    : state_(state), services_(services) {}
 
 std::string ArchiverRunner::storedSuffix(const char* key, const std::string& fallback) {
-    std::string stored = settings_.ReadSetting(kOptions, key);
+    std::string stored = services_.settings.ReadSetting(kOptions, key);
     return isUsableSuffix(stored) ? stored : fallback;
 }
 
@@ -53,20 +47,21 @@ std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
 
 bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
                                    const std::string& archive, const std::string& file) {
-    auto length = files_.length(state_.AppFolder + "pkzip25.exe");
+    auto length = services_.files.length(state_.AppFolder + "pkzip25.exe");
     std::string line =
         ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value), archive, file);
-    bool started = !failed(processes_.start(line));
+    bool started = !failed(services_.processes.start(line));
     return length.ok() && started;
 }
 
 void ArchiverRunner::WaitForArchiver() {
-    clock_.sleep(kFirstPause);
-    while (windows_.exists(kArchiverWindowTitle)) clock_.sleep(kPollInterval);
+    services_.clock.sleep(kFirstPause);
+    while (services_.windows.exists(kArchiverWindowTitle)) services_.clock.sleep(kPollInterval);
 }
 
 void ArchiverRunner::ReportMissingArchiver(HelpPages& help) {
-    files_.copyFile(state_.AppFolder + "getpk.url", "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");
+    services_.files.copyFile(state_.AppFolder + "getpk.url",
+                             "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");
     help.ShowHelpPage("BRK009", "Whoopsie!", true);
 }
 

@@ -4,11 +4,7 @@
 #include <string>
 
 #include "common/app_state.h"
-#include "common/settings.h"
-#include "platform/clock.h"
-#include "platform/file_services.h"
-#include "platform/process_starter.h"
-#include "platform/window_registry.h"
+#include "common/program_services.h"
 #include "safe/help_pages.h"
 
 // The outside archiver: its command lines, its start, and the wait for its window to go.
@@ -36,8 +32,7 @@ std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
 
 class ArchiverRunner {
   public:
-    ArchiverRunner(AppState& state, FileServices& files, Settings& settings,
-                   ProcessStarter& processes, WindowRegistry& windows, Clock& clock);
+    ArchiverRunner(AppState& state, ProgramServices& services);
 
     // Starts the archiver and returns at once: true when it counts as started (its file in the
     // program folder could be measured and the start worked).
@@ -55,11 +50,7 @@ class ArchiverRunner {
     std::string storedSuffix(const char* key, const std::string& fallback);
 
     AppState& state_;
-    FileServices& files_;
-    Settings& settings_;
-    ProcessStarter& processes_;
-    WindowRegistry& windows_;
-    Clock& clock_;
+    ProgramServices& services_;
 };
 
 }  // namespace brennik

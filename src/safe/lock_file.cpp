@@ -27,15 +27,15 @@ void LockFile(SafeContext& c) {
     // anything changes.
     std::string problem = RecordProblem(s.CurrentFolder + separator + name, name);
     if (!problem.empty()) {
-        c.messages.show(s.SelectedName + " cannot be locked:\r" + problem, MessageExclamation,
-                        c.window.caption());
+        c.services.messages.show(s.SelectedName + " cannot be locked:\r" + problem,
+                                 MessageExclamation, c.window.caption());
         return;
     }
 
-    HourglassGuard hourglass(c.pointer);
+    HourglassGuard hourglass(c.services.pointer);
     if (noExtension) {
-        c.files.rename(s.CurrentFolder + separator + s.SelectedName,
-                       s.CurrentFolder + separator + name);
+        c.services.files.rename(s.CurrentFolder + separator + s.SelectedName,
+                                s.CurrentFolder + separator + name);
         s.SelectedName = name;
     }
     const std::string plainPath = s.CurrentFolder + separator + s.SelectedName;
@@ -44,33 +44,35 @@ void LockFile(SafeContext& c) {
     const std::string safePath = stemPath + ".SAFE";
 
     if (!c.archiver.StartArchiver(ArchiverKind::Add, s.Password, stemPath, plainPath)) {
-        c.archiver.ReportMissingArchiver(c.help);
+        c.archiver.ReportMissingArchiver(c.window);
         return;
     }
     c.window.setCaption(kBusyCaption);
     c.archiver.WaitForArchiver();
     c.window.appendSafeListEntry(s.SelectedName);
-    c.clock.sleep(kSettleTime);
+    c.services.clock.sleep(kSettleTime);
 
-    bool renamed = !failed(c.files.rename(archivePath, safePath));
-    auto plain = c.files.lookupName(plainPath);
-    auto safe = c.files.lookupName(safePath);
+    bool renamed = !failed(c.services.files.rename(archivePath, safePath));
+    auto plain = c.services.files.lookupName(plainPath);
+    auto safe = c.services.files.lookupName(safePath);
     c.window.setCaption(s.WindowTitle);
     bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();
-    bool deleted = renamed && bothThere && !failed(c.files.removeFile(plainPath));
+    bool deleted = renamed && bothThere && !failed(c.services.files.removeFile(plainPath));
 
     if (!deleted) {
         hourglass.release();
-        c.messages.show(inUseMessage(s.SelectedName), MessageExclamation, c.window.caption());
+        c.services.messages.show(inUseMessage(s.SelectedName), MessageExclamation,
+                                 c.window.caption());
         // The new safe file goes only while the plain file still stands: otherwise it holds the
         // only copy of the file.
-        if (renamed && c.files.fileExists(plainPath)) c.files.removeFile(safePath);
+        if (renamed && c.services.files.fileExists(plainPath))
+            c.services.files.removeFile(safePath);
         // The list mirrors [FILES], which gained no record.
         c.window.removeSafeListEntry(c.window.safeListCount() - 1);
         return;
     }
-    c.settings.WriteSetting(kFiles, SafeListKey(c.window.safeListCount()),
-                            SafeRecord(plainPath, s.SelectedName));
+    c.services.settings.WriteSetting(kFiles, SafeListKey(c.window.safeListCount()),
+                                     SafeRecord(plainPath, s.SelectedName));
     hourglass.release();
     c.window.refreshFileList();
 }

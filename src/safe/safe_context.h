@@ -3,19 +3,15 @@
 #include <string>
 
 #include "common/app_state.h"
-#include "common/settings.h"
-#include "platform/clock.h"
-#include "platform/file_services.h"
-#include "platform/window_services.h"
+#include "common/program_services.h"
 #include "safe/archiver_runner.h"
 #include "safe/help_pages.h"
 
 namespace brennik {
 
 // What locking and unlocking need of the main window.
-class MainWindowView {
+class MainWindowView : public HelpPages {
   public:
-    virtual ~MainWindowView() = default;
     virtual std::string caption() const = 0;
     virtual void setCaption(const std::string& caption) = 0;
     // The lines of the safe list, the heading included.
@@ -30,15 +26,8 @@ class MainWindowView {
 
 struct SafeContext {
     AppState& state;
-    FileServices& files;
-    Settings& settings;
-    MessageBoxes& messages;
-    Pointer& pointer;
-    SoundPlayer& sound;
-    Clock& clock;
-    ProgramEnd& end;
+    ProgramServices& services;
     ArchiverRunner& archiver;
-    HelpPages& help;
     MainWindowView& window;
 };
 

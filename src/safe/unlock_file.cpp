@@ -1,5 +1,7 @@
 #include "safe/unlock_file.h"
 
+#include <optional>
+
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "safe/safe_names.h"
@@ -38,17 +40,6 @@ bool deriveUnlockPaths(const std::string& record, const std::string& name, Unloc
     return true;
 }
 
-// Which file stands at path: for telling a file that the archiver wrote from one that stood
-// there before.
-std::string identityOf(FileServices& files, const std::string& path) {
-    auto host = files.toHost(path);
-    if (!host.ok()) return "";
-    FileInfo info = files.hostFiles().stat(host.value);
-    if (!info.exists) return "";
-    return std::to_string(info.device) + ":" + std::to_string(info.inode) + ":" +
-           std::to_string(info.modifiedNanos);
-}
-
 const char* const kMessageD =
     "   Warning!\rSecond attempt failed.\r\rThis program will now shut down.";
 const char* const kMessageE =
@@ -74,83 +65,84 @@ void UnlockFile(SafeContext& c) {
     AppState& s = c.state;
     c.window.unloadPasswordDialog();
     if (s.Password.empty()) return;
-    HourglassGuard hourglass(c.pointer);
+    HourglassGuard hourglass(c.services.pointer);
 
     std::string record;
-    const int recordNumber = FindSafeRecord(c.settings, s.SelectedName, record);
+    const int recordNumber = FindSafeRecord(c.services.settings, s.SelectedName, record);
     UnlockPaths paths;
     if (recordNumber == 0 || !deriveUnlockPaths(record, s.SelectedName, paths)) {
         hourglass.release();
-        c.messages.show("The safe list holds no usable record for " + s.SelectedName +
-                            ".\rNo file was changed.",
-                        MessageExclamation, c.window.caption());
+        c.services.messages.show("The safe list holds no usable record for " + s.SelectedName +
+                                     ".\rNo file was changed.",
+                                 MessageExclamation, c.window.caption());
         return;
     }
 
-    auto standing = c.files.lookupName(paths.storedPath);
+    auto standing = c.services.files.lookupName(paths.storedPath);
     if (!standing.ok()) {
         hourglass.release();
-        c.messages.show("Drive for " + paths.storedPath + "\ris not ready or available.",
-                        MessageExclamation, c.window.caption());
+        c.services.messages.show("Drive for " + paths.storedPath + "\ris not ready or available.",
+                                 MessageExclamation, c.window.caption());
         return;
     }
-    std::string identityBefore;
+    std::optional<FileIdentity> identityBefore;
     if (standing.value.size() == s.SelectedName.size()) {
-        if (c.messages.show(paths.storedPath + "\r already exists!  OVERWRITE?",
-                            MessageExclamationYesNo, c.window.caption()) == AnswerNo) {
+        if (c.services.messages.show(paths.storedPath + "\r already exists!  OVERWRITE?",
+                                     MessageExclamationYesNo, c.window.caption()) == AnswerNo) {
             hourglass.release();
             return;
         }
-        identityBefore = identityOf(c.files, paths.storedPath);
+        auto before = c.services.files.identity(paths.storedPath);
+        if (before.ok()) identityBefore = before.value;
     }
 
     c.window.setCaption(kBusyCaption);
-    if (failed(c.files.rename(paths.safeFile, paths.archive))) {
+    if (failed(c.services.files.rename(paths.safeFile, paths.archive))) {
         hourglass.release();
         c.window.setCaption(s.WindowTitle);
-        c.messages.show(paths.safeFile + "\rHas been moved or deleted.", MessageCritical,
-                        c.window.caption());
+        c.services.messages.show(paths.safeFile + "\rHas been moved or deleted.", MessageCritical,
+                                 c.window.caption());
         return;
     }
     s.CurrentFolder = paths.folderPart;
-    if (!paths.drive.empty()) c.files.changeDrive(paths.drive[0]);
-    c.files.changeFolder(paths.folderPart);
+    if (!paths.drive.empty()) c.services.files.changeDrive(paths.drive[0]);
+    c.services.files.changeFolder(paths.folderPart);
     c.archiver.StartArchiver(ArchiverKind::Extract, s.Password, paths.archive);
     c.archiver.WaitForArchiver();
     c.window.setCaption(s.WindowTitle);
-    c.clock.sleep(kSettleTime);
+    c.services.clock.sleep(kSettleTime);
 
     const std::string restored = paths.folderPart + s.SelectedName;
     // After Yes to the overwrite question only a file that the archiver wrote anew counts.
-    bool restoredNow = c.files.fileExists(restored) &&
-                       (identityBefore.empty() || identityOf(c.files, restored) != identityBefore);
+    auto after = c.services.files.identity(restored);
+    bool restoredNow = after.ok() && (!identityBefore || after.value != *identityBefore);
     if (restoredNow) {
         s.FailedAttempts = 0;
         if (ExtensionOf(s.SelectedName) == "(-)") {
             std::string shortName = NthField(s.SelectedName, '.', 1);
-            c.files.rename(restored, paths.folderPart + shortName);
+            c.services.files.rename(restored, paths.folderPart + shortName);
             s.SelectedName = shortName;
         }
         c.window.removeSafeListEntry(recordNumber);
-        c.files.removeFile(paths.archive);
+        c.services.files.removeFile(paths.archive);
         c.window.moveBrowserTo(paths.drive, paths.folderPart);
         int count = c.window.safeListCount();
-        c.settings.WriteSetting(kFiles, NumberText(recordNumber),
-                                recordNumber == count ? "" : std::string(kFreedEntry));
-        if (recordNumber < count) c.settings.CompactSafeList();
+        c.services.settings.WriteSetting(kFiles, NumberText(recordNumber),
+                                         recordNumber == count ? "" : std::string(kFreedEntry));
+        if (recordNumber < count) c.services.settings.CompactSafeList();
         return;
     }
 
-    c.files.rename(paths.archive, paths.safeFile);
+    c.services.files.rename(paths.archive, paths.safeFile);
     hourglass.release();
     if (s.FailedAttempts == 1) {
-        c.messages.show(kMessageD, MessageCritical, c.window.caption());
-        c.sound.play("goodbye.wav", PlayMode::ToTheEnd);
-        c.end.endAtOnce();
+        c.services.messages.show(kMessageD, MessageCritical, c.window.caption());
+        c.services.sound.play("goodbye.wav", PlayMode::ToTheEnd);
+        c.services.end.endAtOnce();
         return;
     }
-    c.sound.play("alarm.wav", PlayMode::ReturnAtOnce);
-    c.messages.show(kMessageE, MessageExclamation, c.window.caption());
+    c.services.sound.play("alarm.wav", PlayMode::ReturnAtOnce);
+    c.services.messages.show(kMessageE, MessageExclamation, c.window.caption());
     s.FailedAttempts += 1;
 }
 

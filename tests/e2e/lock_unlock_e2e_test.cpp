@@ -10,29 +10,30 @@
 #include <random>
 
 #include "common/settings.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/process_starter.h"
 #include "platform/qt/gui_clock.h"
 #include "platform/system_folders.h"
 #include "platform/window_registry.h"
-#include "support/scripted_services.h"
-#include "support/test_system.h"
+#include "support/fake_services.h"
+#include "support/find_child.h"
 
 namespace brennik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::child;
 using testing::readTextFile;
 using testing::writeTextFile;
 
 const std::string kProgramFolder = BRENNIK_PROGRAM_FOLDER;
 
-class LockUnlockEndToEnd : public ::testing::Test {
+class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServices {
   protected:
     LockUnlockEndToEnd() {
+        useClock(realClock);
+        useProcesses(realProcesses);
         system.addDrive('z', "/");
-        fs::create_directories(system.folders().runtime);
-        fs::permissions(system.folders().runtime, fs::perms::owner_all);
         // The archiver is a process of its own: it finds the same drive table and runtime folder.
         ::setenv("HOME", system.driveC().c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", fs::path(system.folders().system).parent_path().c_str(), 1);
@@ -43,11 +44,11 @@ class LockUnlockEndToEnd : public ::testing::Test {
         // A later run: a first run would mark the build's help pages read-only.
         writeTextFile(system.folders().system + "/Brennik.ini",
                       "[OPTIONS]\nPOS= 3000, 2370\nSIZE= 7815\nPATH=C:\\DOCS\n");
-        form = std::make_unique<Form1>(state, services);
-        form->load();
+        form = std::make_unique<MainWindow>(state, services);
+        form->load(facts);
         form->show();
         messages.shown.clear();
-        form->Dir1->setPath("C:\\DOCS");
+        child<FolderBox>(*form, "Dir1")->setPath("C:\\DOCS");
     }
 
     void dragOntoTheSafe(QAbstractScrollArea* list, const QString& entry) {
@@ -59,7 +60,8 @@ class LockUnlockEndToEnd : public ::testing::Test {
                           box->viewport()->mapToGlobal(place.center()), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(box->viewport(), &press);
-        QPoint safe = form->SafeImage->mapToGlobal(form->SafeImage->rect().center());
+        QPoint safe = child<SafePicture>(*form, "SafeImage")
+                          ->mapToGlobal(child<SafePicture>(*form, "SafeImage")->rect().center());
         QMouseEvent release(QEvent::MouseButtonRelease, box->viewport()->mapFromGlobal(safe), safe,
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(box->viewport(), &release);
@@ -67,43 +69,34 @@ class LockUnlockEndToEnd : public ::testing::Test {
     }
     // Types text into the password box, then presses Enter, or clicks Done.
     void typeAndEnter(const QString& text, bool clickDone = false) {
-        Form2* dialog = form->passwordDialog().window();
+        PasswordForm* dialog = form->passwordDialog().window();
         for (QChar c : text) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(dialog->Text1, &key);
+            QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &key);
         }
         if (clickDone) {
-            dialog->Command1->click();
+            child<QPushButton>(*dialog, "Command1")->click();
             return;
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(dialog->Text1, &enter);
+        QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &enter);
     }
     void lockReport() {
-        dragOntoTheSafe(form->File1, "report.doc");
+        dragOntoTheSafe(child<FileBox>(*form, "File1"), "report.doc");
         typeAndEnter("secret");
         // Done closes its own dialog and the lock waits with events going: it must survive that.
         typeAndEnter("secret", true);
     }
     void unlockReport(const QString& password) {
-        dragOntoTheSafe(form->List1, "report.doc");
+        dragOntoTheSafe(child<PressListBox>(*form, "List1"), "report.doc");
         typeAndEnter(password);
     }
 
-    testing::TestSystem system;
-    ProfileStore store{system.fs(), system.folders().system + "/Brennik.ini"};
-    Settings settings{store};
-    testing::ScriptedMessageBoxes messages;
-    testing::RecordingPointer pointer;
-    testing::RecordingSoundPlayer sound;
-    GuiClock clock;
-    testing::RecordingProgramEnd end;
-    HostProcessStarter processes{kProgramFolder};
-    WindowRegistry windows{system.folders().runtime + "/windows"};
-    MainServices services{system.files(), settings, messages,  pointer, sound,
-                          clock,          end,      processes, windows, kProgramFolder};
+    GuiClock realClock;
+    HostProcessStarter realProcesses{kProgramFolder};
+    LaunchFacts facts{kProgramFolder};
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     std::string content;
     const std::string safeFile = system.onC(
         "DOCS/report\xC2\xB7"
@@ -116,8 +109,8 @@ TEST_F(LockUnlockEndToEnd, LockThenUnlockGivesTheFileBackByteForByte) {
     EXPECT_TRUE(fs::exists(safeFile));
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.doc")));
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
-    ASSERT_EQ(form->List1->count(), 2);
-    EXPECT_EQ(form->List1->entryText(1), "report.doc");
+    ASSERT_EQ(child<PressListBox>(*form, "List1")->count(), 2);
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->entryText(1), "report.doc");
     EXPECT_EQ(form->caption(), "Brennik");
     EXPECT_FALSE(pointer.hourglass);
 
@@ -126,9 +119,9 @@ TEST_F(LockUnlockEndToEnd, LockThenUnlockGivesTheFileBackByteForByte) {
     EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
     EXPECT_FALSE(fs::exists(safeFile));
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
-    EXPECT_EQ(form->List1->count(), 1);
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 1);
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
-    EXPECT_EQ(form->File1->findItems("report.doc", Qt::MatchExactly).size(), 1);
+    EXPECT_EQ(child<FileBox>(*form, "File1")->findItems("report.doc", Qt::MatchExactly).size(), 1);
 }
 
 TEST_F(LockUnlockEndToEnd, WrongPasswordWarnsOnceAndTwiceEndsWithTheSafeFileInPlace) {
@@ -138,7 +131,7 @@ TEST_F(LockUnlockEndToEnd, WrongPasswordWarnsOnceAndTwiceEndsWithTheSafeFileInPl
     EXPECT_NE(messages.shown[0].text.find("Incorrect Password!"), std::string::npos);
     EXPECT_TRUE(fs::exists(safeFile));
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.doc")));
-    EXPECT_EQ(form->List1->count(), 2);
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 2);
     EXPECT_EQ(end.ends, 0);
 
     unlockReport("wrong2");

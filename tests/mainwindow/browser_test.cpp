@@ -5,14 +5,16 @@
 namespace brennik {
 namespace {
 
+using testing::child;
+
 using testing::MainWindowTest;
 
 class BrowserTest : public MainWindowTest {
   protected:
     void pickDrive(char letter) {
-        for (int i = 0; i < form->Drive1->count(); ++i) {
-            if (form->Drive1->itemText(i).startsWith(QChar(letter))) {
-                form->Drive1->setCurrentIndex(i);
+        for (int i = 0; i < child<DriveBox>(*form, "Drive1")->count(); ++i) {
+            if (child<DriveBox>(*form, "Drive1")->itemText(i).startsWith(QChar(letter))) {
+                child<DriveBox>(*form, "Drive1")->setCurrentIndex(i);
                 return;
             }
         }
@@ -33,7 +35,9 @@ class BrowserTest : public MainWindowTest {
         pickDrive(letter);
         std::filesystem::rename(programRoot.at("c-moved"), system.driveC());
     }
-    std::string shownDrive() const { return form->Drive1->drive().substr(0, 2); }
+    std::string shownDrive() const {
+        return child<DriveBox>(*form, "Drive1")->drive().substr(0, 2);
+    }
     int driveMessages() const {
         int count = 0;
         for (const auto& m : messages.shown) {
@@ -50,24 +54,24 @@ TEST_F(BrowserTest, UnreadableDriveShowsOneMessageAndKeepsTheBoxes) {
     system.addDrive('d', programRoot.at("gone"));
     testing::makeFolder(system.onC("Docs"));
     start();
-    form->Dir1->setPath("C:\\Docs");
-    const std::string folder = form->Dir1->path();
-    const std::string files = form->File1->path();
+    child<FolderBox>(*form, "Dir1")->setPath("C:\\Docs");
+    const std::string folder = child<FolderBox>(*form, "Dir1")->path();
+    const std::string files = child<FileBox>(*form, "File1")->path();
     pickDrive('d');
     EXPECT_EQ(driveMessages(), 1);
     EXPECT_EQ(shownDrive(), "c:");
-    EXPECT_EQ(form->Dir1->path(), folder);
-    EXPECT_EQ(form->File1->path(), files);
+    EXPECT_EQ(child<FolderBox>(*form, "Dir1")->path(), folder);
+    EXPECT_EQ(child<FileBox>(*form, "File1")->path(), files);
 }
 
 TEST_F(BrowserTest, DriveThatFailsAfterItWasLastGoesBackToCWithTwoMessages) {
     startOnADriveThatGoesAway();
-    EXPECT_EQ(form->LastDrive.substr(0, 2), "d:");
+    EXPECT_EQ(form->lastDrive().substr(0, 2), "d:");
     EXPECT_EQ(state.CurrentFolder, "D:\\");
     pickDrive('e');
     EXPECT_EQ(driveMessages(), 2);
     EXPECT_EQ(shownDrive(), "c:");
-    EXPECT_EQ(form->Dir1->path(), "C:\\");
+    EXPECT_EQ(child<FolderBox>(*form, "Dir1")->path(), "C:\\");
 }
 
 TEST_F(BrowserTest, WhenCFailsTooAThirdMessageEndsItOnC) {
@@ -80,7 +84,7 @@ TEST_F(BrowserTest, WhenCFailsTooAThirdMessageEndsItOnC) {
 TEST_F(BrowserTest, FirstStartWithoutALastDriveFallsBackToC) {
     system.addDrive('e', programRoot.at("gone"));
     start();
-    ASSERT_EQ(form->LastDrive, "");
+    ASSERT_EQ(form->lastDrive(), "");
     pickWhileCIsGone('e');
     EXPECT_EQ(driveMessages(), 2);
     EXPECT_EQ(shownDrive(), "c:");
@@ -90,19 +94,20 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
     testing::writeTextFile(system.onC("Docs/b.txt"), "b");
     testing::writeTextFile(system.onC("Docs/A.txt"), "a");
     start();
-    form->OperationMark = "ZIP";
+    form->setPick(Pick::PlainFile);
     QListWidgetItem* docs = nullptr;
-    for (int i = 0; i < form->Dir1->count(); ++i) {
-        if (form->Dir1->item(i)->text() == "Docs") docs = form->Dir1->item(i);
+    for (int i = 0; i < child<FolderBox>(*form, "Dir1")->count(); ++i) {
+        if (child<FolderBox>(*form, "Dir1")->item(i)->text() == "Docs")
+            docs = child<FolderBox>(*form, "Dir1")->item(i);
     }
     ASSERT_NE(docs, nullptr);
-    emit form->Dir1->itemDoubleClicked(docs);
+    emit child<FolderBox>(*form, "Dir1")->itemDoubleClicked(docs);
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
-    EXPECT_EQ(form->File1->path(), "C:\\Docs");
-    ASSERT_EQ(form->File1->count(), 2);
-    EXPECT_EQ(form->File1->entryText(0), "A.txt");
+    EXPECT_EQ(child<FileBox>(*form, "File1")->path(), "C:\\Docs");
+    ASSERT_EQ(child<FileBox>(*form, "File1")->count(), 2);
+    EXPECT_EQ(child<FileBox>(*form, "File1")->entryText(0), "A.txt");
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
-    EXPECT_EQ(form->OperationMark, "");
+    EXPECT_EQ(form->pick(), Pick::None);
 }
 
 TEST_F(BrowserTest, DriveChangeThatSucceedsStoresTheNewFolder) {
@@ -125,7 +130,7 @@ TEST_F(BrowserTest, LaterRunOnAnotherReadyDriveTakesThatDrivesFolder) {
     start();
     EXPECT_EQ(shownDrive(), "d:");
     EXPECT_EQ(state.CurrentFolder, "D:\\");
-    EXPECT_EQ(form->File1->path(), "D:\\");
+    EXPECT_EQ(child<FileBox>(*form, "File1")->path(), "D:\\");
 }
 
 }  // namespace

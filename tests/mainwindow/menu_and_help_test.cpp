@@ -4,13 +4,15 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "help/form3.h"
-#include "help/form4.h"
+#include "help/help_page_window.h"
 #include "main_window_fixture.h"
+#include "mainwindow/desktop_icon_window.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
 namespace {
+
+using testing::child;
 
 using testing::MainWindowTest;
 
@@ -26,24 +28,26 @@ class MenuTest : public MainWindowTest {
         start();
         form->show();
     }
-    Form4* helpWindow() { return form->help().window(); }
+    HelpPageWindow* helpWindow() { return form->help().window(); }
 };
 
 TEST_F(MenuTest, TreeHasItsEntriesInOrderWithTheirTicks) {
     std::vector<std::string> top;
-    for (QAction* a : form->Menu->actions()) top.push_back(a->text().toStdString());
+    for (QAction* a : child<QMenu>(*form, "Menu")->actions())
+        top.push_back(a->text().toStdString());
     EXPECT_EQ(
         top, (std::vector<std::string>{"WIN CONTEST!", "Close This Menu", "Minimize", "Play Sounds",
                                        "Desktop Icon", "Always on Top", "Help", "Exit"}));
     std::vector<std::string> help;
-    for (QAction* a : form->IsHelp->actions()) help.push_back(a->text().toStdString());
+    for (QAction* a : child<QMenu>(*form, "IsHelp")->actions())
+        help.push_back(a->text().toStdString());
     EXPECT_EQ(help, (std::vector<std::string>{"About", "Getting Started", "User Options",
                                               "Using the Desktop Icon", "I forgot my Password!",
                                               "Technical Support", "Legal"}));
     AppState fresh;
-    Form1 built(fresh, services);
-    EXPECT_TRUE(built.DoSounds->isChecked());
-    EXPECT_FALSE(built.Form1TOP->isChecked());
+    MainWindow built(fresh, services);
+    EXPECT_TRUE(child<QAction>(built, "DoSounds")->isChecked());
+    EXPECT_FALSE(child<QAction>(built, "Form1TOP")->isChecked());
 }
 
 TEST_F(MenuTest, HelpEntriesShowTheirPagesUnderTheirHeadings) {
@@ -51,47 +55,50 @@ TEST_F(MenuTest, HelpEntriesShowTheirPagesUnderTheirHeadings) {
         QAction* entry;
         const char* page;
         const char* heading;
-    } rows[] = {{form->Contest, "BRK006", "Win Contest!"},
-                {form->HAbout, "BRK000", "About"},
-                {form->HelpPGM, "BRK001", "Getting Started"},
-                {form->HOptions, "BRK004", "User Options"},
-                {form->HelpIcon, "BRK002", "Using the Icon"},
-                {form->HPassword, "BRK003", "Using Passwords"},
-                {form->HTech, "BRK005", "Technical Support"},
-                {form->HLegal, "BRK007", "Legal"}};
+    } rows[] = {{child<QAction>(*form, "Contest"), "BRK006", "Win Contest!"},
+                {child<QAction>(*form, "HAbout"), "BRK000", "About"},
+                {child<QAction>(*form, "HelpPGM"), "BRK001", "Getting Started"},
+                {child<QAction>(*form, "HOptions"), "BRK004", "User Options"},
+                {child<QAction>(*form, "HelpIcon"), "BRK002", "Using the Icon"},
+                {child<QAction>(*form, "HPassword"), "BRK003", "Using Passwords"},
+                {child<QAction>(*form, "HTech"), "BRK005", "Technical Support"},
+                {child<QAction>(*form, "HLegal"), "BRK007", "Legal"}};
     for (const auto& row : rows) {
         row.entry->trigger();
         ASSERT_NE(helpWindow(), nullptr) << row.page;
         EXPECT_EQ(state.HelpPage, row.page);
-        EXPECT_EQ(helpWindow()->Frame1->title().toStdString(), row.heading);
+        EXPECT_EQ(child<QGroupBox>(*helpWindow(), "Frame1")->title().toStdString(), row.heading);
         EXPECT_EQ(helpWindow()->windowTitle(), "Brennik");
         std::string expected = std::string(row.page) == "BRK001" ? "Getting started."
                                                                  : std::string("Page ") + row.page;
-        EXPECT_EQ(helpWindow()->Text1->toPlainText().toStdString(), expected);
+        EXPECT_EQ(child<QPlainTextEdit>(*helpWindow(), "Text1")->toPlainText().toStdString(),
+                  expected);
     }
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MenuTest, CaptionFirstShowsTheNewHeadingDuringTheMissingPageMessage) {
-    form->HTech->trigger();
+    child<QAction>(*form, "HTech")->trigger();
     std::filesystem::remove(programFolder + "/BRK002.dat");
     std::filesystem::remove(programFolder + "/BRK003.dat");
     std::string headingDuringMessage;
-    messages.whileNextIsShown(
-        [&] { headingDuringMessage = helpWindow()->Frame1->title().toStdString(); });
-    form->HelpIcon->trigger();
+    messages.whileNextIsShown([&] {
+        headingDuringMessage = child<QGroupBox>(*helpWindow(), "Frame1")->title().toStdString();
+    });
+    child<QAction>(*form, "HelpIcon")->trigger();
     EXPECT_EQ(headingDuringMessage, "Using the Icon");
 
-    form->HTech->trigger();
-    messages.whileNextIsShown(
-        [&] { headingDuringMessage = helpWindow()->Frame1->title().toStdString(); });
-    form->HPassword->trigger();
+    child<QAction>(*form, "HTech")->trigger();
+    messages.whileNextIsShown([&] {
+        headingDuringMessage = child<QGroupBox>(*helpWindow(), "Frame1")->title().toStdString();
+    });
+    child<QAction>(*form, "HPassword")->trigger();
     EXPECT_EQ(headingDuringMessage, "Technical Support");
 }
 
 TEST_F(MenuTest, MissingPageGivesOneMessageAndNoWindow) {
     std::filesystem::remove(programFolder + "/BRK007.dat");
-    form->HLegal->trigger();
+    child<QAction>(*form, "HLegal")->trigger();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Help file missing or corrupted - Reinstall Brennik");
     EXPECT_EQ(messages.shown[0].style, MessageCritical);
@@ -103,40 +110,40 @@ TEST_F(MenuTest, LongPageShowsItsFirstBytesOnACharacterBoundary) {
     std::string page(32766, 'a');
     page += "\xC3\xA9tail";  // the é straddles byte 32,767
     testing::writeTextFile(programFolder + "/BRK004.dat", page);
-    form->HOptions->trigger();
-    QString shown = helpWindow()->Text1->toPlainText();
+    child<QAction>(*form, "HOptions")->trigger();
+    QString shown = child<QPlainTextEdit>(*helpWindow(), "Text1")->toPlainText();
     EXPECT_EQ(shown.size(), 32766);
 
     testing::writeTextFile(programFolder + "/BRK004.dat", std::string(32767, 'b'));
-    form->HOptions->trigger();
-    EXPECT_EQ(helpWindow()->Text1->toPlainText().size(), 32767);
+    child<QAction>(*form, "HOptions")->trigger();
+    EXPECT_EQ(child<QPlainTextEdit>(*helpWindow(), "Text1")->toPlainText().size(), 32767);
 }
 
 TEST_F(MenuTest, LeftAndMiddlePressesOpenTheMenuTheRightOneTheIcon) {
     int shown = 0;
-    QObject::connect(form->Menu, &QMenu::aboutToShow, [&] {
+    QObject::connect(child<QMenu>(*form, "Menu"), &QMenu::aboutToShow, [&] {
         ++shown;
-        QTimer::singleShot(0, form->Menu, &QMenu::close);
+        QTimer::singleShot(0, child<QMenu>(*form, "Menu"), &QMenu::close);
     });
-    form->SafeImageMouseDown(Qt::LeftButton);
-    form->SafeImageMouseDown(Qt::MiddleButton);
+    form->onSafePicturePressed(Qt::LeftButton);
+    form->onSafePicturePressed(Qt::MiddleButton);
     EXPECT_EQ(shown, 2);
-    form->SafeImageMouseDown(Qt::RightButton);
+    form->onSafePicturePressed(Qt::RightButton);
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->desktopIcon().window().isVisible());
 }
 
 TEST_F(MenuTest, MenuEntryChosenRunsBeforeThePressReturns) {
-    QObject::connect(form->Menu, &QMenu::aboutToShow, [&] {
+    QObject::connect(child<QMenu>(*form, "Menu"), &QMenu::aboutToShow, [&] {
         QTimer::singleShot(0, [&] {
-            form->Menu->setActiveAction(form->GoIcon);
+            child<QMenu>(*form, "Menu")->setActiveAction(child<QAction>(*form, "GoIcon"));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-            QApplication::sendEvent(form->Menu, &enter);
+            QApplication::sendEvent(child<QMenu>(*form, "Menu"), &enter);
         });
     });
-    form->SafeImageMouseDown(Qt::LeftButton);
-    EXPECT_FALSE(form->Menu->isVisible());
+    form->onSafePicturePressed(Qt::LeftButton);
+    EXPECT_FALSE(child<QMenu>(*form, "Menu")->isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->desktopIcon().window().isVisible());
 }
@@ -144,28 +151,28 @@ TEST_F(MenuTest, MenuEntryChosenRunsBeforeThePressReturns) {
 TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
     start();
     form->show();
-    Form4* help = form->help().window();
+    HelpPageWindow* help = form->help().window();
     ASSERT_NE(help, nullptr);
-    EXPECT_EQ(help->Frame1->title(), "Getting Started");
+    EXPECT_EQ(child<QGroupBox>(*help, "Frame1")->title(), "Getting Started");
     EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
     EXPECT_EQ(topInTwips(help), 1455 / 15 * 15);
-    form->HelpPGM->trigger();
+    child<QAction>(*form, "HelpPGM")->trigger();
     EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
 
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(help->OK, &click);
+    QApplication::sendEvent(child<QLabel>(*help, "OK"), &click);
     QApplication::processEvents();
     EXPECT_EQ(form->help().window(), nullptr);
-    form->HelpPGM->trigger();
+    child<QAction>(*form, "HelpPGM")->trigger();
     help = form->help().window();
     QSize screen = screenSizeInTwips(help);
     EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
 }
 
 TEST_F(MenuTest, ActivationFromAnotherProgramWindowCentresAndRereads) {
-    form->HTech->trigger();
-    Form4* help = helpWindow();
+    child<QAction>(*form, "HTech")->trigger();
+    HelpPageWindow* help = helpWindow();
     help->move(10, 10);
     testing::writeTextFile(programFolder + "/BRK005.dat", "Read anew");
     form->activateWindow();
@@ -174,7 +181,7 @@ TEST_F(MenuTest, ActivationFromAnotherProgramWindowCentresAndRereads) {
     QApplication::processEvents();
     QSize screen = screenSizeInTwips(help);
     EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
-    EXPECT_EQ(help->Text1->toPlainText(), "Read anew");
+    EXPECT_EQ(child<QPlainTextEdit>(*help, "Text1")->toPlainText(), "Read anew");
 }
 
 struct IconPlaceCase {
@@ -190,8 +197,8 @@ TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
                   GetParam().ipos + "\n");
     start();
     form->show();
-    form->GoIcon->trigger();
-    Form3& icon = form->desktopIcon().window();
+    child<QAction>(*form, "GoIcon")->trigger();
+    DesktopIconWindow& icon = form->desktopIcon().window();
     EXPECT_TRUE(icon.isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(leftInTwips(&icon), GetParam().left);
@@ -212,8 +219,8 @@ TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
     start();
     form->show();
     const QRect mainPlace = form->geometry();
-    form->SafeImageMouseDown(Qt::RightButton);
-    Form3& icon = form->desktopIcon().window();
+    form->onSafePicturePressed(Qt::RightButton);
+    DesktopIconWindow& icon = form->desktopIcon().window();
     icon.move(pixelsFromTwips(1500), pixelsFromTwips(900));
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
@@ -222,7 +229,7 @@ TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(icon.isVisible());
         EXPECT_EQ(form->geometry(), mainPlace);
-        form->GoIcon->trigger();
+        child<QAction>(*form, "GoIcon")->trigger();
         EXPECT_EQ(leftInTwips(&icon), 1500);
     }
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,

@@ -6,6 +6,8 @@
 namespace brennik {
 namespace {
 
+using testing::child;
+
 using testing::MainWindowTest;
 
 struct PanelCase {
@@ -29,27 +31,27 @@ class PanelTest : public MainWindowTest, public ::testing::WithParamInterface<Pa
 TEST_P(PanelTest, MovesBetweenTheFourWidths) {
     const PanelCase& c = GetParam();
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE=" + std::to_string(c.from) + "\nPATH=C:\\\n");
-    Form1& f = start();
+    MainWindow& f = start();
     f.show();
     const int left = leftInTwips(&f);
     const int right = left + f.windowWidth();
-    (c.left ? f.OpenLeft : f.OpenRight)->click();
+    (c.left ? child<QPushButton>(f, "OpenLeft") : child<QPushButton>(f, "OpenRight"))->click();
 
-    EXPECT_EQ(f.FormWidth, c.width);
+    EXPECT_EQ(f.formWidth(), c.width);
     EXPECT_EQ(f.windowWidth(), c.width);
     EXPECT_EQ(leftInTwips(&f), left + c.leftEdgeMove);
     if (c.left) {
         EXPECT_EQ(leftInTwips(&f) + f.windowWidth(), right) << "the right edge stays";
     }
-    EXPECT_EQ(f.OpenLeft->text().toStdString(), c.openLeft);
-    EXPECT_EQ(f.OpenRight->text().toStdString(), c.openRight);
-    EXPECT_EQ(leftInTwips(f.SafeImage), c.safeImage);
-    EXPECT_EQ(f.List1->isVisible(), c.safeListShown);
+    EXPECT_EQ(child<QPushButton>(f, "OpenLeft")->text().toStdString(), c.openLeft);
+    EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text().toStdString(), c.openRight);
+    EXPECT_EQ(leftInTwips(child<SafePicture>(f, "SafeImage")), c.safeImage);
+    EXPECT_EQ(child<PressListBox>(f, "List1")->isVisible(), c.safeListShown);
     bool listWasPlaced = c.safeListShown || c.from == 4305 || c.from == 7815;
-    EXPECT_EQ(leftInTwips(f.List1), listWasPlaced ? 150 : 6240);
-    EXPECT_EQ(leftInTwips(f.Picture1), c.picture1);
-    EXPECT_EQ(leftInTwips(f.Picture2), 1080);
-    EXPECT_EQ(leftInTwips(f.OpenLeft), c.safeImage + 195);
+    EXPECT_EQ(leftInTwips(child<PressListBox>(f, "List1")), listWasPlaced ? 150 : 6240);
+    EXPECT_EQ(leftInTwips(child<QLabel>(f, "Picture1")), c.picture1);
+    EXPECT_EQ(leftInTwips(child<QLabel>(f, "Picture2")), 1080);
+    EXPECT_EQ(leftInTwips(child<QPushButton>(f, "OpenLeft")), c.safeImage + 195);
     EXPECT_TRUE(f.isEnabled());
 }
 
@@ -75,38 +77,38 @@ class ResizeCounter : public QObject {
 
 TEST_F(MainWindowTest, BrowserSlidesInStepsOfFifteenTwips) {
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\n");
-    Form1& f = start();
+    MainWindow& f = start();
     f.show();
     ResizeCounter counter;
     f.installEventFilter(&counter);
-    f.OpenRight->click();
+    child<QPushButton>(f, "OpenRight")->click();
     EXPECT_EQ(counter.resizes, 234);
     counter.resizes = 0;
-    f.OpenRight->click();
+    child<QPushButton>(f, "OpenRight")->click();
     EXPECT_EQ(counter.resizes, 234);
     EXPECT_EQ(f.windowWidth(), 2805);
 }
 
 TEST_F(MainWindowTest, WidthThatIsNoneOfTheFourOpensNothingAndClosesToTheSafeAlone) {
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 5000\nPATH=C:\\\n");
-    Form1& f = start();
+    MainWindow& f = start();
     f.show();
-    EXPECT_EQ(f.FormWidth, 5000);
-    f.OpenRight->click();
-    EXPECT_EQ(f.FormWidth, 5000);
-    EXPECT_EQ(f.OpenRight->text(), "<");
-    f.OpenRight->click();
-    EXPECT_EQ(f.FormWidth, 2805);
+    EXPECT_EQ(f.formWidth(), 5000);
+    child<QPushButton>(f, "OpenRight")->click();
+    EXPECT_EQ(f.formWidth(), 5000);
+    EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), "<");
+    child<QPushButton>(f, "OpenRight")->click();
+    EXPECT_EQ(f.formWidth(), 2805);
     EXPECT_EQ(f.windowWidth(), 2805);
-    EXPECT_EQ(f.OpenRight->text(), ">");
+    EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), ">");
 }
 
 TEST_F(MainWindowTest, CuesFollowPlaySounds) {
-    Form1& f = start();
-    f.DoSounds->setChecked(false);
+    MainWindow& f = start();
+    child<QAction>(f, "DoSounds")->setChecked(false);
     f.PlayCue("grab.wav");
     EXPECT_TRUE(sound.played.empty());
-    f.DoSounds->setChecked(true);
+    child<QAction>(f, "DoSounds")->setChecked(true);
     f.PlayCue("drop.wav");
     ASSERT_EQ(sound.played.size(), 1u);
     EXPECT_EQ(sound.played[0].name, "drop.wav");

@@ -9,6 +9,8 @@
 namespace brennik {
 namespace {
 
+using testing::child;
+
 using testing::MainWindowTest;
 
 class PickingTest : public MainWindowTest {
@@ -24,14 +26,15 @@ class PickingTest : public MainWindowTest {
         for (char& c : windowsFolder) {
             if (c == '/') c = '\\';
         }
-        form->Dir1->setPath(windowsFolder);
-        form->File1->refresh();
+        child<FolderBox>(*form, "Dir1")->setPath(windowsFolder);
+        child<FileBox>(*form, "File1")->refresh();
     }
     void pressFile(const std::string& name, Qt::MouseButton button = Qt::LeftButton) {
-        auto found = form->File1->findItems(QString::fromStdString(name), Qt::MatchExactly);
+        auto found = child<FileBox>(*form, "File1")
+                         ->findItems(QString::fromStdString(name), Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name;
-        form->File1->setCurrentItem(found[0]);
-        form->File1MouseDown(button);
+        child<FileBox>(*form, "File1")->setCurrentItem(found[0]);
+        form->onFilePressed(button);
     }
     // Mouse events reach a list through its viewport.
     void releaseOver(QWidget* widget, QAbstractScrollArea* list) {
@@ -61,14 +64,14 @@ TEST_F(PickingTest, FilesThatCannotBeLockedAreRefusedWithTheirMessage) {
     for (const auto& c : cases) {
         openFolder(c.folder, {c.name});
         messages.shown.clear();
-        form->OperationMark = "before";
+        form->setPick(Pick::SafeListEntry);
         pressFile(c.name);
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.message);
         EXPECT_EQ(messages.shown[0].style, MessageExclamation);
         EXPECT_EQ(messages.shown[0].title, "Brennik");
         EXPECT_EQ(state.SelectedName, c.name);
-        EXPECT_EQ(form->OperationMark, "before");
+        EXPECT_EQ(form->pick(), Pick::SafeListEntry);
     }
     EXPECT_TRUE(sound.played.empty());
 }
@@ -77,11 +80,11 @@ TEST_F(PickingTest, ValidPressPlaysTheCueMarksALockAndPlacesTheDragSource) {
     openFolder("MY.DOCS", {"README"});
     pressFile("README");
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(form->OperationMark, "ZIP");
+    EXPECT_EQ(form->pick(), Pick::PlainFile);
     ASSERT_EQ(sound.played.size(), 1u);
     EXPECT_EQ(sound.played[0].name, "grab.wav");
-    EXPECT_EQ(topInTwips(form->Picture1), 240);
-    releaseOver(form->Dir1, form->File1);
+    EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture1")), 240);
+    releaseOver(child<FolderBox>(*form, "Dir1"), child<FileBox>(*form, "File1"));
     EXPECT_EQ(form->passwordDialog().window(), nullptr) << "a release elsewhere is no drop";
 }
 
@@ -90,9 +93,9 @@ TEST_F(PickingTest, DragSourceFollowsTheEntryUpToTheThirteenth) {
     for (int i = 0; i < 15; ++i) names.push_back("f" + std::to_string(100 + i) + ".txt");
     openFolder("MANY", names);
     pressFile("f112.txt");
-    EXPECT_EQ(topInTwips(form->Picture1), 12 * 200 + 240);
+    EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture1")), 12 * 200 + 240);
     pressFile("f113.txt");
-    EXPECT_EQ(topInTwips(form->Picture1), 1440);
+    EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture1")), 1440);
 }
 
 TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
@@ -103,7 +106,7 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
     EXPECT_EQ(messages.shown[0].text, "locked.txt is marked READONLY. Aborting Process.");
     pressFile("fine.txt", Qt::RightButton);
     EXPECT_TRUE(sound.played.empty());
-    EXPECT_EQ(form->OperationMark, "");
+    EXPECT_EQ(form->pick(), Pick::None);
     std::filesystem::remove(system.onC("DOCS/fine.txt"));
     pressFile("fine.txt");
     EXPECT_EQ(messages.shown.size(), 1u) << "a file that is gone is passed over";
@@ -113,23 +116,23 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     start();
     form->show();
-    form->List1->addItem("a.doc");
-    form->List1->setCurrentRow(0);
-    form->List1MouseDown();
+    child<PressListBox>(*form, "List1")->addItem("a.doc");
+    child<PressListBox>(*form, "List1")->setCurrentRow(0);
+    form->onSafeListPressed();
     EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
-    form->OperationMark = "ZIP";
-    form->List1->setCurrentRow(1);
-    form->List1MouseDown();
+    form->setPick(Pick::PlainFile);
+    child<PressListBox>(*form, "List1")->setCurrentRow(1);
+    form->onSafeListPressed();
     EXPECT_EQ(state.SelectedName, "a.doc");
-    EXPECT_EQ(form->OperationMark, "");
-    EXPECT_EQ(topInTwips(form->Picture2), twipsFromPixels(pixelsFromTwips(440)));
-    EXPECT_EQ(leftInTwips(form->Picture2), 1080);
-    releaseOver(form->SafeImage, form->List1);
+    EXPECT_EQ(form->pick(), Pick::SafeListEntry);
+    EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture2")), twipsFromPixels(pixelsFromTwips(440)));
+    EXPECT_EQ(leftInTwips(child<QLabel>(*form, "Picture2")), 1080);
+    releaseOver(child<SafePicture>(*form, "SafeImage"), child<PressListBox>(*form, "List1"));
     ASSERT_EQ(sound.played.size(), 2u);
     EXPECT_EQ(sound.played[1].name, "drop.wav");
     ASSERT_NE(form->passwordDialog().window(), nullptr);
-    Form2* first = form->passwordDialog().window();
-    form->SafeImageDragDrop();
+    PasswordForm* first = form->passwordDialog().window();
+    form->onDropOnSafe();
     EXPECT_EQ(form->passwordDialog().window(), first) << "a second drop leaves the dialog as it is";
 }
 

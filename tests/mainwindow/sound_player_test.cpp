@@ -13,7 +13,7 @@ TEST(SoundPlayerTest, BareNamesComeFromTheCurrentFolderThenTheSystemFolder) {
     testing::writeTextFile(system.folders().system + "/drop.wav", "system drop");
     testing::writeTextFile(system.onC("DOCS/drop.wav"), "folder drop");
     ASSERT_EQ(system.files().changeFolder("C:\\DOCS"), ErrorNumber::None);
-    QtSoundPlayer player(system.files(), system.folders().system);
+    QtSoundPlayer player(system.files(), system.fs(), system.folders().system);
     EXPECT_EQ(player.locate("drop.wav"), system.onC("DOCS/drop.wav"));
     EXPECT_EQ(player.locate("grab.wav"), system.folders().system + "/grab.wav");
     EXPECT_EQ(player.locate("alarm.wav"), "");

@@ -7,39 +7,41 @@
 namespace brennik {
 namespace {
 
+using testing::child;
+
 using testing::MainWindowTest;
 
 TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
-    Form1& f = start();
+    MainWindow& f = start();
     ASSERT_TRUE(loaded);
     EXPECT_EQ(f.caption(), "Brennik");
     EXPECT_EQ(state.SettingsFile, "Brennik.ini");
     EXPECT_EQ(state.AppFolder.back(), '\\');
-    EXPECT_EQ(f.FormWidth, 2805);
+    EXPECT_EQ(f.formWidth(), 2805);
     EXPECT_EQ(f.windowWidth(), 2805);
     QSize screen = screenSizeInTwips(&f);
     auto onPixels = [](int twips) { return twipsFromPixels(pixelsFromTwips(twips)); };
     EXPECT_EQ(leftInTwips(&f), onPixels((screen.width() - 2805) / 2 - 1800));
     EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - heightInTwips(&f)) / 2));
     EXPECT_EQ(state.CurrentFolder, "C:\\");
-    EXPECT_EQ(f.File1->path(), "C:\\");
+    EXPECT_EQ(child<FileBox>(f, "File1")->path(), "C:\\");
     EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\n[FILES]\n1=\n");
-    EXPECT_FALSE(f.Form1TOP->isChecked());
-    EXPECT_TRUE(f.DoSounds->isChecked());
+    EXPECT_FALSE(child<QAction>(f, "Form1TOP")->isChecked());
+    EXPECT_TRUE(child<QAction>(f, "DoSounds")->isChecked());
     EXPECT_EQ(system.files().attributes(state.AppFolder + "brk001.dat").value, AttributeReadOnly);
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(MainWindowTest, FirstRunKeepsASafeListFromARunThatNeverQuit) {
     writeSettings("[FILES]\n1=C:\\a.doc,a.doc\n2=C:\\b.doc,b.doc\n");
-    Form1& f = start();
+    MainWindow& f = start();
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\a.doc,a.doc");
-    ASSERT_EQ(f.List1->count(), 3);
-    EXPECT_EQ(f.List1->entryText(2), "b.doc");
+    ASSERT_EQ(child<PressListBox>(f, "List1")->count(), 3);
+    EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(2), "b.doc");
 }
 
 TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
-    services.anotherInstanceRunning = true;
+    facts.anotherCopyRunning = true;
     start();
     EXPECT_FALSE(loaded);
     EXPECT_EQ(end.ends, 1);
@@ -63,13 +65,13 @@ class LaterRunSizeTest : public MainWindowTest, public ::testing::WithParamInter
 TEST_P(LaterRunSizeTest, RestoresTheStoredWidth) {
     const SizeCase& c = GetParam();
     writeSettings(std::string("[OPTIONS]\nPOS= 1305, 2370\nSIZE=") + c.size + "\nPATH=C:\\\n");
-    Form1& f = start();
+    MainWindow& f = start();
     EXPECT_EQ(leftInTwips(&f), 1305);
     EXPECT_EQ(topInTwips(&f), 2370);
     EXPECT_EQ(f.windowWidth(), c.width);
-    EXPECT_EQ(f.OpenLeft->text().toStdString(), c.openLeft);
-    EXPECT_EQ(f.OpenRight->text().toStdString(), c.openRight);
-    EXPECT_EQ(f.List1->isVisibleTo(&f), c.safeListShown);
+    EXPECT_EQ(child<QPushButton>(f, "OpenLeft")->text().toStdString(), c.openLeft);
+    EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text().toStdString(), c.openRight);
+    EXPECT_EQ(child<PressListBox>(f, "List1")->isVisibleTo(&f), c.safeListShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LaterRunSizeTest,
@@ -93,10 +95,10 @@ TEST_P(LaterRunSwitchTest, ReadsTheSwitchesExactly) {
     const SwitchCase& c = GetParam();
     writeSettings(std::string("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 2805\nPATH=C:\\\nONTOP=") +
                   c.ontop + "\nSOUND=" + c.sound + "\n");
-    Form1& f = start();
-    EXPECT_EQ(f.Form1TOP->isChecked(), c.onTop);
+    MainWindow& f = start();
+    EXPECT_EQ(child<QAction>(f, "Form1TOP")->isChecked(), c.onTop);
     EXPECT_EQ(f.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
-    EXPECT_EQ(f.DoSounds->isChecked(), c.sounds);
+    EXPECT_EQ(child<QAction>(f, "DoSounds")->isChecked(), c.sounds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LaterRunSwitchTest,
@@ -110,23 +112,23 @@ TEST_F(MainWindowTest, LaterRunShowsTheSafeListInKeyOrder) {
         "[OPTIONS]\nPOS= 1305, 2370\nSIZE= 4305\nPATH=C:\\\n"
         "[FILES]\n1=C:\\a.doc,a.doc\n 2=C:\\Docs\\b.txt,b.txt\n3=C:\\README.(-),README.(-)\n4=\n"
         "5=C:\\stale.doc,stale.doc\n");
-    Form1& f = start();
-    ASSERT_EQ(f.List1->count(), 4);
-    EXPECT_EQ(f.List1->entryText(0), "-SAFE FILES-");
-    EXPECT_EQ(f.List1->entryText(1), "a.doc");
-    EXPECT_EQ(f.List1->entryText(2), "b.txt");
-    EXPECT_EQ(f.List1->entryText(3), "README.(-)");
+    MainWindow& f = start();
+    ASSERT_EQ(child<PressListBox>(f, "List1")->count(), 4);
+    EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(0), "-SAFE FILES-");
+    EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(1), "a.doc");
+    EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(2), "b.txt");
+    EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(3), "README.(-)");
 }
 
 TEST_F(MainWindowTest, StoredFolderOnADriveThatIsNotReadyFallsBackToC) {
     system.addDrive('d', programRoot.at("gone"));
     testing::makeFolder(system.onC("Docs"));
     writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=D:\\Music\n");
-    Form1& f = start();
+    MainWindow& f = start();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(state.CurrentFolder, "C:\\");
-    EXPECT_EQ(f.File1->path(), "C:\\");
-    EXPECT_EQ(f.Drive1->drive().substr(0, 2), "c:");
+    EXPECT_EQ(child<FileBox>(f, "File1")->path(), "C:\\");
+    EXPECT_EQ(child<DriveBox>(f, "Drive1")->drive().substr(0, 2), "c:");
 }
 
 TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
@@ -134,11 +136,11 @@ TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
     testing::writeTextFile(system.onC("Docs/a.txt"), "a");
     writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\Docs\n");
     const std::string before = settingsText();
-    Form1& f = start();
+    MainWindow& f = start();
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
-    EXPECT_EQ(f.Dir1->path(), "C:\\Docs");
-    ASSERT_EQ(f.File1->count(), 1);
-    EXPECT_EQ(f.OperationMark, "");
+    EXPECT_EQ(child<FolderBox>(f, "Dir1")->path(), "C:\\Docs");
+    ASSERT_EQ(child<FileBox>(f, "File1")->count(), 1);
+    EXPECT_EQ(f.restoringFolder(), false);
     EXPECT_EQ(settingsText(), before);
 }
 
@@ -171,7 +173,7 @@ TEST_F(ShutdownTest, NoKeepsEverythingOpenAndWritesNothing) {
 TEST_F(ShutdownTest, YesWritesThePlacesAndSwitchesInOrder) {
     moveInTwips(form.get(), 1500, 1200);
     writeSettings("[OPTIONS]\nPATH=C:\\\n");
-    form->Form1TOP->trigger();
+    child<QAction>(*form, "Form1TOP")->trigger();
     EXPECT_TRUE(requestClose());
     EXPECT_EQ(settingsText(),
               "[OPTIONS]\nPATH=C:\\\nPOS=1500, 1200\nSIZE=6315\nVERIF=0\nIPOS=0, 0\nONTOP=True\n");
@@ -179,17 +181,17 @@ TEST_F(ShutdownTest, YesWritesThePlacesAndSwitchesInOrder) {
 
 TEST_F(ShutdownTest, MinimizedQuitWritesNoPlaceOrWidth) {
     writeSettings("[OPTIONS]\nPATH=C:\\\nVERIF= 2\nIPOS= 3405, 2940\n");
-    form->MinForm->trigger();
+    child<QAction>(*form, "MinForm")->trigger();
     ASSERT_TRUE(form->isMinimized());
     EXPECT_TRUE(requestClose());
     EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\nVERIF=2\nIPOS=3405, 2940\nONTOP=False\n");
 }
 
 TEST_F(ShutdownTest, PlaySoundsIsStoredAtOnce) {
-    form->DoSounds->trigger();
-    EXPECT_FALSE(form->DoSounds->isChecked());
+    child<QAction>(*form, "DoSounds")->trigger();
+    EXPECT_FALSE(child<QAction>(*form, "DoSounds")->isChecked());
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "SOUND"), "False");
-    form->DoSounds->trigger();
+    child<QAction>(*form, "DoSounds")->trigger();
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "SOUND"), "True");
 }
 

@@ -5,13 +5,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/scripted_services.h"
-#include "support/test_system.h"
+#include "support/fake_services.h"
 
 namespace brennik {
 namespace {
-
-using testing::TestSystem;
 
 class RecordingStarter final : public ProcessStarter {
   public:
@@ -32,9 +29,10 @@ class RecordingHelp final : public HelpPages {
     std::vector<std::string> shown;
 };
 
-class ArchiverRunnerTest : public ::testing::Test {
+class ArchiverRunnerTest : public ::testing::Test, protected testing::FakeServices {
   protected:
     ArchiverRunnerTest() {
+        useProcesses(starter);
         system.addDrive('z', "/");
         testing::makeFolder(programFolder);
         state.AppFolder = system.files().paths().toWindows(programFolder).value + "\\";
@@ -43,16 +41,11 @@ class ArchiverRunnerTest : public ::testing::Test {
         testing::writeTextFile(programFolder + "/pkzip25", content);
     }
 
-    TestSystem system;
     testing::TempFolder root;
     std::string programFolder = root.at("program");
-    ProfileStore store{system.fs(), root.at("Brennik.ini")};
-    Settings settings{store};
     AppState state;
     RecordingStarter starter;
-    WindowRegistry windows{root.at("windows")};
-    testing::VirtualClock clock;
-    ArchiverRunner runner{state, system.files(), settings, starter, windows, clock};
+    ArchiverRunner runner{state, services};
 };
 
 TEST_F(ArchiverRunnerTest, CommandLinesArePutTogetherPieceByPiece) {

@@ -11,8 +11,7 @@
 #include "safe/lock_file.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"
-#include "support/scripted_services.h"
-#include "support/test_system.h"
+#include "support/fake_services.h"
 
 namespace brennik::testing {
 
@@ -31,7 +30,7 @@ class ScriptedArchiver final : public ProcessStarter {
     FileServices& files_;
 };
 
-class FakeMainWindow final : public MainWindowView, public HelpPages {
+class FakeMainWindow final : public MainWindowView {
   public:
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override {
@@ -59,9 +58,10 @@ class FakeMainWindow final : public MainWindowView, public HelpPages {
     std::string caption_ = "Brennik";
 };
 
-class SafeTest : public ::testing::Test {
+class SafeTest : public ::testing::Test, protected FakeServices {
   protected:
     SafeTest() {
+        useProcesses(archiverProcess);
         system.addDrive('z', "/");
         makeFolder(programFolder);
         writeTextFile(programFolder + "/pkzip25", "an archiver");
@@ -92,23 +92,13 @@ class SafeTest : public ::testing::Test {
         EXPECT_EQ(window.caption(), "Brennik");
     }
 
-    TestSystem system;
     TempFolder root;
     std::string programFolder = root.at("program");
-    ProfileStore store{system.fs(), root.at("Brennik.ini")};
-    Settings settings{store};
     AppState state;
-    ScriptedMessageBoxes messages;
-    RecordingPointer pointer;
-    RecordingSoundPlayer sound;
-    VirtualClock clock;
-    RecordingProgramEnd end;
     ScriptedArchiver archiverProcess{system.files()};
-    WindowRegistry windows{root.at("windows")};
-    ArchiverRunner archiver{state, system.files(), settings, archiverProcess, windows, clock};
+    ArchiverRunner archiver{state, services};
     FakeMainWindow window;
-    SafeContext context{state, system.files(), settings, messages, pointer, sound, clock,
-                        end,   archiver,       window,   window};
+    SafeContext context{state, services, archiver, window};
 };
 
 }  // namespace brennik::testing

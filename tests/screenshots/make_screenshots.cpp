@@ -9,22 +9,19 @@
 #include <iostream>
 
 #include "common/settings.h"
-#include "help/form4.h"
-#include "mainwindow/form1.h"
+#include "help/help_page_window.h"
+#include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_system.h"
-#include "support/scripted_services.h"
-#include "support/test_system.h"
+#include "support/fake_services.h"
+#include "support/find_child.h"
 
 namespace brennik {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::child;
 
-class NoProcesses final : public ProcessStarter {
-  public:
-    ErrorNumber start(const std::string&) override { return ErrorNumber::FileNotFound; }
-};
+namespace fs = std::filesystem;
 
 void settle() {
     for (int i = 0; i < 20; ++i) {
@@ -45,7 +42,7 @@ void photograph(const std::vector<QWidget*>& windows, const std::string& path) {
     std::cout << path << "\n";
 }
 
-struct Scene {
+struct Scene : testing::FakeServices {
     explicit Scene(const std::string& settingsText) {
         system.addDrive('z', "/");
         for (const char* name : {"budget.xls", "letter.doc", "notes.txt", "photo.jpg", "plans.odt",
@@ -56,26 +53,15 @@ struct Scene {
         }
         testing::makeFolder(system.onC("Documents/Old letters"));
         testing::makeFolder(system.onC("Music"));
-        testing::writeTextFile(system.folders().system + "/Brennik.ini", settingsText);
-        form = std::make_unique<Form1>(state, services);
-        form->load();
+        testing::writeTextFile(settingsPath(), settingsText);
+        form = std::make_unique<MainWindow>(state, services);
+        form->load(facts);
         form->show();
     }
 
-    testing::TestSystem system;
-    ProfileStore store{system.fs(), system.folders().system + "/Brennik.ini"};
-    Settings settings{store};
-    testing::ScriptedMessageBoxes messages;
-    testing::RecordingPointer pointer;
-    testing::RecordingSoundPlayer sound;
-    testing::VirtualClock clock;
-    testing::RecordingProgramEnd end;
-    NoProcesses processes;
-    WindowRegistry windows{system.folders().runtime + "/windows"};
-    MainServices services{system.files(), settings, messages,  pointer, sound,
-                          clock,          end,      processes, windows, BRENNIK_PROGRAM_FOLDER};
+    LaunchFacts facts{BRENNIK_PROGRAM_FOLDER};
     AppState state;
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 const char* const kWithList =
@@ -90,29 +76,30 @@ int run(const std::string& folder) {
     {
         Scene scene(kWithList);
         photograph({scene.form.get()}, folder + "/both-panels.png");
-        scene.form->HelpPGM->trigger();
-        Form4* help = scene.form->help().window();
+        child<QAction>(*scene.form, "HelpPGM")->trigger();
+        HelpPageWindow* help = scene.form->help().window();
         help->move(scene.form->frameGeometry().right() + 20, scene.form->y());
         photograph({scene.form.get(), help}, folder + "/help-window.png");
     }
     {
         Scene scene(kWithList);
-        QPoint at = scene.form->SafeImage->mapToGlobal(QPoint(60, 40));
-        scene.form->Menu->popup(at);
+        QPoint at = child<SafePicture>(*scene.form, "SafeImage")->mapToGlobal(QPoint(60, 40));
+        child<QMenu>(*scene.form, "Menu")->popup(at);
         settle();
-        photograph({scene.form.get(), scene.form->Menu}, folder + "/pop-up-menu.png");
-        scene.form->Menu->close();
+        photograph({scene.form.get(), child<QMenu>(*scene.form, "Menu")},
+                   folder + "/pop-up-menu.png");
+        child<QMenu>(*scene.form, "Menu")->close();
     }
     {
         Scene scene(kWithList);
-        scene.form->OperationMark = "ZIP";
-        scene.form->passwordDialog().load();
-        Form2* dialog = scene.form->passwordDialog().window();
+        scene.form->setPick(Pick::PlainFile);
+        scene.form->passwordDialog().load(Pick::PlainFile);
+        PasswordForm* dialog = scene.form->passwordDialog().window();
         moveInTwips(dialog, leftInTwips(scene.form.get()) + 900,
                     topInTwips(scene.form.get()) + 800);
         for (QChar c : QString("abc")) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(dialog->Text1, &key);
+            QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &key);
         }
         photograph({scene.form.get(), dialog}, folder + "/password-dialog.png");
     }

@@ -12,17 +12,14 @@ namespace {
 constexpr int kLongestCueMilliseconds = 10000;
 }  // namespace
 
-QtSoundPlayer::QtSoundPlayer(FileServices& files, std::string systemFolder)
-    : files_(files), systemFolder_(std::move(systemFolder)) {}
+QtSoundPlayer::QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder)
+    : files_(files), hostFiles_(hostFiles), systemFolder_(std::move(systemFolder)) {}
 
 std::string QtSoundPlayer::locate(const std::string& bareName) {
     auto inCurrentFolder = files_.toHost(bareName);
-    if (inCurrentFolder.ok()) {
-        FileInfo info = files_.hostFiles().stat(inCurrentFolder.value);
-        if (info.exists && !info.isFolder) return inCurrentFolder.value;
-    }
+    if (inCurrentFolder.ok() && files_.fileExists(bareName)) return inCurrentFolder.value;
     std::string inSystemFolder = systemFolder_ + "/" + bareName;
-    FileInfo info = files_.hostFiles().stat(inSystemFolder);
+    FileInfo info = hostFiles_.stat(inSystemFolder);
     if (info.exists && !info.isFolder) return inSystemFolder;
     return "";
 }

@@ -15,7 +15,7 @@ namespace brennik {
 
 class QtSoundPlayer final : public SoundPlayer {
   public:
-    QtSoundPlayer(FileServices& files, std::string systemFolder);
+    QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder);
     void play(const std::string& bareName, PlayMode mode) override;
 
     // The host path of the wave file that a bare name plays: from the current folder, else
@@ -26,6 +26,7 @@ class QtSoundPlayer final : public SoundPlayer {
     void waitForEnd();
 
     FileServices& files_;
+    FileSystem& hostFiles_;
     std::string systemFolder_;
     std::unique_ptr<QSoundEffect> playing_;
 };

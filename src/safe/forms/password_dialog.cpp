@@ -2,19 +2,25 @@
 
 namespace brennik {
 
-PasswordDialog::~PasswordDialog() { context_.state.Password.clear(); }
+PasswordDialog::PasswordDialog(AppState& state, ProgramServices& services,
+                               const QWidget& mainWindow)
+    : state_(state), services_(services), mainWindow_(mainWindow) {}
 
-void PasswordDialog::load() {
+PasswordDialog::~PasswordDialog() { state_.Password.clear(); }
+
+void PasswordDialog::load(Pick pick) {
     if (form_) return;
     retired_.reset();
-    form_ = std::make_unique<Form2>(context_);
-    QObject::connect(form_.get(), &Form2::cancelled, [this] { unload(); });
-    form_->load();
+    form_ = std::make_unique<PasswordForm>(state_, services_, mainWindow_);
+    connect(form_.get(), &PasswordForm::cancelled, this, &PasswordDialog::unload);
+    connect(form_.get(), &PasswordForm::lockRequested, this, &PasswordDialog::lockRequested);
+    connect(form_.get(), &PasswordForm::unlockRequested, this, &PasswordDialog::unlockRequested);
+    form_->load(pick);
 }
 
 void PasswordDialog::unload() {
     if (!form_) return;
-    form_->Check1->setEnabled(true);
+    form_->enableVerify();
     form_->hide();
     // Unloaded from inside its own handlers (Done, Cancel), whose waits keep events going: it
     // is destroyed only by the next load or the program's end, never under them.

@@ -1,28 +1,38 @@
 #pragma once
 
+#include <QObject>
+
 #include <memory>
 
-#include "safe/forms/form2.h"
+#include "safe/forms/password_form.h"
 
 namespace brennik {
 
 // The password dialog's life: loaded by a drop (a second load while it is open does nothing),
 // unloaded by Cancel, by the lock or unlock at their start, or at quit. Unloading enables
 // Verify again and keeps Password; the end of the dialog object (the program's end) clears it.
-class PasswordDialog {
+class PasswordDialog : public QObject {
+    Q_OBJECT
   public:
-    explicit PasswordDialog(Form2Context& context) : context_(context) {}
-    ~PasswordDialog();
+    PasswordDialog(AppState& state, ProgramServices& services, const QWidget& mainWindow);
+    ~PasswordDialog() override;
 
-    void load();
+    void load(Pick pick);
     void unload();
     // The open dialog, or nullptr.
-    Form2* window() const { return form_.get(); }
+    PasswordForm* window() const { return form_.get(); }
+
+  signals:
+    // Done was accepted for the pick the dialog was opened for.
+    void lockRequested();
+    void unlockRequested();
 
   private:
-    Form2Context& context_;
-    std::unique_ptr<Form2> form_;
-    std::unique_ptr<Form2> retired_;
+    AppState& state_;
+    ProgramServices& services_;
+    const QWidget& mainWindow_;
+    std::unique_ptr<PasswordForm> form_;
+    std::unique_ptr<PasswordForm> retired_;
 };
 
 }  // namespace brennik

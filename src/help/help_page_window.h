@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "help/help_context.h"
+#include "common/app_state.h"
+#include "common/program_services.h"
 
 class QWindow;
 
@@ -15,22 +16,20 @@ namespace brennik {
 
 // The help window: one plain-text page from the program folder under a heading. Each time it
 // becomes the program's active window it places itself and reads its page anew.
-class Form4 : public QWidget {
+class HelpPageWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit Form4(HelpContext& context);
+    // mainWindow: the window whose caption titles the messages.
+    HelpPageWindow(AppState& state, ProgramServices& services, const QWidget& mainWindow);
 
     // The page files hold at most this many bytes; a longer one shows its beginning.
     static constexpr int kLongestPage = 32767;
 
-    QGroupBox* Frame1;
-    QPlainTextEdit* Text1;
-    QLabel* OK;
-    std::string HelpWindowMark;
-
     void setFrameCaption(const std::string& caption);
     // Shows and activates the window and runs the activation steps before returning.
     void showActivated();
+    // Keeps the window where it stands at its activations, as the first run's showing does.
+    void keepPlace() { keepsPlace_ = true; }
 
   signals:
     // The window was closed; it is destroyed right after.
@@ -44,7 +43,13 @@ class Form4 : public QWidget {
     void runActivationSteps();
     void followFocus(QWindow* window);
 
-    HelpContext& context_;
+    AppState& state_;
+    ProgramServices& services_;
+    const QWidget& mainWindow_;
+    QGroupBox* pageFrame_;
+    QPlainTextEdit* pageText_;
+    QLabel* okPicture_;
+    bool keepsPlace_ = false;
     QWindow* previousFocus_ = nullptr;
     bool closing_ = false;
 };

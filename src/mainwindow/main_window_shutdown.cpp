@@ -2,13 +2,13 @@
 
 #include "common/nth_field.h"
 #include "common/number_text.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (!confirmQuit()) {
         event->ignore();
         setEnabled(true);
@@ -19,42 +19,43 @@ void Form1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool Form1::confirmQuit() {
+bool MainWindow::confirmQuit() {
     return services_.messages.show("Quit Brennik?", MessageQuestionYesNo, caption()) == AnswerYes;
 }
 
-void Form1::saveAtQuit() {
+void MainWindow::saveAtQuit() {
     Settings& settings = services_.settings;
     if (!isMinimized()) {
         settings.WriteSetting(kOptions, "POS",
                               NumberText(leftInTwips(this)) + "," + NumberText(topInTwips(this)));
         settings.WriteSetting(kOptions, "SIZE", NumberText(windowWidth()));
     }
-    settings.WriteSetting(kOptions, "VERIF", NumberText(verifyValueAtQuit()));
+    settings.WriteSetting(kOptions, "VERIF", VerifySettingText(verifyValueAtQuit()));
     settings.WriteSetting(kOptions, "IPOS", iconPositionAtQuit());
-    settings.WriteSetting(kOptions, "ONTOP", Form1TOP->isChecked() ? "True" : "False");
+    settings.WriteSetting(kOptions, "ONTOP", alwaysOnTopAction_->isChecked() ? "True" : "False");
 }
 
-int Form1::verifyValueAtQuit() {
+Verify MainWindow::verifyValueAtQuit() {
     // A dialog that is not open holds what its load would set.
-    int value = password_.window() ? password_.window()->Check1->value()
-                                   : VerifyValueOnLoad(OperationMark, services_.settings);
+    Verify value = password_.window() ? password_.window()->verifyValue()
+                                      : VerifyOnLoad(pick_, services_.settings);
     password_.unload();
     return value;
 }
 
-std::string Form1::iconPositionAtQuit() {
+std::string MainWindow::iconPositionAtQuit() {
     // Reading the place loads the icon window, which places itself from IPOS, when it is not.
-    Form3& icon = icon_.window();
+    DesktopIconWindow& icon = icon_.window();
     std::string position = NumberText(leftInTwips(&icon)) + "," + NumberText(topInTwips(&icon));
     icon_.unload();
     return position;
 }
 
-void Form1::toggleAlwaysOnTop() { setStayOnTop(this, Form1TOP->isChecked()); }
+void MainWindow::toggleAlwaysOnTop() { setStayOnTop(this, alwaysOnTopAction_->isChecked()); }
 
-void Form1::togglePlaySounds() {
-    services_.settings.WriteSetting(kOptions, "SOUND", DoSounds->isChecked() ? "True" : "False");
+void MainWindow::togglePlaySounds() {
+    services_.settings.WriteSetting(kOptions, "SOUND",
+                                    playSoundsAction_->isChecked() ? "True" : "False");
 }
 
 }  // namespace brennik

@@ -1,4 +1,4 @@
-#include "help/form3.h"
+#include "mainwindow/desktop_icon_window.h"
 
 #include <QPainter>
 
@@ -9,29 +9,29 @@
 
 namespace brennik {
 
-Form3::Form3(HelpContext& context)
+DesktopIconWindow::DesktopIconWindow(ProgramServices& services)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      context_(context) {
+      services_(services) {
     setObjectName("Form3");
     setWindowTitle("|||||||||");
     setWindowIcon(QIcon(":/art/brennik.png"));
     setFixedSize(pixelsFromTwips(1560), pixelsFromTwips(480));
 }
 
-void Form3::load() {
-    std::string position = context_.settings.ReadSetting(kOptions, "IPOS");
+void DesktopIconWindow::load() {
+    std::string position = services_.settings.ReadSetting(kOptions, "IPOS");
     moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
                 static_cast<int>(LenientNumber(NthField(position, ',', 2))));
     setStayOnTop(this, true);
     setFixedSize(pixelsFromTwips(486), height());
 }
 
-void Form3::paintEvent(QPaintEvent*) {
+void DesktopIconWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, QPixmap(":/art/brennik.png"));
 }
 
-void Form3::mousePressEvent(QMouseEvent*) { emit pressed(); }
+void DesktopIconWindow::mousePressEvent(QMouseEvent*) { emit pressed(); }
 
 }  // namespace brennik

@@ -2,16 +2,16 @@
 
 #include <QWidget>
 
-#include "help/help_context.h"
+#include "common/program_services.h"
 
 namespace brennik {
 
 // The desktop icon window: a tiny always-on-top window with the program's icon that stands in
 // for the main window. A mouse press in it brings the main window back.
-class Form3 : public QWidget {
+class DesktopIconWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit Form3(HelpContext& context);
+    explicit DesktopIconWindow(ProgramServices& services);
 
     // The load steps: the place from IPOS, always on top, the width.
     void load();
@@ -24,7 +24,7 @@ class Form3 : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    HelpContext& context_;
+    ProgramServices& services_;
 };
 
 }  // namespace brennik

@@ -1,16 +1,17 @@
-#include "help/desktop_icon.h"
+#include "mainwindow/desktop_icon.h"
 
 namespace brennik {
 
-DesktopIcon::DesktopIcon(HelpContext& context, QWidget& mainWindow)
-    : context_(context), mainWindow_(mainWindow) {}
+DesktopIcon::DesktopIcon(ProgramServices& services, QWidget& mainWindow)
+    : services_(services), mainWindow_(mainWindow) {}
 
 DesktopIcon::~DesktopIcon() = default;
 
-Form3& DesktopIcon::window() {
+DesktopIconWindow& DesktopIcon::window() {
     if (!form_) {
-        form_ = std::make_unique<Form3>(context_);
-        QObject::connect(form_.get(), &Form3::pressed, [this] { bringMainWindowBack(); });
+        form_ = std::make_unique<DesktopIconWindow>(services_);
+        QObject::connect(form_.get(), &DesktopIconWindow::pressed,
+                         [this] { bringMainWindowBack(); });
         form_->load();
     }
     return *form_;

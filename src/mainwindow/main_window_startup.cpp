@@ -1,6 +1,6 @@
 #include "common/nth_field.h"
 #include "common/number_text.h"
-#include "mainwindow/form1.h"
+#include "mainwindow/main_window.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 
@@ -19,14 +19,14 @@ std::string withBackslash(const std::string& folder) {
 
 }  // namespace
 
-bool Form1::load() {
-    List1->setCursor(File1->cursor());
-    if (services_.anotherInstanceRunning) {
+bool MainWindow::load(const LaunchFacts& facts) {
+    safeList_->setCursor(fileList_->cursor());
+    if (facts.anotherCopyRunning) {
         services_.messages.show("Brennik is Already running.", MessageInformation, caption());
         services_.end.endAtOnce();
         return false;
     }
-    auto programFolder = services_.files.paths().toWindows(services_.programFolder);
+    auto programFolder = services_.files.paths().toWindows(facts.programFolder);
     state_.AppFolder = withBackslash(programFolder.value);
     state_.SettingsFile = std::string(kSettingsFileName);
     state_.WindowTitle = "Brennik";
@@ -41,15 +41,16 @@ bool Form1::load() {
     return true;
 }
 
-void Form1::fillSafeList() {
+void MainWindow::fillSafeList() {
     for (long long n = 1;; ++n) {
         std::string record = services_.settings.ReadSetting(kFiles, NumberText(n));
         if (record.empty()) break;
-        List1->insertItem(static_cast<int>(n), QString::fromStdString(NthField(record, ',', 2)));
+        safeList_->insertItem(static_cast<int>(n),
+                              QString::fromStdString(NthField(record, ',', 2)));
     }
 }
 
-void Form1::loadLaterRun(const std::string& position) {
+void MainWindow::loadLaterRun(const std::string& position) {
     moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
                 static_cast<int>(LenientNumber(NthField(position, ',', 2))));
     fillSafeList();
@@ -57,22 +58,22 @@ void Form1::loadLaterRun(const std::string& position) {
     state_.CurrentFolder = services_.settings.ReadSetting(kOptions, "PATH");
     // Only a file edited by hand has an empty PATH: the browser then shows the root of C:.
     if (state_.CurrentFolder.empty()) state_.CurrentFolder = "C:\\";
-    OperationMark = "n";
-    ErrorNumber pointed = Dir1->setPath(state_.CurrentFolder);
+    restoringFolder_ = true;
+    ErrorNumber pointed = folderList_->setPath(state_.CurrentFolder);
     if (isDriveUnreadable(pointed)) state_.CurrentFolder = "C:\\";
-    File1->setPath(state_.CurrentFolder);
-    LastDrive = NthField(state_.CurrentFolder, '\\', 1);
-    Drive1->setDrive(LastDrive);
+    fileList_->setPath(state_.CurrentFolder);
+    lastDrive_ = NthField(state_.CurrentFolder, '\\', 1);
+    driveList_->setDrive(lastDrive_);
 
     restoreWidth();
 
     bool onTop = services_.settings.ReadSetting(kOptions, "ONTOP") == "True";
     if (onTop) setStayOnTop(this, true);
-    Form1TOP->setChecked(onTop);
-    DoSounds->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
+    alwaysOnTopAction_->setChecked(onTop);
+    playSoundsAction_->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
 }
 
-void Form1::restoreWidth() {
+void MainWindow::restoreWidth() {
     auto stored = StrictNumber(services_.settings.ReadSetting(kOptions, "SIZE"));
     // A SIZE that is no number comes only from a file edited by hand: the safe alone.
     int width = stored ? static_cast<int>(RoundedNumber(*stored)) : kSafeAlone;
@@ -80,15 +81,15 @@ void Form1::restoreWidth() {
         setFormWidth(kSafeAlone);
     } else if (width == kWithBrowser) {
         setFormWidth(kWithBrowser);
-        OpenRight->setText("<");
+        markBrowserOpen(true);
     } else {
         setFormWidth(width);
         ShowSafeListPanel();
-        if (width == kWithBoth) OpenRight->setText("<");
+        if (width == kWithBoth) markBrowserOpen(true);
     }
 }
 
-void Form1::loadFirstRun() {
+void MainWindow::loadFirstRun() {
     for (int digit = 0; digit <= 9; ++digit) {
         services_.files.setAttributes(state_.AppFolder + "brk00" + std::to_string(digit) + ".dat",
                                       AttributeReadOnly);
@@ -99,7 +100,7 @@ void Form1::loadFirstRun() {
                 (screen.height() - heightInTwips(this)) / 2);
 
     state_.CurrentFolder = NthField(services_.files.currentFolder(), '\\', 1) + "\\";
-    Dir1->setPath(state_.CurrentFolder);
+    folderList_->setPath(state_.CurrentFolder);
     services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
 
     // A list built in a run that never quit normally is kept, not cut off.
@@ -108,7 +109,7 @@ void Form1::loadFirstRun() {
     } else {
         fillSafeList();
     }
-    help_.setMark("New");
+    help_.keepPlace();
     ShowHelpPage("BRK001", "Getting Started", false);
 }
 

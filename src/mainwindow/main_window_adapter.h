@@ -1,16 +1,15 @@
 #pragma once
 
-#include "safe/help_pages.h"
 #include "safe/safe_context.h"
 
 namespace brennik {
 
-class Form1;
+class MainWindow;
 
 // The main window as locking and unlocking see it.
-class Form1View final : public MainWindowView, public HelpPages {
+class MainWindowAdapter final : public MainWindowView {
   public:
-    explicit Form1View(Form1& form) : form_(form) {}
+    explicit MainWindowAdapter(MainWindow& window) : window_(window) {}
 
     std::string caption() const override;
     void setCaption(const std::string& caption) override;
@@ -24,7 +23,7 @@ class Form1View final : public MainWindowView, public HelpPages {
                       bool captionFirst) override;
 
   private:
-    Form1& form_;
+    MainWindow& window_;
 };
 
 }  // namespace brennik

@@ -1,4 +1,4 @@
-#include "help/form4.h"
+#include "help/help_page_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,11 +44,14 @@ QString firstBytesAsText(const std::string& content, std::size_t limit) {
 
 }  // namespace
 
-Form4::Form4(HelpContext& context)
+HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
+                               const QWidget& mainWindow)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      context_(context) {
+      state_(state),
+      services_(services),
+      mainWindow_(mainWindow) {
     setObjectName("Form4");
     setWindowTitle("Brennik");
     setWindowIcon(QIcon(":/art/brennik.png"));
@@ -56,48 +59,48 @@ Form4::Form4(HelpContext& context)
     moveInTwips(this, 4110, 1455);
     setFixedSize(pixelsFromTwips(4890), pixelsFromTwips(4845));
 
-    Frame1 = new QGroupBox(this);
-    Frame1->setObjectName("Frame1");
-    paintPaper(Frame1);
-    QFont headingFont = Frame1->font();
+    pageFrame_ = new QGroupBox(this);
+    pageFrame_->setObjectName("Frame1");
+    paintPaper(pageFrame_);
+    QFont headingFont = pageFrame_->font();
     headingFont.setPointSizeF(12);
     headingFont.setBold(true);
-    Frame1->setFont(headingFont);
-    QPalette headingPalette = Frame1->palette();
+    pageFrame_->setFont(headingFont);
+    QPalette headingPalette = pageFrame_->palette();
     headingPalette.setColor(QPalette::WindowText, kHeading);
-    Frame1->setPalette(headingPalette);
-    placeInTwips(Frame1, 100, 120, 4695, 4095);
+    pageFrame_->setPalette(headingPalette);
+    placeInTwips(pageFrame_, 100, 120, 4695, 4095);
 
-    Text1 = new QPlainTextEdit(Frame1);
-    Text1->setObjectName("Text1");
-    Text1->setReadOnly(true);
-    Text1->setFrameShape(QFrame::NoFrame);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    paintPaper(Text1);
+    pageText_ = new QPlainTextEdit(pageFrame_);
+    pageText_->setObjectName("Text1");
+    pageText_->setReadOnly(true);
+    pageText_->setFrameShape(QFrame::NoFrame);
+    pageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    paintPaper(pageText_);
     QFont textFont = QApplication::font();
     textFont.setPointSizeF(8.25);
     textFont.setBold(false);
-    Text1->setFont(textFont);
-    QPalette textPalette = Text1->palette();
+    pageText_->setFont(textFont);
+    QPalette textPalette = pageText_->palette();
     textPalette.setColor(QPalette::Text, Qt::black);
-    Text1->setPalette(textPalette);
-    placeInTwips(Text1, 120, 360, 4455, 3735);
+    pageText_->setPalette(textPalette);
+    placeInTwips(pageText_, 120, 360, 4455, 3735);
 
-    OK = new QLabel(this);
-    OK->setObjectName("OK");
-    OK->setPixmap(QPixmap(":/art/ok.png"));
-    OK->setCursor(QCursor(QPixmap(":/art/ok_pointer.png"), 13, 2));
-    placeInTwips(OK, 1620, 4320, 1515, 510);
-    OK->installEventFilter(this);
+    okPicture_ = new QLabel(this);
+    okPicture_->setObjectName("OK");
+    okPicture_->setPixmap(QPixmap(":/art/ok.png"));
+    okPicture_->setCursor(QCursor(QPixmap(":/art/ok_pointer.png"), 13, 2));
+    placeInTwips(okPicture_, 1620, 4320, 1515, 510);
+    okPicture_->installEventFilter(this);
 
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Form4::followFocus);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &HelpPageWindow::followFocus);
 }
 
-void Form4::setFrameCaption(const std::string& caption) {
-    Frame1->setTitle(QString::fromStdString(caption));
+void HelpPageWindow::setFrameCaption(const std::string& caption) {
+    pageFrame_->setTitle(QString::fromStdString(caption));
 }
 
-void Form4::showActivated() {
+void HelpPageWindow::showActivated() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -107,7 +110,7 @@ void Form4::showActivated() {
     runActivationSteps();
 }
 
-void Form4::followFocus(QWindow* window) {
+void HelpPageWindow::followFocus(QWindow* window) {
     // Losing the focus to another application, and coming back from it, is no activation.
     if (!window || !isOrdinaryWindow(window)) {
         if (window) previousFocus_ = window;
@@ -119,37 +122,35 @@ void Form4::followFocus(QWindow* window) {
     if (activated && isVisible()) runActivationSteps();
 }
 
-void Form4::runActivationSteps() {
-    if (HelpWindowMark != "New") {
+void HelpPageWindow::runActivationSteps() {
+    if (!keepsPlace_) {
         QSize screen = screenSizeInTwips(this);
         moveInTwips(this, (screen.width() - widthInTwips(this)) / 2,
                     (screen.height() - heightInTwips(this)) / 2);
     }
-    std::string page = context_.state.AppFolder + context_.state.HelpPage + ".dat";
-    auto length = context_.files.length(page);
+    std::string page = state_.AppFolder + state_.HelpPage + ".dat";
+    auto length = services_.files.length(page);
     if (!length.ok()) {
-        context_.messages.show("Help file missing or corrupted - Reinstall Brennik",
-                               MessageCritical, context_.mainCaption());
+        services_.messages.show("Help file missing or corrupted - Reinstall Brennik",
+                                MessageCritical, mainWindow_.windowTitle().toStdString());
         close();
         return;
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    auto host = context_.files.toHost(page);
-    if (!host.ok()) return;
-    auto content = context_.files.hostFiles().readFile(host.value);
+    auto content = services_.files.readFile(page);
     // A page that cannot be read leaves the text as it was, without a message.
-    if (content.ok()) Text1->setPlainText(firstBytesAsText(content.value, kLongestPage));
+    if (content.ok()) pageText_->setPlainText(firstBytesAsText(content.value, kLongestPage));
 }
 
-bool Form4::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == OK && event->type() == QEvent::MouseButtonRelease) {
+bool HelpPageWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == okPicture_ && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Form4::closeEvent(QCloseEvent* event) {
+void HelpPageWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (closing_) return;
     closing_ = true;

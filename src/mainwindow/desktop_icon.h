@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "help/form3.h"
+#include "mainwindow/desktop_icon_window.h"
 
 namespace brennik {
 
@@ -10,13 +10,13 @@ namespace brennik {
 // of the run, closed at quit.
 class DesktopIcon {
   public:
-    DesktopIcon(HelpContext& context, QWidget& mainWindow);
+    DesktopIcon(ProgramServices& services, QWidget& mainWindow);
     ~DesktopIcon();
 
     // Shows the icon window and hides the main window.
     void ShowDesktopIcon();
     // The window, built and loaded when it is not yet.
-    Form3& window();
+    DesktopIconWindow& window();
     // Closes the window if it exists.
     void unload();
     bool loaded() const { return form_ != nullptr; }
@@ -24,9 +24,9 @@ class DesktopIcon {
   private:
     void bringMainWindowBack();
 
-    HelpContext& context_;
+    ProgramServices& services_;
     QWidget& mainWindow_;
-    std::unique_ptr<Form3> form_;
+    std::unique_ptr<DesktopIconWindow> form_;
 };
 
 }  // namespace brennik

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "common/settings.h"
 #include "platform/clock.h"
 #include "platform/file_services.h"
@@ -11,8 +9,9 @@
 
 namespace brennik {
 
-// What the main program's windows are given to work with; tests pass their own.
-struct MainServices {
+// Everything the main program's windows and steps are given to work with, passed whole; tests
+// pass their own.
+struct ProgramServices {
     FileServices& files;
     Settings& settings;
     MessageBoxes& messages;
@@ -22,8 +21,6 @@ struct MainServices {
     ProgramEnd& end;
     ProcessStarter& processes;
     WindowRegistry& windows;
-    std::string programFolder;  // host path of the folder that holds the executables
-    bool anotherInstanceRunning = false;
 };
 
 }  // namespace brennik

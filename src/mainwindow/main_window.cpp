@@ -1,0 +1,218 @@
+#include "mainwindow/main_window.h"
+
+#include <QCursor>
+#include <QPixmap>
+#include <algorithm>
+
+#include "platform/qt/twips.h"
+#include "safe/lock_file.h"
+#include "safe/safe_names.h"
+#include "safe/unlock_file.h"
+
+namespace brennik {
+
+namespace {
+
+const QColor kFormBack(192, 192, 192);
+const QColor kControlBack(224, 224, 224);
+constexpr int kFormHeight = 2685;
+
+void paintBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QPushButton* panelButton(QWidget* parent, const char* name, int left) {
+    auto* button = new QPushButton("", parent);
+    button->setObjectName(name);
+    QFont font = button->font();
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::NoFocus);
+    placeInTwips(button, left, 2350, 275, 275);
+    return button;
+}
+
+QLabel* dragSource(QWidget* parent, const char* name, int left, const char* icon) {
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setPixmap(QPixmap(icon));
+    placeInTwips(picture, left, 2520, 135, 135);
+    picture->hide();
+    return picture;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppState& state, ProgramServices& services)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      state_(state),
+      services_(services),
+      help_(state, services, *this),
+      icon_(services, *this),
+      adapter_(*this),
+      archiver_(state, services),
+      safeContext_{state, services, archiver_, adapter_},
+      password_(state, services, *this) {
+    setObjectName("Form1");
+    setWindowIcon(QIcon(":/art/brennik.png"));
+    paintBackground(this, kFormBack);
+    moveInTwips(this, 1305, 2370);
+    setFixedSize(pixelsFromTwips(7695), pixelsFromTwips(kFormHeight));
+    buildControls();
+    buildMenu();
+    connect(&password_, &PasswordDialog::lockRequested, this, [this] { LockFile(safeContext_); });
+    connect(&password_, &PasswordDialog::unlockRequested, this,
+            [this] { UnlockFile(safeContext_); });
+}
+
+void MainWindow::buildControls() {
+    safePicture_ = new SafePicture(this);
+    safePicture_->setObjectName("SafeImage");
+    safePicture_->setPixmap(QPixmap(":/art/safe.bmp"));
+    paintBackground(safePicture_, kControlBack);
+    moveInTwips(safePicture_, 360, 120);
+    safePicture_->resize(safePicture_->pixmap().size());
+
+    safeListButton_ = panelButton(this, "OpenLeft", 555);
+    markSafeListOpen(false);
+    browserButton_ = panelButton(this, "OpenRight", 1905);
+    markBrowserOpen(false);
+    connect(safeListButton_, &QPushButton::clicked, this, &MainWindow::onSafeListButtonClicked);
+    connect(browserButton_, &QPushButton::clicked, this, &MainWindow::onBrowserButtonClicked);
+
+    safeList_ = new PressListBox(this);
+    safeList_->setObjectName("List1");
+    paintBackground(safeList_, kControlBack);
+    placeInTwips(safeList_, 6240, 120, 1455, 2400);
+    safeList_->addItem(kSafeListHeading);
+    safeList_->hide();
+
+    fileList_ = new FileBox(services_.files, this);
+    fileList_->setObjectName("File1");
+    paintBackground(fileList_, kControlBack);
+    placeInTwips(fileList_, 2760, 120, 1720, 2400);
+    fileList_->setCursor(QCursor(QPixmap(":/art/list_cursor.png"), 8, 4));
+
+    folderList_ = new FolderBox(services_.files, this);
+    folderList_->setObjectName("Dir1");
+    paintBackground(folderList_, kControlBack);
+    placeInTwips(folderList_, 4560, 105, 1530, 2055);
+
+    driveList_ = new DriveBox(services_.files, this);
+    driveList_->setObjectName("Drive1");
+    paintBackground(driveList_, kControlBack);
+    placeInTwips(driveList_, 4560, 2190, 1530, 315);
+
+    // The boxes start on the process's current folder, as the platform's boxes do.
+    folderList_->setPath(services_.files.currentFolder());
+    fileList_->setPath(folderList_->path());
+    connect(driveList_, &DriveBox::changed, this, &MainWindow::onDriveChanged);
+    connect(fileList_, &FileBox::pressed, this, &MainWindow::onFilePressed);
+    connect(safeList_, &PressListBox::pressed, this, [this] { onSafeListPressed(); });
+    connect(fileList_, &FileBox::released, this, &MainWindow::endDrag);
+    connect(safeList_, &PressListBox::released, this, &MainWindow::endDrag);
+    connect(folderList_, &FolderBox::changed, this, &MainWindow::onFolderChanged);
+
+    fileDragIcon_ = dragSource(this, "Picture1", 3360, ":/art/drag_file.png");
+    entryDragIcon_ = dragSource(this, "Picture2", 1080, ":/art/drag_entry.png");
+}
+
+QAction* MainWindow::addMenuEntry(QMenu* menu, const char* objectName, const char* caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    return action;
+}
+
+void MainWindow::buildMenu() {
+    safeMenu_ = new QMenu("Menu", this);
+    safeMenu_->setObjectName("Menu");
+    contestAction_ = addMenuEntry(safeMenu_, "Contest", "WIN CONTEST!");
+    closeMenuAction_ = addMenuEntry(safeMenu_, "CloseMenu", "Close This Menu");
+    minimizeAction_ = addMenuEntry(safeMenu_, "MinForm", "Minimize");
+    playSoundsAction_ = addMenuEntry(safeMenu_, "DoSounds", "Play Sounds");
+    playSoundsAction_->setCheckable(true);
+    playSoundsAction_->setChecked(true);
+    desktopIconAction_ = addMenuEntry(safeMenu_, "GoIcon", "Desktop Icon");
+    alwaysOnTopAction_ = addMenuEntry(safeMenu_, "Form1TOP", "Always on Top");
+    alwaysOnTopAction_->setCheckable(true);
+    helpMenu_ = safeMenu_->addMenu("Help");
+    helpMenu_->setObjectName("IsHelp");
+    aboutAction_ = addMenuEntry(helpMenu_, "HAbout", "About");
+    gettingStartedAction_ = addMenuEntry(helpMenu_, "HelpPGM", "Getting Started");
+    userOptionsAction_ = addMenuEntry(helpMenu_, "HOptions", "User Options");
+    usingIconAction_ = addMenuEntry(helpMenu_, "HelpIcon", "Using the Desktop Icon");
+    forgotPasswordAction_ = addMenuEntry(helpMenu_, "HPassword", "I forgot my Password!");
+    technicalSupportAction_ = addMenuEntry(helpMenu_, "HTech", "Technical Support");
+    legalAction_ = addMenuEntry(helpMenu_, "HLegal", "Legal");
+    exitAction_ = addMenuEntry(safeMenu_, "DoExit", "Exit");
+
+    // Qt moves a checkable entry's mark before the handler runs.
+    connect(alwaysOnTopAction_, &QAction::triggered, this, [this] { toggleAlwaysOnTop(); });
+    connect(playSoundsAction_, &QAction::triggered, this, [this] { togglePlaySounds(); });
+    connect(minimizeAction_, &QAction::triggered, this, [this] { showMinimized(); });
+    connect(exitAction_, &QAction::triggered, this, [this] { close(); });
+    connect(desktopIconAction_, &QAction::triggered, this, [this] { icon_.ShowDesktopIcon(); });
+    connectHelpEntries();
+    connect(safePicture_, &SafePicture::pressed, this, &MainWindow::onSafePicturePressed);
+}
+
+void MainWindow::connectHelpEntries() {
+    struct HelpEntry {
+        QAction* entry;
+        const char* page;
+        const char* caption;
+        bool captionFirst;
+    };
+    const HelpEntry entries[] = {
+        {contestAction_, "BRK006", "Win Contest!", false},
+        {aboutAction_, "BRK000", "About", false},
+        {gettingStartedAction_, "BRK001", "Getting Started", false},
+        {userOptionsAction_, "BRK004", "User Options", false},
+        {usingIconAction_, "BRK002", "Using the Icon", true},
+        {forgotPasswordAction_, "BRK003", "Using Passwords", false},
+        {technicalSupportAction_, "BRK005", "Technical Support", false},
+        {legalAction_, "BRK007", "Legal", false},
+    };
+    for (const HelpEntry& e : entries) {
+        connect(e.entry, &QAction::triggered, this,
+                [this, e] { ShowHelpPage(e.page, e.caption, e.captionFirst); });
+    }
+}
+
+void MainWindow::onSafePicturePressed(Qt::MouseButton button) {
+    if (button == Qt::RightButton) {
+        icon_.ShowDesktopIcon();
+        return;
+    }
+    safeMenu_->exec(QCursor::pos());
+}
+
+void MainWindow::ShowHelpPage(const std::string& page, const std::string& caption,
+                              bool captionFirst) {
+    help_.ShowHelpPage(page, caption, captionFirst);
+}
+
+void MainWindow::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void MainWindow::setFormWidth(int width) {
+    formWidth_ = width;
+    // A width from a file edited by hand may be anything; the window stays usable.
+    int shown = std::clamp(width, kSafeAlone, kWithBoth);
+    setFixedSize(pixelsFromTwips(shown - kBorderTwips), height());
+}
+
+int MainWindow::windowWidth() const { return widthInTwips(this) + kBorderTwips; }
+
+void MainWindow::PlayCue(const std::string& bareName) {
+    if (playSoundsAction_->isChecked()) services_.sound.play(bareName, PlayMode::ReturnAtOnce);
+}
+
+}  // namespace brennik

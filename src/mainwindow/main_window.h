@@ -1,0 +1,172 @@
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+
+#include "common/app_state.h"
+#include "common/program_services.h"
+#include "help/help_window.h"
+#include "mainwindow/desktop_icon.h"
+#include "mainwindow/main_window_adapter.h"
+#include "mainwindow/safe_picture.h"
+#include "platform/qt/drive_box.h"
+#include "platform/qt/file_box.h"
+#include "platform/qt/folder_box.h"
+#include "platform/qt/press_list_box.h"
+#include "safe/archiver_runner.h"
+#include "safe/forms/password_dialog.h"
+#include "safe/pick.h"
+#include "safe/safe_context.h"
+
+namespace brennik {
+
+// What the start-up learns from the process rather than from the settings.
+struct LaunchFacts {
+    std::string programFolder;  // host path of the folder that holds the executables
+    bool anotherCopyRunning = false;
+};
+
+// The main window: the safe picture, the safe list, the browser and the pop-up menu. Its load
+// is the program's start-up and its close request the shutdown. Its controls keep their design
+// names as object names ("List1", "File1", "Form1TOP", ...).
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    MainWindow(AppState& state, ProgramServices& services);
+
+    // The start-up. Returns false when the program ended during it (another copy runs).
+    bool load(const LaunchFacts& facts);
+
+    // The four widths of the window, in twips.
+    static constexpr int kSafeAlone = 2805;
+    static constexpr int kWithSafeList = 4305;
+    static constexpr int kWithBrowser = 6315;
+    static constexpr int kWithBoth = 7815;
+
+    // The window's outer width in twips: its client area and the fixed border around it.
+    int windowWidth() const;
+    static constexpr int kBorderTwips = 120;
+    // The width that the program last gave the window, in twips.
+    int formWidth() const { return formWidth_; }
+    // The drive last accepted by the drive box.
+    const std::string& lastDrive() const { return lastDrive_; }
+
+    std::string caption() const { return windowTitle().toStdString(); }
+    void setCaption(const std::string& caption);
+
+    // What the last press picked; the presses and every folder change set it.
+    Pick pick() const { return pick_; }
+    void setPick(Pick pick) { pick_ = pick; }
+    // Whether the start-up's restore of the stored folder is still waiting for its change.
+    bool restoringFolder() const { return restoringFolder_; }
+
+    // Lays the controls out for the open safe list.
+    void ShowSafeListPanel();
+    // Shows a help page in the help window.
+    void ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst);
+    HelpWindow& help() { return help_; }
+    DesktopIcon& desktopIcon() { return icon_; }
+    PasswordDialog& passwordDialog() { return password_; }
+    // Plays a cue when "Play Sounds" is checked.
+    void PlayCue(const std::string& bareName);
+
+    // The handlers of the panel buttons, the browser, the safe picture and the two lists.
+    void onSafeListButtonClicked();
+    void onBrowserButtonClicked();
+    void onDriveChanged();
+    void onFolderChanged();
+    // A press on the safe picture: the desktop icon for the right button, else the menu.
+    void onSafePicturePressed(Qt::MouseButton button);
+    void onFilePressed(Qt::MouseButton button);
+    void onSafeListPressed();
+    void onDropOnSafe();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    friend class MainWindowAdapter;
+
+    void buildControls();
+    void buildMenu();
+    QAction* addMenuEntry(QMenu* menu, const char* objectName, const char* caption);
+    void setFormWidth(int width);
+    void moveControlsSideways(std::initializer_list<QWidget*> controls, int twips);
+    void slideBrowserTo(int target);
+
+    // The panel buttons carry their state in their captions.
+    bool safeListOpen() const;
+    bool browserOpen() const;
+    void markSafeListOpen(bool open);
+    void markBrowserOpen(bool open);
+
+    void pickNow(Pick pick);
+
+    void loadLaterRun(const std::string& position);
+    void loadFirstRun();
+    void fillSafeList();
+    void restoreWidth();
+
+    bool confirmQuit();
+    void saveAtQuit();
+    Verify verifyValueAtQuit();
+    std::string iconPositionAtQuit();
+
+    void toggleAlwaysOnTop();
+    void togglePlaySounds();
+
+    void connectHelpEntries();
+    void beginDrag(QLabel* source);
+    void endDrag(QPoint globalPoint);
+    static int dragSourceTop(int index);
+
+    AppState& state_;
+    ProgramServices& services_;
+    HelpWindow help_;
+    DesktopIcon icon_;
+    MainWindowAdapter adapter_;
+    ArchiverRunner archiver_;
+    SafeContext safeContext_;
+    PasswordDialog password_;
+
+    SafePicture* safePicture_;
+    QPushButton* safeListButton_;
+    QPushButton* browserButton_;
+    PressListBox* safeList_;
+    FileBox* fileList_;
+    FolderBox* folderList_;
+    DriveBox* driveList_;
+    QLabel* fileDragIcon_;
+    QLabel* entryDragIcon_;
+    QMenu* safeMenu_;
+    QAction* contestAction_;
+    QAction* closeMenuAction_;
+    QAction* minimizeAction_;
+    QAction* playSoundsAction_;
+    QAction* desktopIconAction_;
+    QAction* alwaysOnTopAction_;
+    QMenu* helpMenu_;
+    QAction* aboutAction_;
+    QAction* gettingStartedAction_;
+    QAction* userOptionsAction_;
+    QAction* usingIconAction_;
+    QAction* forgotPasswordAction_;
+    QAction* technicalSupportAction_;
+    QAction* legalAction_;
+    QAction* exitAction_;
+
+    int formWidth_ = 0;
+    std::string lastDrive_;
+    Pick pick_ = Pick::None;
+    // Set while the start-up points the folder box at the stored folder, whose change is not
+    // the user's.
+    bool restoringFolder_ = false;
+    bool dragging_ = false;
+};
+
+}  // namespace brennik

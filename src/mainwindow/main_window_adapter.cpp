@@ -1,0 +1,42 @@
+#include "mainwindow/main_window_adapter.h"
+
+#include "mainwindow/main_window.h"
+
+namespace brennik {
+
+std::string MainWindowAdapter::caption() const { return window_.caption(); }
+
+void MainWindowAdapter::setCaption(const std::string& caption) {
+    window_.setCaption(caption);
+    // The busy caption must reach the screen before the thread waits.
+    window_.repaint();
+}
+
+int MainWindowAdapter::safeListCount() const { return window_.safeList_->count(); }
+
+void MainWindowAdapter::appendSafeListEntry(const std::string& name) {
+    window_.safeList_->addItem(QString::fromStdString(name));
+}
+
+void MainWindowAdapter::removeSafeListEntry(int position) {
+    if (position > 0 && position < window_.safeList_->count())
+        delete window_.safeList_->takeItem(position);
+}
+
+void MainWindowAdapter::refreshFileList() { window_.fileList_->refresh(); }
+
+void MainWindowAdapter::moveBrowserTo(const std::string& drive, const std::string& folder) {
+    window_.driveList_->setDrive(drive);
+    window_.folderList_->setPath(folder);
+    window_.fileList_->setPath(folder);
+    window_.fileList_->refresh();
+}
+
+void MainWindowAdapter::unloadPasswordDialog() { window_.passwordDialog().unload(); }
+
+void MainWindowAdapter::ShowHelpPage(const std::string& page, const std::string& caption,
+                                     bool captionFirst) {
+    window_.ShowHelpPage(page, caption, captionFirst);
+}
+
+}  // namespace brennik

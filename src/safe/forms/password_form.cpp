@@ -1,0 +1,193 @@
+#include "safe/forms/password_form.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "common/number_text.h"
+#include "platform/qt/stay_on_top.h"
+#include "platform/qt/twips.h"
+
+namespace brennik {
+
+Verify VerifyBox::value() const {
+    switch (checkState()) {
+        case Qt::Checked:
+            return Verify::On;
+        case Qt::PartiallyChecked:
+            return Verify::Grayed;
+        default:
+            return Verify::Off;
+    }
+}
+
+void VerifyBox::setValue(Verify value) {
+    setCheckState(value == Verify::Off      ? Qt::Unchecked
+                  : value == Verify::Grayed ? Qt::PartiallyChecked
+                                            : Qt::Checked);
+}
+
+void VerifyBox::nextCheckState() { setValue(value() == Verify::On ? Verify::Off : Verify::On); }
+
+std::string VerifySettingText(Verify value) { return NumberText(static_cast<int>(value)); }
+
+Verify VerifyFromSetting(const std::string& text) {
+    long long stored = RoundedNumber(LenientNumber(text));
+    return stored >= 0 && stored <= 2 ? static_cast<Verify>(stored) : Verify::On;
+}
+
+Verify VerifyOnLoad(Pick pick, Settings& settings) {
+    if (pick == Pick::PlainFile) return Verify::On;
+    return VerifyFromSetting(settings.ReadSetting(kOptions, "VERIF"));
+}
+
+QChar TranslateTypedCharacter(QChar typed) {
+    static const char* const from = "*\"';:<>\\/|,=+. ";
+    static const char* const to = "0123456789ABCDE";
+    for (int i = 0; from[i]; ++i) {
+        if (typed == QLatin1Char(from[i])) return QLatin1Char(to[i]);
+    }
+    return typed;
+}
+
+namespace {
+
+const QColor kDialogGrey(128, 128, 128);
+
+QFont boldSmall(const QFont& base) {
+    QFont font = base;
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+void whiteText(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWidget& mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
+      state_(state),
+      services_(services),
+      mainWindow_(mainWindow) {
+    setObjectName("Form2");
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kDialogGrey);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    moveInTwips(this, 3015, 3390);
+    setFixedSize(pixelsFromTwips(2730), pixelsFromTwips(1125));
+
+    promptLabel_ = new QLabel("Enter Password ", this);
+    promptLabel_->setObjectName("Label1");
+    promptLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    promptLabel_->setFont(boldSmall(promptLabel_->font()));
+    whiteText(promptLabel_);
+    placeInTwips(promptLabel_, 120, 255, 1455, 255);
+
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName("Text1");
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    passwordEdit_->setStyleSheet(
+        "QLineEdit { lineedit-password-character: 63; color: black; "
+        "background: white; }");
+    passwordEdit_->setMaxLength(8);
+    placeInTwips(passwordEdit_, 1680, 225, 855, 285);
+    passwordEdit_->installEventFilter(this);
+
+    cancelButton_ = new QPushButton("Cancel", this);
+    cancelButton_->setObjectName("Cancel");
+    placeInTwips(cancelButton_, 40, 675, 735, 375);
+    doneButton_ = new QPushButton("Done", this);
+    doneButton_->setObjectName("Command1");
+    placeInTwips(doneButton_, 840, 675, 735, 375);
+    verifyBox_ = new VerifyBox("Verify", this);
+    verifyBox_->setObjectName("Check1");
+    verifyBox_->setTristate(true);
+    verifyBox_->setValue(Verify::On);
+    whiteText(verifyBox_);
+    placeInTwips(verifyBox_, 1680, 675, 735, 375);
+
+    connect(doneButton_, &QPushButton::clicked, this, &PasswordForm::SubmitPassword);
+    connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordForm::SubmitPassword);
+    connect(cancelButton_, &QPushButton::clicked, this, &PasswordForm::cancelled);
+    connect(verifyBox_, &QCheckBox::clicked, this, &PasswordForm::verifyClicked);
+}
+
+void PasswordForm::load(Pick pick) {
+    pick_ = pick;
+    show();
+    setStayOnTop(this, true);
+    raise();
+    activateWindow();
+    state_.Password.clear();
+    verifyBox_->setValue(VerifyOnLoad(pick, services_.settings));
+    if (pick == Pick::PlainFile) verifyBox_->setEnabled(false);
+    passwordEdit_->setFocus();
+}
+
+void PasswordForm::enableVerify() { verifyBox_->setEnabled(true); }
+
+std::string PasswordForm::mainCaption() const { return mainWindow_.windowTitle().toStdString(); }
+
+bool PasswordForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != passwordEdit_ || event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text().size() != 1) return false;
+    QChar translated = TranslateTypedCharacter(key->text()[0]);
+    if (translated == key->text()[0]) return false;
+    // The typed character enters the box as its replacement.
+    QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers() & ~Qt::ShiftModifier,
+                       QString(translated));
+    QCoreApplication::sendEvent(passwordEdit_, &replaced);
+    return true;
+}
+
+void PasswordForm::askAgain(const char* label) {
+    passwordEdit_->clear();
+    promptLabel_->setText(label);
+    passwordEdit_->setFocus();
+}
+
+void PasswordForm::SubmitPassword() {
+    AppState& s = state_;
+    const std::string box = passwordEdit_->text().toStdString();
+    if (box.empty() && s.Password.empty()) {
+        services_.messages.show(
+            "Enter a password of 8 or less\rletters and/or numbers and\rClick Done. You may "
+            "also\rClick Cancel to Cancel",
+            MessageInformation, mainCaption());
+        return;
+    }
+    if (!s.Password.empty()) {
+        if (verifyBox_->value() == Verify::On && s.Password != box) {
+            services_.messages.show("Passwords do not Match!", MessageExclamation, mainCaption());
+            s.Password.clear();
+            askAgain("Enter Password");
+            return;
+        }
+    } else {
+        s.Password = box;
+        if (verifyBox_->value() != Verify::Off) {
+            askAgain("Verify Password");
+            return;
+        }
+    }
+    if (pick_ == Pick::PlainFile) {
+        emit lockRequested();
+    } else {
+        emit unlockRequested();
+    }
+}
+
+void PasswordForm::verifyClicked() {
+    passwordEdit_->setFocus();
+    services_.settings.WriteSetting(kOptions, "VERIF", VerifySettingText(verifyBox_->value()));
+}
+
+}  // namespace brennik

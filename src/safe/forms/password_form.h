@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <string>
+
+#include "common/app_state.h"
+#include "common/program_services.h"
+#include "safe/pick.h"
+
+namespace brennik {
+
+// The Verify box's three states; VERIF stores them as 0, 1 and 2.
+enum class Verify { Off = 0, On = 1, Grayed = 2 };
+
+// The Verify box: clicks move it between clear and checked; grayed comes only from a setting.
+class VerifyBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+    Verify value() const;
+    void setValue(Verify value);
+
+  protected:
+    void nextCheckState() override;
+};
+
+// The number VERIF stores for a state, and the state a stored text stands for (a number outside
+// 0 to 2 stands for On).
+std::string VerifySettingText(Verify value);
+Verify VerifyFromSetting(const std::string& text);
+
+// The value the Verify box takes when the dialog loads: checked for a lock, else the stored
+// VERIF.
+Verify VerifyOnLoad(Pick pick, Settings& settings);
+
+// Translates a typed character as the password box does ('*' to '0', ' ' to 'E', ...).
+QChar TranslateTypedCharacter(QChar typed);
+
+// The password dialog's window: asks once, or twice when Verify is on, and then asks for the
+// lock or the unlock of the pick it was opened for.
+class PasswordForm : public QWidget {
+    Q_OBJECT
+  public:
+    // mainWindow: the window whose caption titles the messages.
+    PasswordForm(AppState& state, ProgramServices& services, const QWidget& mainWindow);
+
+    // The load steps: shown modeless and on top, Password emptied, Verify set for pick.
+    void load(Pick pick);
+    void SubmitPassword();
+    Pick pick() const { return pick_; }
+    Verify verifyValue() const { return verifyBox_->value(); }
+    // Enables the Verify box again, as an unload leaves it.
+    void enableVerify();
+
+  signals:
+    void cancelled();
+    void lockRequested();
+    void unlockRequested();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void askAgain(const char* label);
+    void verifyClicked();
+    std::string mainCaption() const;
+
+    AppState& state_;
+    ProgramServices& services_;
+    const QWidget& mainWindow_;
+    Pick pick_ = Pick::None;
+    QLabel* promptLabel_;
+    QLineEdit* passwordEdit_;
+    QPushButton* cancelButton_;
+    QPushButton* doneButton_;
+    VerifyBox* verifyBox_;
+};
+
+}  // namespace brennik
