@@ -1,13 +1,12 @@
 #include "archiver/archiver_program.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "archiver/libzip_codec.h"
 #include "platform/file_services.h"
+#include "platform/host_path.h"
 #include "platform/host_platform.h"
 #include "platform/path_mapper.h"
 #include "platform/window_registry.h"
@@ -67,29 +66,24 @@ void printUsage() {
                  "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n";
 }
 
-std::string hostName(const std::string& hostPath) {
-    auto slash = hostPath.find_last_of('/');
-    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-ArchiverOutcome run(const CommandLine& line, FileServices& files) {
+ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files) {
     LibzipCodec codec;
     auto archive = files.toHost(line.archive);
     if (!archive.ok()) {
         return {ArchiverStatus::MissingInput, "the drive of " + line.archive + " is not ready"};
     }
     if (!line.add) {
-        char folder[4096];
-        if (!::getcwd(folder, sizeof folder)) {
+        auto folder = fs.workingDirectory();
+        if (!folder.ok()) {
             return {ArchiverStatus::NoWriteAccess, "the current folder cannot be read"};
         }
-        return codec.extract(archive.value, line.password, folder);
+        return codec.extract(archive.value, line.password, folder.value);
     }
     auto file = files.toHost(line.file);
     if (!file.ok()) {
         return {ArchiverStatus::MissingInput, "the drive of " + line.file + " is not ready"};
     }
-    return codec.pack(file.value, hostName(file.value), archive.value + ".ZIP", line.password);
+    return codec.pack(file.value, hostBaseName(file.value), archive.value + ".ZIP", line.password);
 }
 
 }  // namespace
@@ -106,7 +100,7 @@ int runArchiver(int argc, char** argv) {
     WindowRegistry registry(host.folders.runtime + "/windows");
     auto window = registry.hold(kWindowTitle);
 
-    ArchiverOutcome outcome = run(line, host.files);
+    ArchiverOutcome outcome = run(line, host.fs, host.files);
     if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
     return static_cast<int>(outcome.status);
 }

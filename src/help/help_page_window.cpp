@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 
 namespace brennik {
 
@@ -33,13 +34,9 @@ bool isOrdinaryWindow(QWindow* window) {
     return true;
 }
 
-// The text of a UTF-8 page cut to its first bytes, never inside a character.
-QString firstBytesAsText(const std::string& content, std::size_t limit) {
-    std::size_t end = std::min(content.size(), limit);
-    if (end < content.size()) {
-        while (end > 0 && (static_cast<unsigned char>(content[end]) & 0xC0) == 0x80) --end;
-    }
-    return QString::fromUtf8(content.data(), static_cast<qsizetype>(end));
+QString pageText(const std::string& content) {
+    std::string_view shown = firstBytes(content, HelpPageWindow::kLongestPage);
+    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 }
 
 }  // namespace
@@ -139,7 +136,7 @@ void HelpPageWindow::runActivationSteps() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     auto content = services_.files.readFile(page);
     // A page that cannot be read leaves the text as it was, without a message.
-    if (content.ok()) pageText_->setPlainText(firstBytesAsText(content.value, kLongestPage));
+    if (content.ok()) pageText_->setPlainText(pageText(content.value));
 }
 
 bool HelpPageWindow::eventFilter(QObject* watched, QEvent* event) {

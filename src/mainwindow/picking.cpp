@@ -4,18 +4,10 @@
 #include "common/nth_field.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
-
-namespace {
-
-std::string lowered(std::string text) {
-    for (char& c : text) c = lowerAscii(c);
-    return text;
-}
-
-}  // namespace
 
 // A pick ends the start-up's restore of the folder as well: the next folder change is the
 // user's.

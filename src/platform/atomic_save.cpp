@@ -1,8 +1,9 @@
 #include "platform/atomic_save.h"
 
-#include <unistd.h>
-
 #include <atomic>
+
+#include "platform/host_path.h"
+#include "platform/process_starter.h"
 
 namespace brennik {
 
@@ -10,7 +11,7 @@ namespace {
 
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return path + ".tmp-" + std::to_string(currentProcessId()) + "-" + std::to_string(counter++);
 }
 
 ErrorNumber writeAndSync(WritableFile& file, const std::string& content) {
@@ -34,7 +35,7 @@ ErrorNumber saveAtomically(FileSystem& fs, const std::string& path, const std::s
         return e;
     }
     // The rename is only durable once the folder entry is on the disk too.
-    fs.syncFolder(parentFolder(path));
+    fs.syncFolder(hostParentFolder(path));
     return ErrorNumber::None;
 }
 

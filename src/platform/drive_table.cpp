@@ -1,26 +1,17 @@
 #include "platform/drive_table.h"
 
-#include <pwd.h>
-#include <unistd.h>
+#include "platform/system_folders.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace brennik {
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 namespace {
 
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-std::string userName() {
-    if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
-    const char* user = std::getenv("USER");
-    return user ? user : "";
 }
 
 }  // namespace
@@ -68,7 +59,7 @@ std::string DriveTable::label(char letter) const {
     auto target = linkTarget(letter);
     if (!target.ok()) return "";
     if (target.value == "/") return "root";
-    if (target.value == withoutTrailingSlashes(homeFolder_)) return userName();
+    if (target.value == withoutTrailingSlashes(homeFolder_)) return hostUserName();
     return "";
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 // The drives: stands in for the platform's drive letters. A folder holds one symbolic link per
 // drive ("c:" -> a host folder). A letter with no link is unavailable (68); a link whose target
@@ -31,8 +32,5 @@ class DriveTable {
     std::string tableFolder_;
     std::string homeFolder_;
 };
-
-// Lower-case form of an ASCII letter; anything else unchanged.
-char lowerAscii(char c);
 
 }  // namespace brennik

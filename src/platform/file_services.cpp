@@ -1,19 +1,12 @@
 #include "platform/file_services.h"
 
-#include <unistd.h>
-
 #include <cerrno>
+
+#include "platform/host_path.h"
 
 namespace brennik {
 
-namespace {
-
-std::string baseName(const std::string& hostPath) {
-    auto slash = hostPath.find_last_of('/');
-    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FileServices::FileServices(FileSystem& fs, const DriveTable& drives)
     : fs_(fs), drives_(drives), mapper_(fs, drives, current_) {}
@@ -53,7 +46,7 @@ Result<std::string> FileServices::lookupName(const std::string& path) {
     if (!host.ok()) return host;
     FileInfo info = fs_.stat(host.value);
     if (!info.exists || info.isFolder) return {"", ErrorNumber::None};
-    return {baseName(host.value), ErrorNumber::None};
+    return {hostBaseName(host.value), ErrorNumber::None};
 }
 
 bool FileServices::fileExists(const std::string& path) {
@@ -92,7 +85,7 @@ Result<int> FileServices::attributes(const std::string& path) {
     if (!info.exists) return {0, errorFromErrno(ENOENT, host.value)};
     int bits = AttributeNormal;
     if ((info.mode & 0200) == 0) bits |= AttributeReadOnly;
-    if (baseName(host.value).starts_with('.')) bits |= AttributeHidden;
+    if (hostBaseName(host.value).starts_with('.')) bits |= AttributeHidden;
     if (info.isFolder) bits |= AttributeFolder;
     return {bits, ErrorNumber::None};
 }
@@ -161,9 +154,9 @@ ErrorNumber FileServices::changeFolder(const std::string& path) {
 }
 
 void FileServices::adoptWorkingDirectory() {
-    char buffer[4096];
-    if (!::getcwd(buffer, sizeof buffer)) return;
-    auto windows = mapper_.toWindows(buffer);
+    auto folder = fs_.workingDirectory();
+    if (!folder.ok()) return;
+    auto windows = mapper_.toWindows(folder.value);
     if (!windows.ok()) return;
     current_.setDrive(windows.value[0]);
     current_.setFolder(windows.value);
@@ -172,7 +165,7 @@ void FileServices::adoptWorkingDirectory() {
 void FileServices::followWorkingDirectory() {
     auto host = toHost(current_.folder());
     // A folder that cannot be entered leaves the working directory where it was.
-    if (host.ok()) (void)::chdir(host.value.c_str());
+    if (host.ok()) fs_.changeWorkingDirectory(host.value);
 }
 
 }  // namespace brennik

@@ -70,6 +70,9 @@ class FileSystem {
     virtual ErrorNumber syncFolder(const std::string& path) = 0;
     // Creates a symbolic link at path pointing to target.
     virtual ErrorNumber createLink(const std::string& target, const std::string& path) = 0;
+    // The process's working directory, and moving it.
+    virtual Result<std::string> workingDirectory() = 0;
+    virtual ErrorNumber changeWorkingDirectory(const std::string& path) = 0;
 };
 
 // The one implementation on the host.
@@ -89,13 +92,12 @@ class PosixFileSystem final : public FileSystem {
     ErrorNumber createFolders(const std::string& path, std::uint32_t mode) override;
     ErrorNumber syncFolder(const std::string& path) override;
     ErrorNumber createLink(const std::string& target, const std::string& path) override;
+    Result<std::string> workingDirectory() override;
+    ErrorNumber changeWorkingDirectory(const std::string& path) override;
 };
 
 // Maps an errno value of a call on path to the platform's error number.
 ErrorNumber errorFromErrno(int errnoValue, const std::string& path);
-
-// The folder part of a host path ("/a/b" gives "/a", "/a" gives "/").
-std::string parentFolder(const std::string& path);
 
 // Forwards every call; a test overrides the one call it makes fail.
 class FileSystemWrapper : public FileSystem {
@@ -131,6 +133,10 @@ class FileSystemWrapper : public FileSystem {
     ErrorNumber syncFolder(const std::string& p) override { return target_.syncFolder(p); }
     ErrorNumber createLink(const std::string& t, const std::string& p) override {
         return target_.createLink(t, p);
+    }
+    Result<std::string> workingDirectory() override { return target_.workingDirectory(); }
+    ErrorNumber changeWorkingDirectory(const std::string& p) override {
+        return target_.changeWorkingDirectory(p);
     }
 
   protected:

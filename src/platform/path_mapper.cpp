@@ -1,16 +1,8 @@
 #include "platform/path_mapper.h"
 
-#include <unistd.h>
+#include "platform/host_path.h"
 
 namespace brennik {
-
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 std::string WindowsPath::text() const {
     std::string result(1, static_cast<char>(drive - 'a' + 'A'));
@@ -50,12 +42,8 @@ void appendFolded(std::vector<std::string>& into, const std::vector<std::string>
     }
 }
 
-bool endsWithExe(const std::string& name) {
-    return name.size() > 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".exe");
-}
-
 std::string join(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
+    return hostJoin(folder, name);
 }
 
 }  // namespace
@@ -95,10 +83,10 @@ std::string PathMapper::matchComponent(const std::string& folder, const std::str
         for (const auto& entry : listed.value) {
             if (equalsIgnoringCase(entry.name, name) && isShowable(entry.name)) return entry.name;
         }
-        if (last && endsWithExe(name)) {
-            std::string program = name.substr(0, name.size() - 4);
+        auto program = last ? withoutExeEnding(name) : std::nullopt;
+        if (program) {
             for (const auto& entry : listed.value) {
-                if (equalsIgnoringCase(entry.name, program) && !entry.isFolder) return entry.name;
+                if (equalsIgnoringCase(entry.name, *program) && !entry.isFolder) return entry.name;
             }
         }
     }
@@ -120,8 +108,8 @@ Result<std::string> PathMapper::toHost(const std::string& windowsPath) const {
 Result<std::string> PathMapper::toWindows(const std::string& hostPath) const {
     std::string absolute = hostPath;
     if (absolute.empty() || absolute[0] != '/') {
-        char buffer[4096];
-        if (::getcwd(buffer, sizeof buffer)) absolute = join(buffer, hostPath);
+        auto folder = fs_.workingDirectory();
+        if (folder.ok()) absolute = join(folder.value, hostPath);
     }
     std::vector<std::string> hostParts;
     appendFolded(hostParts, splitComponents(absolute));

@@ -6,6 +6,7 @@
 #include "platform/current_folders.h"
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
+#include "platform/text.h"
 
 // Windows paths onto host paths: stands in for the platform's path resolution. A path names a
 // drive of the drive table (or the current drive) and folders below it; each component is
@@ -46,8 +47,5 @@ class PathMapper {
     const DriveTable& drives_;
     const CurrentFolders& folders_;
 };
-
-// Whether two names are equal without regard to ASCII case.
-bool equalsIgnoringCase(const std::string& a, const std::string& b);
 
 }  // namespace brennik

@@ -39,4 +39,7 @@ class HostProcessStarter final : public ProcessStarter {
     std::string programFolder_;
 };
 
+// This process's id, which names its temporary files.
+long currentProcessId();
+
 }  // namespace brennik

@@ -1,36 +1,25 @@
 #include "platform/profile_store.h"
 
 #include "platform/atomic_save.h"
-#include "platform/drive_table.h"
+#include "platform/text.h"
 
 namespace brennik {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && (isBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = lowerAscii(c);
-    return result;
-}
+// Blanks around keys and values go, and the CR of a line that ended in CR LF.
+std::string_view trimmedItem(std::string_view text) { return trimmed(text, " \t", " \t\r"); }
 
 // The key of a "key=value" line, or nothing when the line is no key line.
 bool keyOfLine(std::string_view line, std::string_view& key) {
     auto equals = line.find('=');
     if (equals == std::string_view::npos) return false;
-    key = trimmed(line.substr(0, equals));
+    key = trimmedItem(line.substr(0, equals));
     return true;
 }
 
 std::string_view valueOfLine(std::string_view line) {
-    std::string_view value = trimmed(line.substr(line.find('=') + 1));
+    std::string_view value = trimmedItem(line.substr(line.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);
@@ -39,24 +28,11 @@ std::string_view valueOfLine(std::string_view line) {
 }
 
 bool sectionOfLine(std::string_view line, std::string_view& name) {
-    line = trimmed(line);
+    line = trimmedItem(line);
     if (line.empty() || line.front() != '[') return false;
     auto close = line.find(']');
-    name = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+    name = trimmedItem(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
     return true;
-}
-
-// The first characters of a UTF-8 text, never splitting a sequence.
-std::string firstCharacters(std::string_view text, std::size_t count) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (startsCharacter) {
-            if (characters == count) return std::string(text.substr(0, i));
-            ++characters;
-        }
-    }
-    return std::string(text);
 }
 
 }  // namespace
@@ -125,13 +101,13 @@ void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
 std::string ProfileStore::read(std::string_view section, std::string_view key,
                                std::size_t bufferSize) {
     refresh();
-    auto foundSection = sectionIndex_.find(lowered(trimmed(section)));
+    auto foundSection = sectionIndex_.find(lowered(trimmedItem(section)));
     if (foundSection == sectionIndex_.end()) return "";
     const Section& s = sections_[foundSection->second];
-    auto foundKey = s.keys.find(lowered(trimmed(key)));
+    auto foundKey = s.keys.find(lowered(trimmedItem(key)));
     if (foundKey == s.keys.end()) return "";
     std::string_view value = valueOfLine(s.lines[foundKey->second].text);
-    return firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1);
+    return std::string(firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1));
 }
 
 ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
@@ -147,9 +123,9 @@ ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
 ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
                                 std::string_view value) {
     refresh();
-    std::string_view cleanKey = trimmed(key);
-    Section& s = sectionFor(trimmed(section));
-    std::string text = std::string(cleanKey) + "=" + std::string(trimmed(value));
+    std::string_view cleanKey = trimmedItem(key);
+    Section& s = sectionFor(trimmedItem(section));
+    std::string text = std::string(cleanKey) + "=" + std::string(trimmedItem(value));
     auto found = s.keys.find(lowered(cleanKey));
     if (found != s.keys.end()) {
         s.lines[found->second].text = std::move(text);

@@ -25,4 +25,7 @@ SystemFolders systemFoldersFromEnvironment();
 // folder exists but belongs to another user or is open to others.
 ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders);
 
+// The name of the user this process runs as.
+std::string hostUserName();
+
 }  // namespace brennik

@@ -1,5 +1,8 @@
 #include "shortcut/shortcut_maker.h"
 
+#include "platform/host_path.h"
+#include "platform/text.h"
+
 namespace brennik {
 
 namespace {
@@ -8,9 +11,7 @@ constexpr int kShellWait = 1500;
 constexpr std::size_t kPathBuffer = 260;
 
 std::string trimmed(const std::string& text) {
-    auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(brennik::trimmed(text, " ", " "));
 }
 
 // A list for the file-operation record: the entry, then the two NUL characters that end it.
@@ -62,7 +63,7 @@ ErrorNumber ShortcutMaker::placeShortcut(const std::string& target, const std::s
     services_.clock.sleep(kShellWait);
     if (added.value == 0) return ErrorNumber::None;
 
-    std::string fileName = target.substr(target.find_last_of('\\') + 1);
+    std::string fileName = windowsBaseName(target);
     FileOperation move{FO_MOVE, listOf(recent + fileName + ".lnk"), listOf(desktop), FOF_SILENT};
     StepText = "Error creating desktop shortcut.";
     auto moved = services_.shell.fileOperation(move);

@@ -36,7 +36,6 @@ class ShortcutMaker {
     // The steps after the folder lookups; an error ends them and shows the failure message.
     ErrorNumber placeShortcut(const std::string& target, const std::string& linkName,
                               const std::string& recent, const std::string& desktop);
-    void notifyDesktop();
 
     ShortcutServices& services_;
 };

@@ -1,5 +1,7 @@
 #include "platform/file_services.h"
 
+#include "platform/host_path.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -124,7 +126,7 @@ class ReadOnlyFolder : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     ErrorNumber rename(const std::string& from, const std::string& to) override {
-        if (parentFolder(from) == folder || parentFolder(to) == folder) {
+        if (hostParentFolder(from) == folder || hostParentFolder(to) == folder) {
             return ErrorNumber::PermissionDenied;
         }
         return FileSystemWrapper::rename(from, to);

@@ -24,7 +24,7 @@ class TestSystem {
 
     // Host folder of drive C:.
     std::string driveC() const { return root_.at("c"); }
-    // Adds a drive whose link points at target (made when makeTarget).
+    // Adds a drive whose link points at target; the target need not exist.
     void addDrive(char letter, const std::string& target);
     // Host path of a Windows path below C: ("Docs\\a.txt" gives <c>/Docs/a.txt).
     std::string onC(const std::string& relative) const;

@@ -21,10 +21,6 @@ void moveInTwips(QWidget* widget, int left, int top) {
 int widthInTwips(const QWidget* widget) { return twipsFromPixels(widget->width()); }
 int heightInTwips(const QWidget* widget) { return twipsFromPixels(widget->height()); }
 
-void setWidthInTwips(QWidget* widget, int width) {
-    widget->resize(pixelsFromTwips(width), widget->height());
-}
-
 QSize screenSizeInTwips(const QWidget* widget) {
     QScreen* screen =
         widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();

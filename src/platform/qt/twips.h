@@ -23,7 +23,6 @@ void moveInTwips(QWidget* widget, int left, int top);
 // A window's client width and height.
 int widthInTwips(const QWidget* widget);
 int heightInTwips(const QWidget* widget);
-void setWidthInTwips(QWidget* widget, int width);
 
 // The available size of the screen that shows the widget (the primary screen before it shows).
 QSize screenSizeInTwips(const QWidget* widget);

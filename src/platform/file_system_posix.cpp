@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/host_path.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,13 +12,6 @@
 
 namespace brennik {
 
-std::string parentFolder(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 ErrorNumber errorFromErrno(int errnoValue, const std::string& path) {
     switch (errnoValue) {
         case 0:
@@ -24,7 +19,7 @@ ErrorNumber errorFromErrno(int errnoValue, const std::string& path) {
         case ENOENT: {
             // The platform tells a missing file from a missing folder on the way to it.
             struct stat st {};
-            std::string parent = parentFolder(path);
+            std::string parent = hostParentFolder(path);
             if (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
                 return ErrorNumber::FileNotFound;
             }
@@ -242,7 +237,7 @@ ErrorNumber PosixFileSystem::createFolders(const std::string& path, std::uint32_
     if (::stat(path.c_str(), &st) == 0) {
         return S_ISDIR(st.st_mode) ? ErrorNumber::None : ErrorNumber::PathFileAccessError;
     }
-    std::string parent = parentFolder(path);
+    std::string parent = hostParentFolder(path);
     if (parent != path) {
         ErrorNumber e = createFolders(parent, mode);
         if (failed(e)) return e;
@@ -261,6 +256,17 @@ ErrorNumber PosixFileSystem::syncFolder(const std::string& path) {
 
 ErrorNumber PosixFileSystem::createLink(const std::string& target, const std::string& path) {
     return ::symlink(target.c_str(), path.c_str()) == 0 ? ErrorNumber::None : lastError(path);
+}
+
+Result<std::string> PosixFileSystem::workingDirectory() {
+    std::string buffer(4096, '\0');
+    if (!::getcwd(buffer.data(), buffer.size())) return {{}, lastError(".")};
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return {buffer, ErrorNumber::None};
+}
+
+ErrorNumber PosixFileSystem::changeWorkingDirectory(const std::string& path) {
+    return ::chdir(path.c_str()) == 0 ? ErrorNumber::None : lastError(path);
 }
 
 }  // namespace brennik

@@ -94,10 +94,7 @@ bool isExecutableFile(const std::string& path) {
 std::string findIn(const std::string& folder, const std::string& name) {
     std::string exact = folder + "/" + name;
     if (isExecutableFile(exact)) return exact;
-    std::string program = name;
-    if (name.size() > 4 && equalsIgnoringCase(name.substr(name.size() - 4), ".exe")) {
-        program = name.substr(0, name.size() - 4);
-    }
+    std::string program = withoutExeEnding(name).value_or(name);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return "";
     std::string found;
@@ -186,5 +183,7 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
     return n == static_cast<ssize_t>(sizeof failure) ? errorFromErrno(failure, program)
                                                      : ErrorNumber::None;
 }
+
+long currentProcessId() { return static_cast<long>(::getpid()); }
 
 }  // namespace brennik

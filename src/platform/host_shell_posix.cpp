@@ -7,19 +7,11 @@
 #include <cerrno>
 #include <fstream>
 
+#include "platform/host_path.h"
+
 namespace brennik {
 
 namespace {
-
-std::string hostBaseName(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string windowsBaseName(const std::string& path) {
-    auto slash = path.find_last_of('\\');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool isFolder(const std::string& path) {
     struct stat st {};
@@ -144,7 +136,7 @@ Result<int> HostShell::fileOperation(const FileOperation& operation) {
             if (!named.ok()) return {3, ErrorNumber::None};
             to = named.value;
             if (existsAsEntry(to) && (operation.flags & FOF_RENAMEONCOLLISION)) {
-                std::string folder = to.substr(0, to.find_last_of('/'));
+                std::string folder = hostParentFolder(to);
                 std::string name = hostBaseName(to);
                 for (int number = 2; existsAsEntry(to); ++number) {
                     to = folder + "/" + nameOnCollision(name, number);

@@ -63,4 +63,10 @@ ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders) {
     return ErrorNumber::None;
 }
 
+std::string hostUserName() {
+    if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
+    const char* user = std::getenv("USER");
+    return user ? user : "";
+}
+
 }  // namespace brennik
