@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace brennik {
 namespace {
 
@@ -40,7 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A middle dot in a safe file's name is no delimiter.
         FieldCase{"report\xC2\xB7"
                   "doc.SAFE",
-                  '.', 2, "SAFE"}));
+                  '.', 2, "SAFE"}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) {
+        const FieldCase& c = info.param;
+        std::string n = c.n < 0 ? "Minus" + std::to_string(-c.n) : std::to_string(c.n);
+        std::string at = c.delimiter == ',' ? "Comma" : c.delimiter == '.' ? "Dot" : "Backslash";
+        return testing::identifierFrom(c.text) + "_Field" + n + "_At" + at;
+    });
 
 }  // namespace
 }  // namespace brennik

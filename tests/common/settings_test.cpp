@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/temp_folder.h"
 
 namespace brennik {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CompactCase{"EmptyKeyOneWithOldValuesAfterIt",
                                   {"", "None", "C:\\a.doc,a.doc"},
                                   {"", "None", "C:\\a.doc,a.doc"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 class CountingFileSystem : public FileSystemWrapper {
   public:

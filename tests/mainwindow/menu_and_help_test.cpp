@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "mainwindow/desktop_icon_window.h"
 #include "platform/qt/twips.h"
+#include "support/case_name.h"
 
 namespace brennik {
 namespace {
@@ -185,6 +186,7 @@ TEST_F(MenuTest, ActivationFromAnotherProgramWindowCentresAndRereads) {
 }
 
 struct IconPlaceCase {
+    const char* name;
     const char* ipos;
     int left;
     int top;
@@ -210,9 +212,11 @@ TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, IconPlaceTest,
-                         ::testing::Values(IconPlaceCase{" 3405, 2940", 3405, 2940},
-                                           IconPlaceCase{"", 0, 0}, IconPlaceCase{" 3405", 0, 0},
-                                           IconPlaceCase{"left, 2940", 0, 2940}));
+                         ::testing::Values(IconPlaceCase{"Stored", " 3405, 2940", 3405, 2940},
+                                           IconPlaceCase{"Missing", "", 0, 0},
+                                           IconPlaceCase{"LeftOnly", " 3405", 0, 0},
+                                           IconPlaceCase{"LeftNoNumber", "left, 2940", 0, 2940}),
+                         testing::CaseName());
 
 TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\\nIPOS= 3405, 2940\n");

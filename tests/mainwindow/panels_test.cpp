@@ -2,6 +2,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/qt/twips.h"
+#include "support/case_name.h"
 
 namespace brennik {
 namespace {
@@ -11,6 +12,7 @@ using testing::child;
 using testing::MainWindowTest;
 
 struct PanelCase {
+    const char* name;
     int from;
     bool left;  // OpenLeft pressed, else OpenRight
     int width;
@@ -57,14 +59,16 @@ TEST_P(PanelTest, MovesBetweenTheFourWidths) {
 
 INSTANTIATE_TEST_SUITE_P(
     StateTable, PanelTest,
-    ::testing::Values(PanelCase{2805, true, 4305, -1500, ">", ">", 1860, true, 4860},
-                      PanelCase{2805, false, 6315, 0, "<", "<", 360, false, 3360},
-                      PanelCase{4305, true, 2805, 1500, "<", ">", 360, false, 3360},
-                      PanelCase{4305, false, 7815, 0, ">", "<", 1860, true, 4860},
-                      PanelCase{6315, true, 7815, -1500, ">", "<", 1860, true, 4860},
-                      PanelCase{6315, false, 2805, 0, "<", ">", 360, false, 3360},
-                      PanelCase{7815, true, 6315, 1500, "<", "<", 360, false, 3360},
-                      PanelCase{7815, false, 4305, 0, ">", ">", 1860, true, 4860}));
+    ::testing::Values(
+        PanelCase{"SafeAloneOpensTheList", 2805, true, 4305, -1500, ">", ">", 1860, true, 4860},
+        PanelCase{"SafeAloneOpensTheBrowser", 2805, false, 6315, 0, "<", "<", 360, false, 3360},
+        PanelCase{"ListClosesToTheSafe", 4305, true, 2805, 1500, "<", ">", 360, false, 3360},
+        PanelCase{"ListOpensTheBrowserToo", 4305, false, 7815, 0, ">", "<", 1860, true, 4860},
+        PanelCase{"BrowserOpensTheListToo", 6315, true, 7815, -1500, ">", "<", 1860, true, 4860},
+        PanelCase{"BrowserClosesToTheSafe", 6315, false, 2805, 0, "<", ">", 360, false, 3360},
+        PanelCase{"BothCloseTheList", 7815, true, 6315, 1500, "<", "<", 360, false, 3360},
+        PanelCase{"BothCloseTheBrowser", 7815, false, 4305, 0, ">", ">", 1860, true, 4860}),
+    testing::CaseName());
 
 class ResizeCounter : public QObject {
   public:

@@ -3,6 +3,7 @@
 
 #include "main_window_fixture.h"
 #include "safe/forms/password_form.h"
+#include "support/case_name.h"
 
 namespace brennik {
 namespace {
@@ -97,6 +98,7 @@ TEST_F(PasswordDialogTest, TypedCharactersAreTranslatedPastedOnesAreNot) {
 }
 
 struct VerifyCase {
+    const char* name;
     const char* stored;  // nullptr: no VERIF at all
     Verify value;
     bool asksTwice;
@@ -127,11 +129,14 @@ TEST_P(VerifyLoadTest, UnlockDialogTakesTheStoredVerify) {
     EXPECT_NE(messages.shown.back().text.find("no usable record"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, VerifyLoadTest,
-    ::testing::Values(VerifyCase{nullptr, Verify::Off, false}, VerifyCase{" 0", Verify::Off, false},
-                      VerifyCase{" 1", Verify::On, true}, VerifyCase{" 2", Verify::Grayed, true},
-                      VerifyCase{" 7", Verify::On, true}, VerifyCase{"abc", Verify::Off, false}));
+INSTANTIATE_TEST_SUITE_P(Stored, VerifyLoadTest,
+                         ::testing::Values(VerifyCase{"NoVerif", nullptr, Verify::Off, false},
+                                           VerifyCase{"Off", " 0", Verify::Off, false},
+                                           VerifyCase{"On", " 1", Verify::On, true},
+                                           VerifyCase{"Grayed", " 2", Verify::Grayed, true},
+                                           VerifyCase{"OutOfRangeIsOn", " 7", Verify::On, true},
+                                           VerifyCase{"NoNumberIsOff", "abc", Verify::Off, false}),
+                         testing::CaseName());
 
 TEST_F(PasswordDialogTest, VerifyClickIsStoredAtOnce) {
     PasswordForm& d = open(Pick::SafeListEntry);

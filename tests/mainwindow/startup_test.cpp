@@ -3,6 +3,7 @@
 
 #include "main_window_fixture.h"
 #include "platform/qt/twips.h"
+#include "support/case_name.h"
 
 namespace brennik {
 namespace {
@@ -53,6 +54,7 @@ TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
 }
 
 struct SizeCase {
+    const char* name;
     const char* size;
     int width;
     const char* openLeft;
@@ -75,13 +77,15 @@ TEST_P(LaterRunSizeTest, RestoresTheStoredWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LaterRunSizeTest,
-                         ::testing::Values(SizeCase{" 2805", 2805, "<", ">", false},
-                                           SizeCase{" 4305", 4305, ">", ">", true},
-                                           SizeCase{" 6315", 6315, "<", "<", false},
-                                           SizeCase{" 7815", 7815, ">", "<", true},
-                                           SizeCase{"wide", 2805, "<", ">", false}));
+                         ::testing::Values(SizeCase{"SafeAlone", " 2805", 2805, "<", ">", false},
+                                           SizeCase{"WithSafeList", " 4305", 4305, ">", ">", true},
+                                           SizeCase{"WithBrowser", " 6315", 6315, "<", "<", false},
+                                           SizeCase{"WithBoth", " 7815", 7815, ">", "<", true},
+                                           SizeCase{"NoNumber", "wide", 2805, "<", ">", false}),
+                         testing::CaseName());
 
 struct SwitchCase {
+    const char* name;
     const char* ontop;
     const char* sound;
     bool onTop;
@@ -102,10 +106,12 @@ TEST_P(LaterRunSwitchTest, ReadsTheSwitchesExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, LaterRunSwitchTest,
-                         ::testing::Values(SwitchCase{"True", "False", true, false},
-                                           SwitchCase{"true", "false", false, true},
-                                           SwitchCase{"1", "0", false, true},
-                                           SwitchCase{"", "", false, true}));
+                         ::testing::Values(SwitchCase{"OntopTrue", "True", "False", true, false},
+                                           SwitchCase{"LowerCaseCountsAsFalse", "true", "false",
+                                                      false, true},
+                                           SwitchCase{"DigitsCountAsFalse", "1", "0", false, true},
+                                           SwitchCase{"Missing", "", "", false, true}),
+                         testing::CaseName());
 
 TEST_F(MainWindowTest, LaterRunShowsTheSafeListInKeyOrder) {
     writeSettings(

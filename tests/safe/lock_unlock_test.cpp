@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "safe_fixture.h"
+#include "support/case_name.h"
 
 namespace brennik {
 namespace {
@@ -14,9 +15,10 @@ using testing::writeTextFile;
 const std::string kDot = "\xC2\xB7";
 
 struct NamingCase {
+    const char* name;
     const char* folder;      // Windows folder of the file
     const char* hostFolder;  // the same below drive C:
-    const char* name;
+    const char* fileName;
     const char* safeFile;  // host path below C: of the new safe file
     const char* record;
     const char* entry;
@@ -26,10 +28,10 @@ class NamingTest : public SafeTest, public ::testing::WithParamInterface<NamingC
 
 TEST_P(NamingTest, LockNamesTheSafeFileAndTheRecord) {
     const NamingCase& c = GetParam();
-    writeTextFile(system.onC(std::string(c.hostFolder) + c.name), "plain bytes");
-    lock(c.folder, c.name, "pw");
+    writeTextFile(system.onC(std::string(c.hostFolder) + c.fileName), "plain bytes");
+    lock(c.folder, c.fileName, "pw");
     EXPECT_TRUE(pathExists(system.onC(c.safeFile))) << c.safeFile;
-    EXPECT_FALSE(pathExists(system.onC(std::string(c.hostFolder) + c.name)));
+    EXPECT_FALSE(pathExists(system.onC(std::string(c.hostFolder) + c.fileName)));
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), c.record);
     EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", c.entry}));
     EXPECT_EQ(state.SelectedName, c.entry);
@@ -40,18 +42,21 @@ TEST_P(NamingTest, LockNamesTheSafeFileAndTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NamingTest,
-    ::testing::Values(NamingCase{"C:\\", "", "report.doc",
+    ::testing::Values(NamingCase{"InTheRoot", "C:\\", "", "report.doc",
                                  "report\xC2\xB7"
                                  "doc.SAFE",
                                  "C:\\report.doc,report.doc", "report.doc"},
-                      NamingCase{"C:\\DOCS", "DOCS/", "README", "DOCS/README\xC2\xB7(-).SAFE",
-                                 "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
-                      NamingCase{"C:\\DOCS", "DOCS/", "README.(-)", "DOCS/README\xC2\xB7(-).SAFE",
-                                 "C:\\DOCS\\README.(-),README.(-)", "README.(-)"},
-                      NamingCase{"C:\\DOCS\\", "DOCS/", "report.doc",
+                      NamingCase{"NoExtension", "C:\\DOCS", "DOCS/", "README",
+                                 "DOCS/README\xC2\xB7(-).SAFE", "C:\\DOCS\\README.(-),README.(-)",
+                                 "README.(-)"},
+                      NamingCase{"NoExtensionEndingAlready", "C:\\DOCS", "DOCS/", "README.(-)",
+                                 "DOCS/README\xC2\xB7(-).SAFE", "C:\\DOCS\\README.(-),README.(-)",
+                                 "README.(-)"},
+                      NamingCase{"FolderEndingInBackslash", "C:\\DOCS\\", "DOCS/", "report.doc",
                                  "DOCS/report\xC2\xB7"
                                  "doc.SAFE",
-                                 "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}));
+                                 "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}),
+    testing::CaseName());
 
 TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
     testing::makeFolder(system.onC("DOCS"));
