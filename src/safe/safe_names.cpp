@@ -3,6 +3,7 @@
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "platform/profile_store.h"
+#include "platform/text.h"
 
 namespace brennik {
 
@@ -27,11 +28,7 @@ std::string RecordProblem(const std::string& plainPath, const std::string& name)
         return "its folder or name holds a comma, which the safe list cannot keep.";
     }
     std::string record = SafeRecord(plainPath, name);
-    std::size_t characters = 0;
-    for (unsigned char c : record) {
-        if ((c & 0xC0) != 0x80) ++characters;
-    }
-    if (characters > ProfileStore::kBufferSize - 1) {
+    if (characterCount(record) > ProfileStore::kBufferSize - 1) {
         return "its folder and name are longer than the safe list can keep (" +
                std::to_string(ProfileStore::kBufferSize - 1) + " characters).";
     }

@@ -81,7 +81,7 @@ class Pkzip25Test : public ::testing::Test {
         ArchiverRun result;
         char buffer[512];
         ssize_t n;
-        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, n);
+        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, static_cast<std::size_t>(n));
         ::close(errors[0]);
         int status = 0;
         ::waitpid(child, &status, 0);

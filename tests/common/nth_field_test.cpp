@@ -43,8 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"report\xC2\xB7"
                   "doc.SAFE",
                   '.', 2, "SAFE"}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) {
-        const FieldCase& c = info.param;
+    [](const ::testing::TestParamInfo<FieldCase>& row) {
+        const FieldCase& c = row.param;
         std::string n = c.n < 0 ? "Minus" + std::to_string(-c.n) : std::to_string(c.n);
         std::string at = c.delimiter == ',' ? "Comma" : c.delimiter == '.' ? "Dot" : "Backslash";
         return testing::identifierFrom(c.text) + "_Field" + n + "_At" + at;

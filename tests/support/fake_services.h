@@ -33,7 +33,7 @@ class FakeServices {
 
     std::string settingsPath() const { return system.folders().system + "/Brennik.ini"; }
     void useProcesses(ProcessStarter& starter) { chosenProcesses_.target = &starter; }
-    void useClock(Clock& clock) { chosenClock_.target = &clock; }
+    void useClock(Clock& realClock) { chosenClock_.target = &realClock; }
 
   private:
     struct ChosenProcessStarter final : ProcessStarter {
