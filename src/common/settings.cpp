@@ -12,9 +12,9 @@ std::string Settings::ReadSetting(std::string_view section, std::string_view key
     return store_.read(section, key);
 }
 
-void Settings::WriteSetting(std::string_view section, std::string_view key,
-                            std::string_view value) {
-    store_.write(section, key, value);
+ErrorNumber Settings::WriteSetting(std::string_view section, std::string_view key,
+                                   std::string_view value) {
+    return store_.write(section, key, value);
 }
 
 void Settings::CompactSafeList() {

@@ -23,9 +23,13 @@ class Settings {
     // the key, the section or the file is missing. Never fails.
     std::string ReadSetting(std::string_view section, std::string_view key);
 
-    // Stores value under key in section. A failed write is ignored; the file keeps its old
-    // values.
-    void WriteSetting(std::string_view section, std::string_view key, std::string_view value);
+    // Stores value under key in section. Callers may ignore a failed write: the file keeps its
+    // old values. Those that must know look at the error.
+    ErrorNumber WriteSetting(std::string_view section, std::string_view key,
+                             std::string_view value);
+
+    // Whether the settings file could be read; when not, nothing is ever written to it.
+    bool readable() { return store_.readable(); }
 
     // Closes the first "None" hole of the safe list: the entries after it move down one key and
     // the last former key gets "". Saved once.

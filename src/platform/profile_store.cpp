@@ -35,6 +35,101 @@ bool sectionOfLine(std::string_view line, std::string_view& name) {
     return true;
 }
 
+// The line ending of the first line break: CR LF, LF or CR alone.
+std::string lineEndingOf(const std::string& content) {
+    auto at = content.find_first_of("\r\n");
+    if (at == std::string::npos || content[at] == '\n') return "\n";
+    return at + 1 < content.size() && content[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// The lines of a text whose lines end in CR LF, LF or CR alone.
+std::vector<std::string> splitLines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        auto end = content.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = content.size();
+        lines.push_back(content.substr(start, end - start));
+        if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
+            content[end + 1] == '\n') {
+            ++end;
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+constexpr const char* kUtf16LeMark = "\xFF\xFE";
+
+bool startsWithUtf16LeMark(const std::string& content) {
+    return content.size() >= 2 && content.compare(0, 2, kUtf16LeMark) == 0;
+}
+
+// UTF-16LE (after its mark) as UTF-8; false for text that is no UTF-16.
+bool utf8FromUtf16Le(const std::string& content, std::string& text) {
+    if (content.size() % 2 != 0) return false;
+    text.clear();
+    for (std::size_t i = 2; i < content.size(); i += 2) {
+        char32_t unit = static_cast<unsigned char>(content[i]) |
+                        static_cast<char32_t>(static_cast<unsigned char>(content[i + 1]) << 8);
+        char32_t code = unit;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 3 >= content.size()) return false;
+            char32_t low = static_cast<unsigned char>(content[i + 2]) |
+                           static_cast<char32_t>(static_cast<unsigned char>(content[i + 3]) << 8);
+            if (low < 0xDC00 || low > 0xDFFF) return false;
+            code = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return false;
+        }
+        if (code < 0x80) {
+            text += static_cast<char>(code);
+        } else if (code < 0x800) {
+            text += static_cast<char>(0xC0 | (code >> 6));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            text += static_cast<char>(0xE0 | (code >> 12));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            text += static_cast<char>(0xF0 | (code >> 18));
+            text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return true;
+}
+
+void appendUnit(std::string& out, char32_t unit) {
+    out += static_cast<char>(unit & 0xFF);
+    out += static_cast<char>((unit >> 8) & 0xFF);
+}
+
+// UTF-8 as UTF-16LE with its mark; bytes that are no UTF-8 go over one for one.
+std::string utf16LeFromUtf8(const std::string& text) {
+    std::string out = kUtf16LeMark;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        if (i + length > text.size()) length = 1;
+        char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
+        for (std::size_t k = 1; k < length; ++k) {
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        i += length;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            appendUnit(out, 0xD800 + (code >> 10));
+            appendUnit(out, 0xDC00 + (code & 0x3FF));
+        } else {
+            appendUnit(out, code);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 ProfileStore::ProfileStore(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
@@ -49,10 +144,21 @@ void ProfileStore::refresh() {
     Signature now = currentSignature();
     if (loaded_ && now == signature_) return;
     std::string content;
+    unreadable_ = false;
+    encoding_ = Encoding::Utf8;
     if (now.exists) {
         auto file = fs_.readFile(path_);
-        // An unreadable file reads as empty, as the platform's routines treat it.
-        if (file.ok()) content = std::move(file.value);
+        // Read as empty, as the platform's routines do, but never written over.
+        if (!file.ok()) unreadable_ = true;
+        if (file.ok() && startsWithUtf16LeMark(file.value)) {
+            encoding_ = Encoding::Utf16Le;
+            if (!utf8FromUtf16Le(file.value, content)) unreadable_ = true;
+        } else if (file.ok()) {
+            content = std::move(file.value);
+            // NUL bytes mean another encoding or no text at all.
+            if (content.find('\0') != std::string::npos) unreadable_ = true;
+        }
+        if (unreadable_) content.clear();
     }
     parse(content);
     signature_ = now;
@@ -63,19 +169,8 @@ void ProfileStore::parse(const std::string& content) {
     sections_.clear();
     sectionIndex_.clear();
     sections_.emplace_back();
-    auto firstBreak = content.find('\n');
-    lineEnding_ =
-        (firstBreak != std::string::npos && firstBreak > 0 && content[firstBreak - 1] == '\r')
-            ? "\r\n"
-            : "\n";
-    std::size_t start = 0;
-    while (start < content.size()) {
-        auto end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string text = content.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        start = end + 1;
-
+    lineEnding_ = lineEndingOf(content);
+    for (std::string& text : splitLines(content)) {
         std::string_view name;
         if (sectionOfLine(text, name)) {
             sections_.emplace_back();
@@ -120,9 +215,25 @@ ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
     return sections_.back();
 }
 
+bool ProfileStore::readable() {
+    refresh();
+    return !unreadable_;
+}
+
+std::string ProfileStore::readBack(std::string_view value, std::size_t bufferSize) {
+    if (value.find_first_of("\r\n") != std::string_view::npos) return "";
+    std::string line = "k=" + std::string(trimmedItem(value));
+    return std::string(firstCharacters(valueOfLine(line), bufferSize == 0 ? 0 : bufferSize - 1));
+}
+
 ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
                                 std::string_view value) {
     refresh();
+    if (unreadable_) return ErrorNumber::PermissionDenied;
+    auto breaks = [](std::string_view text) {
+        return text.find_first_of("\r\n") != std::string_view::npos;
+    };
+    if (breaks(section) || breaks(key) || breaks(value)) return ErrorNumber::PathFileAccessError;
     std::string_view cleanKey = trimmedItem(key);
     Section& s = sectionFor(trimmedItem(section));
     std::string text = std::string(cleanKey) + "=" + std::string(trimmedItem(value));
@@ -170,7 +281,9 @@ std::string ProfileStore::serialize() const {
 ErrorNumber ProfileStore::save() {
     dirty_ = false;
     FileInfo before = fs_.stat(path_);
-    ErrorNumber e = saveAtomically(fs_, path_, serialize(), before.exists ? before.mode : 0600);
+    std::string content = serialize();
+    if (encoding_ == Encoding::Utf16Le) content = utf16LeFromUtf8(content);
+    ErrorNumber e = saveAtomically(fs_, path_, content, before.exists ? before.mode : 0600);
     if (failed(e)) {
         // The file on disk is the truth: the next read reloads the old values.
         loaded_ = false;

@@ -14,7 +14,10 @@
 // quotes reads back without them; a read fills a buffer of a given size, so one character fewer
 // comes back; a missing file reads as empty and the first write creates it. Beyond the platform:
 // every save is atomic, reads are served from a parsed copy that is reloaded only when the file
-// changed on disk, and a batch of writes is saved once.
+// changed on disk, and a batch of writes is saved once. Lines may end in CR LF, LF or CR alone,
+// and a file may be UTF-8 or UTF-16LE with its byte-order mark, as the platform reads them; a
+// save keeps the file's own encoding and line ending. A file that exists but cannot be read, or
+// is no text the store understands, is never written.
 namespace brennik {
 
 class ProfileStore {
@@ -30,8 +33,17 @@ class ProfileStore {
 
     // Stores value under key in section, replacing an earlier value in place and keeping every
     // other line as it was; a new key goes at the end of its section, a new section at the end
-    // of the file. Returns the save's error; after one, reads see the file as it was.
+    // of the file. Returns the save's error; after one, reads see the file as it was. A value
+    // holding a line break is refused (PathFileAccessError), and so is every write to a file
+    // that could not be read (PermissionDenied).
     ErrorNumber write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Whether the file could be read (or is missing, which reads as empty).
+    bool readable();
+
+    // What a read returns for value once it has been written under some key: the store's own
+    // rules (blanks, quotes, line breaks, the buffer).
+    static std::string readBack(std::string_view value, std::size_t bufferSize = kBufferSize);
 
     // Writes between beginBatch() and endBatch() are saved once, by endBatch(), which returns
     // the save's error. Batches nest; the outermost end saves.
@@ -71,7 +83,11 @@ class ProfileStore {
     std::string path_;
     bool loaded_ = false;
     Signature signature_;
+    enum class Encoding { Utf8, Utf16Le };
+
     std::string lineEnding_ = "\n";
+    Encoding encoding_ = Encoding::Utf8;
+    bool unreadable_ = false;
     std::vector<Section> sections_;  // sections_[0] holds the lines before the first section
     std::unordered_map<std::string, std::size_t> sectionIndex_;
     int batchDepth_ = 0;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/temp_folder.h"
@@ -90,6 +91,105 @@ TEST_F(ProfileStoreTest, FirstWriteCreatesTheFileAndKeepsItsLineEnding) {
     ProfileStore dos(fs_, folder_.at("dos.ini"));
     dos.write("A", "y", "2");
     EXPECT_EQ(readTextFile(folder_.at("dos.ini")), "[A]\r\nx=1\r\ny=2\r\n");
+}
+
+// A file as Windows reads and writes it: its encoding and line ending kept by a write.
+struct FileFormCase {
+    const char* name;
+    std::string before;
+    std::string after;  // once SIZE is written
+};
+
+class FileFormTest : public ProfileStoreTest, public ::testing::WithParamInterface<FileFormCase> {
+};
+
+TEST_P(FileFormTest, ReadsAndWritesTheFileInItsOwnForm) {
+    writeTextFile(path(), GetParam().before);
+    ProfileStore store(fs_, path());
+    EXPECT_EQ(store.read("OPTIONS", "POS"), "1305, 2370");
+    EXPECT_EQ(store.read("FILES", "1"), "C:\\a.txt,a.txt");
+    EXPECT_TRUE(store.readable());
+    EXPECT_EQ(store.write("OPTIONS", "SIZE", " 7815"), ErrorNumber::None);
+    EXPECT_EQ(readTextFile(path()), GetParam().after);
+}
+
+std::string utf16(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FileFormTest,
+    ::testing::Values(
+        FileFormCase{"LineFeeds", "[OPTIONS]\nPOS= 1305, 2370\n[FILES]\n1=C:\\a.txt,a.txt\n",
+                     "[OPTIONS]\nPOS= 1305, 2370\nSIZE=7815\n[FILES]\n1=C:\\a.txt,a.txt\n"},
+        FileFormCase{"CarriageReturnsAlone",
+                     "[OPTIONS]\rPOS= 1305, 2370\r[FILES]\r1=C:\\a.txt,a.txt\r",
+                     "[OPTIONS]\rPOS= 1305, 2370\rSIZE=7815\r[FILES]\r1=C:\\a.txt,a.txt\r"},
+        FileFormCase{"Utf16WithItsMark",
+                     utf16("[OPTIONS]\r\nPOS= 1305, 2370\r\n[FILES]\r\n1=C:\\a.txt,a.txt\r\n"),
+                     utf16("[OPTIONS]\r\nPOS= 1305, 2370\r\nSIZE=7815\r\n[FILES]\r\n"
+                           "1=C:\\a.txt,a.txt\r\n")}),
+    [](const ::testing::TestParamInfo<FileFormCase>& row) { return std::string(row.param.name); });
+
+// Reading fails with an I/O error, as a damaged disk does.
+class FailingReads : public FileSystemWrapper {
+  public:
+    using FileSystemWrapper::FileSystemWrapper;
+    Result<std::string> readFile(const std::string&) override {
+        return {{}, ErrorNumber::PathFileAccessError};
+    }
+};
+
+TEST_F(ProfileStoreTest, AFileThatCannotBeReadIsNeverWritten) {
+    const std::string content = "[OPTIONS]\nPOS= 1305, 2370\n[FILES]\n1=C:\\a.txt,a.txt\n";
+    struct Case {
+        const char* what;
+        std::function<void()> makeFile;
+        bool failingReads;
+    };
+    const Case cases[] = {
+        {"an I/O error", [&] { writeTextFile(path(), content); }, true},
+        {"NUL bytes", [&] { writeTextFile(path(), content + std::string(3, '\0')); }, false},
+        {"broken UTF-16", [&] { writeTextFile(path(), "\xFF\xFE[\0O"); }, false},
+    };
+    for (const Case& c : cases) {
+        c.makeFile();
+        const std::string before = readTextFile(path());
+        FailingReads failing(fs_);
+        FileSystem& used = c.failingReads ? static_cast<FileSystem&>(failing) : fs_;
+        ProfileStore store(used, path());
+        EXPECT_FALSE(store.readable()) << c.what;
+        EXPECT_EQ(store.read("FILES", "1"), "") << c.what;
+        EXPECT_NE(store.write("FILES", "1", ""), ErrorNumber::None) << c.what;
+        EXPECT_NE(store.write("OPTIONS", "PATH", "C:\\"), ErrorNumber::None) << c.what;
+        EXPECT_EQ(readTextFile(path()), before) << c.what;
+    }
+    std::filesystem::remove(path());
+    std::filesystem::create_directory(path());
+    ProfileStore folderInItsPlace(fs_, path());
+    EXPECT_FALSE(folderInItsPlace.readable());
+    EXPECT_NE(folderInItsPlace.write("FILES", "1", ""), ErrorNumber::None);
+    EXPECT_TRUE(std::filesystem::is_directory(path()));
+}
+
+TEST_F(ProfileStoreTest, ValuesWithLineBreaksAreRefusedAndReadBackFollowsTheReadRules) {
+    ProfileStore store(fs_, path());
+    store.write("FILES", "1", "C:\\a.txt,a.txt");
+    for (const char* value : {"C:\\x\n2=C:\\y,y", "a\rb", "a\r\n"}) {
+        EXPECT_EQ(store.write("FILES", "1", value), ErrorNumber::PathFileAccessError);
+        EXPECT_EQ(store.read("FILES", "1"), "C:\\a.txt,a.txt");
+        EXPECT_EQ(store.read("FILES", "2"), "");
+    }
+    EXPECT_EQ(readTextFile(path()), "[FILES]\n1=C:\\a.txt,a.txt\n");
+    EXPECT_EQ(ProfileStore::readBack("C:\\notes.txt ,notes.txt "), "C:\\notes.txt ,notes.txt");
+    EXPECT_EQ(ProfileStore::readBack("'quoted'"), "quoted");
+    EXPECT_EQ(ProfileStore::readBack("C:\\a.txt,a.txt"), "C:\\a.txt,a.txt");
+    EXPECT_EQ(ProfileStore::readBack("a\nb"), "");
 }
 
 TEST_F(ProfileStoreTest, SeesChangesMadeOnDiskByOthers) {
