@@ -35,7 +35,7 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
     auto attributes =
-        services_.files.attributes(folderList_->path() + Separator(state_.CurrentFolder) + name);
+        services_.files.attributes(JoinPath(folderList_->path(), name));
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return;
     if (attributes.value & AttributeReadOnly) {

@@ -15,6 +15,10 @@ Result<std::string> FileServices::toHost(const std::string& windowsPath) const {
     return mapper_.toHost(windowsPath);
 }
 
+Result<std::string> FileServices::toHostProgram(const std::string& windowsPath) const {
+    return mapper_.toHost(windowsPath, NameRule::Program);
+}
+
 ErrorNumber FileServices::rename(const std::string& from, const std::string& to) {
     auto hostFrom = toHost(from);
     if (!hostFrom.ok()) return hostFrom.error;
@@ -58,6 +62,14 @@ bool FileServices::fileExists(const std::string& path) {
 
 Result<std::uint64_t> FileServices::length(const std::string& path) {
     auto host = toHost(path);
+    if (!host.ok()) return {0, host.error};
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || info.isFolder) return {0, errorFromErrno(ENOENT, host.value)};
+    return {info.size, ErrorNumber::None};
+}
+
+Result<std::uint64_t> FileServices::programLength(const std::string& path) {
+    auto host = toHostProgram(path);
     if (!host.ok()) return {0, host.error};
     FileInfo info = fs_.stat(host.value);
     if (!info.exists || info.isFolder) return {0, errorFromErrno(ENOENT, host.value)};

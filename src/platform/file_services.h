@@ -39,6 +39,8 @@ class FileServices {
     const PathMapper& paths() const { return mapper_; }
 
     Result<std::string> toHost(const std::string& windowsPath) const;
+    // The host path of a program: "NAME.exe" also finds the executable "NAME".
+    Result<std::string> toHostProgram(const std::string& windowsPath) const;
 
     // Renames a file; FileAlreadyExists when the new name is taken.
     ErrorNumber rename(const std::string& from, const std::string& to);
@@ -53,6 +55,8 @@ class FileServices {
     bool fileExists(const std::string& path);
     // Byte length; FileNotFound when there is no file.
     Result<std::uint64_t> length(const std::string& path);
+    // The byte length of a program, found as toHostProgram finds it.
+    Result<std::uint64_t> programLength(const std::string& path);
     // Which file stands at path; FileNotFound when none does.
     Result<FileIdentity> identity(const std::string& path);
     // The whole content of a file.

@@ -94,7 +94,7 @@ Result<bool> HostShell::pathFromItemList(const ItemList& list, std::size_t buffe
 }
 
 Result<int> HostShell::addToRecentDocuments(const std::string& path) {
-    auto target = files_.toHost(path);
+    auto target = files_.toHostProgram(path);
     if (!target.ok()) return {0, ErrorNumber::None};
     std::string recent = recentFolder();
     ::mkdir(recent.c_str(), 0700);

@@ -74,7 +74,7 @@ WindowsPath PathMapper::normalize(const std::string& windowsPath) const {
 }
 
 std::string PathMapper::matchComponent(const std::string& folder, const std::string& name,
-                                       bool last) const {
+                                       bool program) const {
     if (fs_.stat(join(folder, name)).exists || fs_.readLink(join(folder, name)).ok()) {
         return name;
     }
@@ -83,24 +83,27 @@ std::string PathMapper::matchComponent(const std::string& folder, const std::str
         for (const auto& entry : listed.value) {
             if (equalsIgnoringCase(entry.name, name) && isShowable(entry.name)) return entry.name;
         }
-        auto program = last ? withoutExeEnding(name) : std::nullopt;
-        if (program) {
+        auto executable = program ? withoutExeEnding(name) : std::nullopt;
+        if (executable) {
             for (const auto& entry : listed.value) {
-                if (equalsIgnoringCase(entry.name, *program) && !entry.isFolder) return entry.name;
+                if (equalsIgnoringCase(entry.name, *executable) && !entry.isFolder) {
+                    return entry.name;
+                }
             }
         }
     }
     return name;
 }
 
-Result<std::string> PathMapper::toHost(const std::string& windowsPath) const {
+Result<std::string> PathMapper::toHost(const std::string& windowsPath, NameRule rule) const {
     WindowsPath path = normalize(windowsPath);
     auto root = drives_.hostRoot(path.drive);
     if (!root.ok()) return root;
     std::string host = root.value;
     for (std::size_t i = 0; i < path.components.size(); ++i) {
         bool last = i + 1 == path.components.size();
-        host = join(host, matchComponent(host, path.components[i], last));
+        host =
+            join(host, matchComponent(host, path.components[i], last && rule == NameRule::Program));
     }
     return {host, ErrorNumber::None};
 }

@@ -10,9 +10,13 @@
 
 // Windows paths onto host paths: stands in for the platform's path resolution. A path names a
 // drive of the drive table (or the current drive) and folders below it; each component is
-// matched exactly first and then without regard to case, as Windows compares names; a program
-// name "NAME.exe" that does not exist stands for the host executable "NAME".
+// matched exactly first and then without regard to case, as Windows compares names. Only where a
+// program is looked up does a name "NAME.exe" that does not exist stand for the host executable
+// "NAME"; a data file "tool.exe" is never the file "tool".
 namespace brennik {
+
+// How the last component of a path is matched.
+enum class NameRule { DataFile, Program };
 
 struct WindowsPath {
     char drive = 'c';                     // lower-case letter
@@ -31,7 +35,8 @@ class PathMapper {
 
     // The host path of a Windows path. DeviceUnavailable or DiskNotReady for its drive;
     // components that do not exist are kept as written.
-    Result<std::string> toHost(const std::string& windowsPath) const;
+    Result<std::string> toHost(const std::string& windowsPath,
+                               NameRule rule = NameRule::DataFile) const;
 
     // The Windows path of a host path, on the drive whose folder holds it most closely.
     // FileNotFound when no drive holds it.
@@ -41,7 +46,8 @@ class PathMapper {
     static bool isShowable(const std::string& name);
 
   private:
-    std::string matchComponent(const std::string& folder, const std::string& name, bool last) const;
+    std::string matchComponent(const std::string& folder, const std::string& name,
+                               bool program) const;
 
     FileSystem& fs_;
     const DriveTable& drives_;

@@ -112,7 +112,11 @@ std::string utf16LeFromUtf8(const std::string& text) {
     std::string out = kUtf16LeMark;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
-        std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        std::size_t length = byte < 0x80    ? 1
+                             : byte >= 0xF0 ? 4
+                             : byte >= 0xE0 ? 3
+                             : byte >= 0xC0 ? 2
+                                            : 1;
         if (i + length > text.size()) length = 1;
         char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
         for (std::size_t k = 1; k < length; ++k) {

@@ -47,7 +47,7 @@ std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
 
 bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
                                    const std::string& archive, const std::string& file) {
-    auto length = services_.files.length(state_.AppFolder + "pkzip25.exe");
+    auto length = services_.files.programLength(state_.AppFolder + "pkzip25.exe");
     std::string line =
         ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value), archive, file);
     bool started = !failed(services_.processes.start(line));

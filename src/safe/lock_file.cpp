@@ -8,6 +8,10 @@ namespace {
 
 constexpr int kSettleTime = 400;
 
+std::string nameToLock(const std::string& name) {
+    return ExtensionOf(name).empty() ? name + kNoExtensionEnding : name;
+}
+
 std::string inUseMessage(const std::string& name) {
     return name + " is in use.\rClose " + name +
            " in the\rapplication where you have been\rusing it and try encrypting again.";
@@ -15,31 +19,47 @@ std::string inUseMessage(const std::string& name) {
 
 }  // namespace
 
+std::string LockRefusal(ProgramServices& services, const std::string& folder,
+                        const std::string& name) {
+    const std::string locked = nameToLock(name);
+    // A record that would not read back as written could never be unlocked.
+    std::string problem = RecordProblem(JoinPath(folder, locked), locked);
+    if (!problem.empty()) return name + " cannot be locked:\r" + problem;
+    if (!services.settings.readable()) {
+        return name +
+               " cannot be locked:\rthe settings file cannot be read, so the safe list "
+               "could not keep it.";
+    }
+    const std::string safeName = SafeStem(locked) + ".SAFE";
+    if (services.files.fileExists(JoinPath(folder, safeName))) {
+        return "A safe file named " + safeName + " already exists\rin " + folder + ".\r" + name +
+               " was not locked; no file was changed.";
+    }
+    return "";
+}
+
 void LockFile(SafeContext& c) {
     AppState& s = c.state;
     c.window.unloadPasswordDialog();
     if (s.Password.empty()) return;
 
-    const std::string separator = Separator(s.CurrentFolder);
     const bool noExtension = ExtensionOf(s.SelectedName).empty();
-    const std::string name = noExtension ? s.SelectedName + kNoExtensionEnding : s.SelectedName;
-    // A record that would not read back as written could never be unlocked: refused before
-    // anything changes.
-    std::string problem = RecordProblem(s.CurrentFolder + separator + name, name);
-    if (!problem.empty()) {
-        c.services.messages.show(s.SelectedName + " cannot be locked:\r" + problem,
-                                 MessageExclamation, c.window.caption());
+    const std::string name = nameToLock(s.SelectedName);
+    // Refused before anything changes.
+    std::string refusal = LockRefusal(c.services, s.CurrentFolder, s.SelectedName);
+    if (!refusal.empty()) {
+        c.services.messages.show(refusal, MessageExclamation, c.window.caption());
         return;
     }
 
     HourglassGuard hourglass(c.services.pointer);
     if (noExtension) {
-        c.services.files.rename(s.CurrentFolder + separator + s.SelectedName,
-                                s.CurrentFolder + separator + name);
+        c.services.files.rename(JoinPath(s.CurrentFolder, s.SelectedName),
+                                JoinPath(s.CurrentFolder, name));
         s.SelectedName = name;
     }
-    const std::string plainPath = s.CurrentFolder + separator + s.SelectedName;
-    const std::string stemPath = s.CurrentFolder + separator + SafeStem(s.SelectedName);
+    const std::string plainPath = JoinPath(s.CurrentFolder, s.SelectedName);
+    const std::string stemPath = JoinPath(s.CurrentFolder, SafeStem(s.SelectedName));
     const std::string archivePath = stemPath + ".ZIP";
     const std::string safePath = stemPath + ".SAFE";
 
@@ -57,22 +77,28 @@ void LockFile(SafeContext& c) {
     auto safe = c.services.files.lookupName(safePath);
     c.window.setCaption(s.WindowTitle);
     bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();
-    bool deleted = renamed && bothThere && !failed(c.services.files.removeFile(plainPath));
+    const std::string key = SafeListKey(c.window.safeListCount());
+    // The record goes in before the plain file goes: a lock whose record cannot be written
+    // would leave a safe file that nothing lists.
+    bool recorded = renamed && bothThere &&
+                    !failed(c.services.settings.WriteSetting(
+                        kFiles, key, SafeRecord(plainPath, s.SelectedName)));
+    bool deleted = recorded && !failed(c.services.files.removeFile(plainPath));
 
     if (!deleted) {
+        if (recorded) c.services.settings.WriteSetting(kFiles, key, "");
         hourglass.release();
         c.services.messages.show(inUseMessage(s.SelectedName), MessageExclamation,
                                  c.window.caption());
         // The new safe file goes only while the plain file still stands: otherwise it holds the
         // only copy of the file.
-        if (renamed && c.services.files.fileExists(plainPath))
+        if (renamed && c.services.files.fileExists(plainPath)) {
             c.services.files.removeFile(safePath);
+        }
         // The list mirrors [FILES], which gained no record.
         c.window.removeSafeListEntry(c.window.safeListCount() - 1);
         return;
     }
-    c.services.settings.WriteSetting(kFiles, SafeListKey(c.window.safeListCount()),
-                                     SafeRecord(plainPath, s.SelectedName));
     hourglass.release();
     c.window.refreshFileList();
 }

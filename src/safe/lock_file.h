@@ -8,4 +8,9 @@ namespace brennik {
 // plain file and adds the file to the safe list and its record to [FILES].
 void LockFile(SafeContext& context);
 
+// Why the file name in folder cannot be locked, as a message for the user; "" when it can.
+// Checked at the drop, before the password dialog opens, and again by the lock.
+std::string LockRefusal(ProgramServices& services, const std::string& folder,
+                        const std::string& name);
+
 }  // namespace brennik

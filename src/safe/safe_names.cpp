@@ -7,8 +7,8 @@
 
 namespace brennik {
 
-std::string Separator(const std::string& folder) {
-    return NthField(folder, '\\', 2).empty() ? "" : "\\";
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
 std::string ExtensionOf(const std::string& name) { return NthField(name, '.', 2); }
@@ -31,6 +31,10 @@ std::string RecordProblem(const std::string& plainPath, const std::string& name)
     if (characterCount(record) > ProfileStore::kBufferSize - 1) {
         return "its folder and name are longer than the safe list can keep (" +
                std::to_string(ProfileStore::kBufferSize - 1) + " characters).";
+    }
+    if (ProfileStore::readBack(record) != record) {
+        return "its name begins or ends with a blank or holds a line break, which the safe "
+               "list cannot keep.";
     }
     return "";
 }

@@ -10,8 +10,9 @@ inline constexpr const char* kNoExtensionEnding = ".(-)";
 inline constexpr const char* kMiddleDot = "\xC2\xB7";
 inline constexpr const char* kSafeListHeading = "-SAFE FILES-";
 
-// "" when folder is a drive's root ("C:\"), else "\".
-std::string Separator(const std::string& folder);
+// The path of name in folder, with exactly one "\" between them ("C:\" + "a.txt" is "C:\a.txt",
+// and so is "C:\DOCS\" + "a.txt" "C:\DOCS\a.txt").
+std::string JoinPath(const std::string& folder, const std::string& name);
 // Field 2 of the name split at ".": "" for a name without extension.
 std::string ExtensionOf(const std::string& name);
 // Base name, a middle dot and extension: the archive's name without an extension of its own.
@@ -23,7 +24,8 @@ std::string SafeRecord(const std::string& plainPath, const std::string& name);
 // (the heading included): "1" for the first entry, else the number text (" 2", " 3").
 std::string SafeListKey(int count);
 
-// Why a record of this path and name would not read back as written; "" when it would.
+// Why a record of this path and name would not read back exactly as written, by the settings
+// file's own read rules; "" when it would.
 std::string RecordProblem(const std::string& plainPath, const std::string& name);
 
 }  // namespace brennik

@@ -34,6 +34,10 @@ bool deriveUnlockPaths(const std::string& record, const std::string& name, Unloc
     }
     paths.folderPart = stored.substr(0, stored.size() - name.size());
     if (paths.folderPart.back() != '\\') return false;
+    // Records of older runs may end their folder in two separators.
+    while (paths.folderPart.size() > 3 && paths.folderPart.ends_with("\\\\")) {
+        paths.folderPart.pop_back();
+    }
     paths.archive = paths.folderPart + base + ".ZIP";
     paths.safeFile = paths.folderPart + SafeStem(name) + ".SAFE";
     paths.drive = NthField(stored, '\\', 1);

@@ -47,6 +47,29 @@ TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     EXPECT_EQ(fs.stat(folders.runtime).mode, 0700u);
 }
 
+// A data file "tool.exe" is never the program "tool" beside it: a lock of tool.exe whose unlock
+// took tool for it would delete the only copy.
+TEST(PathMapperTest, ExeEndingFindsAProgramOnlyWhereAProgramIsLookedUp) {
+    TestSystem system;
+    writeTextFile(system.onC("Docs/tool"), "a program");
+    writeTextFile(system.onC("Docs/Setup"), "another");
+    FileServices& files = system.files();
+    for (const char* path : {"C:\\Docs\\tool.exe", "C:\\Docs\\tool.EXE", "C:\\docs\\TOOL.Exe",
+                             "C:\\Docs\\setup.exe"}) {
+        EXPECT_FALSE(files.fileExists(path)) << path;
+        EXPECT_EQ(files.lookupName(path).value, "") << path;
+        EXPECT_FALSE(files.length(path).ok()) << path;
+        EXPECT_FALSE(files.attributes(path).ok()) << path;
+        EXPECT_FALSE(files.identity(path).ok()) << path;
+        EXPECT_FALSE(files.readFile(path).ok()) << path;
+        EXPECT_TRUE(failed(files.removeFile(path))) << path;
+        EXPECT_TRUE(failed(files.rename(path, "C:\\Docs\\moved"))) << path;
+        EXPECT_TRUE(files.programLength(path).ok()) << path;
+    }
+    EXPECT_TRUE(testing::pathExists(system.onC("Docs/tool")));
+    EXPECT_TRUE(testing::pathExists(system.onC("Docs/Setup")));
+}
+
 TEST(PathMapperTest, MatchesExactlyThenWithoutCase) {
     TestSystem system;
     writeTextFile(system.onC("Docs/Report.doc"), "x");
@@ -57,7 +80,7 @@ TEST(PathMapperTest, MatchesExactlyThenWithoutCase) {
     FileServices& files = system.files();
     EXPECT_EQ(files.toHost("C:\\Docs\\report.doc").value, system.onC("Docs/report.doc"));
     EXPECT_EQ(files.toHost("c:\\DOCS\\notes.txt").value, system.onC("Docs/Notes.TXT"));
-    EXPECT_EQ(files.toHost("C:\\bin\\PKZip25.exe").value, system.onC("bin/pkzip25"));
+    EXPECT_EQ(files.toHostProgram("C:\\bin\\PKZip25.exe").value, system.onC("bin/pkzip25"));
     EXPECT_EQ(files.toHost("C:\\Docs\\new.txt").value, system.onC("Docs/new.txt"));
     EXPECT_EQ(files.toHost("C:\\Docs\\..\\Docs\\.\\Notes.TXT").value, system.onC("Docs/Notes.TXT"));
     EXPECT_EQ(files.toHost("C:\\").value, system.driveC());

@@ -100,8 +100,7 @@ struct FileFormCase {
     std::string after;  // once SIZE is written
 };
 
-class FileFormTest : public ProfileStoreTest, public ::testing::WithParamInterface<FileFormCase> {
-};
+class FileFormTest : public ProfileStoreTest, public ::testing::WithParamInterface<FileFormCase> {};
 
 TEST_P(FileFormTest, ReadsAndWritesTheFileInItsOwnForm) {
     writeTextFile(path(), GetParam().before);

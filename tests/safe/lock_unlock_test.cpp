@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NamingCase{"FolderEndingInBackslash", "C:\\DOCS\\", "DOCS/", "report.doc",
                                  "DOCS/report\xC2\xB7"
                                  "doc.SAFE",
-                                 "C:\\DOCS\\\\report.doc,report.doc", "report.doc"}),
+                                 "C:\\DOCS\\report.doc,report.doc", "report.doc"}),
     testing::CaseName());
 
 TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
@@ -98,9 +98,13 @@ TEST_F(SafeTest, LockOntoAnExistingSafeFileTouchesNeitherFile) {
     writeTextFile(system.onC("report" + kDot + "doc.SAFE"), "older safe file");
     lock("C:\\", "report.doc", "pw");
     ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "A safe file named report" + kDot +
+                                          "doc.SAFE already exists\rin C:\\.\rreport.doc was not "
+                                          "locked; no file was changed.");
     EXPECT_EQ(readTextFile(system.onC("report.doc")), "new plain");
     EXPECT_EQ(readTextFile(system.onC("report" + kDot + "doc.SAFE")), "older safe file");
-    EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.ZIP")));
+    EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.ZIP")));
+    EXPECT_TRUE(archiverProcess.lines.empty());
     EXPECT_EQ(window.list.size(), 1u);
 }
 
@@ -282,6 +286,70 @@ TEST_F(UnlockTest, SameNameInTwoFoldersTakesTheFirstRecord) {
     EXPECT_TRUE(pathExists(system.onC("OTHER/a" + kDot + "doc.SAFE")));
     EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "b.doc", "c.doc", "a.doc"}));
     EXPECT_EQ(records()[2], "C:\\OTHER\\a.doc,a.doc");
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// Names whose record would not read back exactly are refused before anything changes.
+TEST_F(SafeTest, NamesTheSafeListCannotKeepAreRefusedAndNothingChanges) {
+    const char* names[] = {"notes.txt ", "notes.txt\t", "two\nlines.txt", "x.txt\r2=C:\\y.txt"};
+    for (const char* name : names) {
+        messages.shown.clear();
+        writeTextFile(system.onC(name), "plain");
+        lock("C:\\", name, "pw");
+        ASSERT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_NE(messages.shown[0].text.find("cannot be locked"), std::string::npos) << name;
+        EXPECT_EQ(readTextFile(system.onC(name)), "plain") << name;
+        EXPECT_TRUE(archiverProcess.lines.empty()) << name;
+        EXPECT_EQ(settings.ReadSetting("FILES", "2"), "") << name;
+    }
+    EXPECT_EQ(window.list.size(), 1u);
+}
+
+// A wrong password never deletes a locked tool.exe, whatever stands beside it.
+TEST_F(SafeTest, WrongPasswordKeepsTheSafeFileOfAnExeBesideItsNamesake) {
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/tool.exe"), "the only copy");
+    lock("C:\\DOCS", "tool.exe", "pw");
+    ASSERT_FALSE(pathExists(system.onC("DOCS/tool.exe")));
+    writeTextFile(system.onC("DOCS/tool"), "another file");
+    unlock("tool.exe", "wrong");
+    EXPECT_TRUE(pathExists(system.onC("DOCS/tool" + kDot + "exe.SAFE")));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\tool.exe,tool.exe");
+    EXPECT_EQ(window.list.size(), 2u);
+    unlock("tool.exe", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/tool.exe")), "the only copy");
+}
+
+// Locking again in the folder that an unlock left ends in one separator, and records that an
+// older run stored with two still unlock.
+TEST_F(SafeTest, UnlockThenLockKeepsOneSeparator) {
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/report.doc"), "report");
+    lock("C:\\DOCS", "report.doc", "pw");
+    unlock("report.doc", "pw");
+    ASSERT_EQ(state.CurrentFolder, "C:\\DOCS\\");
+    lock(state.CurrentFolder, "report.doc", "pw");
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
+    settings.WriteSetting("FILES", "1", "C:\\DOCS\\\\report.doc,report.doc");
+    unlock("report.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), "report");
+    EXPECT_EQ(state.CurrentFolder, "C:\\DOCS\\");
+}
+
+// A settings file that cannot be read keeps its records: no lock is made that it could not list.
+TEST_F(SafeTest, UnreadableSettingsRefuseTheLock) {
+    std::filesystem::create_directories(settingsPath());
+    writeTextFile(system.onC("report.doc"), "plain");
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("settings file cannot be read"), std::string::npos);
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
+    EXPECT_TRUE(archiverProcess.lines.empty());
 }
 
 }  // namespace
