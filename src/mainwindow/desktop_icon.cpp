@@ -30,7 +30,7 @@ void DesktopIcon::bringMainWindowBack() {
 }
 
 void DesktopIcon::unload() {
-    if (form_) form_->close();
+    if (form_) form_->closeForGood();
     form_.reset();
 }
 

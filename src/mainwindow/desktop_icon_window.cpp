@@ -1,5 +1,6 @@
 #include "mainwindow/desktop_icon_window.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 
 #include "common/nth_field.h"
@@ -25,6 +26,21 @@ void DesktopIconWindow::load() {
                 static_cast<int>(LenientNumber(NthField(position, ',', 2))));
     setStayOnTop(this, true);
     setFixedSize(pixelsFromTwips(486), height());
+}
+
+void DesktopIconWindow::closeForGood() {
+    closingForGood_ = true;
+    close();
+}
+
+void DesktopIconWindow::closeEvent(QCloseEvent* event) {
+    if (closingForGood_) {
+        event->accept();
+        return;
+    }
+    // Without the icon the program would run on with no window to bring it back.
+    event->ignore();
+    emit pressed();
 }
 
 void DesktopIconWindow::paintEvent(QPaintEvent*) {

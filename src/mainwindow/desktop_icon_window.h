@@ -15,16 +15,20 @@ class DesktopIconWindow : public QWidget {
 
     // The load steps: the place from IPOS, always on top, the width.
     void load();
+    // Closes the window for good, at quit; any other close brings the main window back.
+    void closeForGood();
 
   signals:
     void pressed();
 
   protected:
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
     ProgramServices& services_;
+    bool closingForGood_ = false;
 };
 
 }  // namespace brennik

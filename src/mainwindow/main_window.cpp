@@ -66,9 +66,8 @@ MainWindow::MainWindow(AppState& state, ProgramServices& services)
     setFixedSize(pixelsFromTwips(7695), pixelsFromTwips(kFormHeight));
     buildControls();
     buildMenu();
-    connect(&password_, &PasswordDialog::lockRequested, this, [this] { LockFile(safeContext_); });
-    connect(&password_, &PasswordDialog::unlockRequested, this,
-            [this] { UnlockFile(safeContext_); });
+    connect(&password_, &PasswordDialog::lockRequested, this, &MainWindow::lockDropped);
+    connect(&password_, &PasswordDialog::unlockRequested, this, &MainWindow::unlockDropped);
 }
 
 void MainWindow::buildControls() {

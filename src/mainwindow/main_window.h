@@ -106,6 +106,8 @@ class MainWindow : public QWidget {
     void markBrowserOpen(bool open);
 
     void pickNow(Pick pick);
+    void lockDropped();
+    void unlockDropped();
 
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
@@ -167,6 +169,12 @@ class MainWindow : public QWidget {
     // the user's.
     bool restoringFolder_ = false;
     bool dragging_ = false;
+    // What the open password dialog was opened for.
+    struct Dropped {
+        std::string name;
+        std::string folder;
+    };
+    Dropped dropped_;
 };
 
 }  // namespace brennik

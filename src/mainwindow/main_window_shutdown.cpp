@@ -36,9 +36,11 @@ void MainWindow::saveAtQuit() {
 }
 
 Verify MainWindow::verifyValueAtQuit() {
-    // A dialog that is not open holds what its load would set.
-    Verify value = password_.window() ? password_.window()->verifyValue()
-                                      : VerifyOnLoad(pick_, services_.settings);
+    // A lock's dialog forces Verify for itself only: VERIF keeps the user's own last choice.
+    PasswordForm* open = password_.window();
+    Verify value = open && open->pick() != Pick::PlainFile
+                       ? open->verifyValue()
+                       : VerifyFromSetting(services_.settings.ReadSetting(kOptions, "VERIF"));
     password_.unload();
     return value;
 }

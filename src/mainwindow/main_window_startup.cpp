@@ -26,6 +26,13 @@ bool MainWindow::load(const LaunchFacts& facts) {
         services_.end.endAtOnce();
         return false;
     }
+    if (!services_.settings.readable()) {
+        services_.messages.show(std::string("The settings file ") + std::string(kSettingsFileName) +
+                                    " cannot be read.\rBrennik runs, but saves nothing this time: "
+                                    "no safe-list entry,\rno window place, no switch. The file "
+                                    "stays as it is.",
+                                MessageExclamation, caption());
+    }
     auto programFolder = services_.files.paths().toWindows(facts.programFolder);
     state_.AppFolder = withBackslash(programFolder.value);
     state_.SettingsFile = std::string(kSettingsFileName);

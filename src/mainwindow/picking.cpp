@@ -5,7 +5,9 @@
 #include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
 #include "platform/text.h"
+#include "safe/lock_file.h"
 #include "safe/safe_names.h"
+#include "safe/unlock_file.h"
 
 namespace brennik {
 
@@ -34,8 +36,7 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (!NthField(state_.CurrentFolder + name, '.', 3).empty()) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
-    auto attributes =
-        services_.files.attributes(JoinPath(folderList_->path(), name));
+    auto attributes = services_.files.attributes(JoinPath(folderList_->path(), name));
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return;
     if (attributes.value & AttributeReadOnly) {
@@ -60,7 +61,31 @@ void MainWindow::onSafeListPressed() {
 
 void MainWindow::onDropOnSafe() {
     PlayCue("drop.wav");
+    if (password_.window()) return;
+    if (pick_ == Pick::PlainFile) {
+        // Refused before a password is asked for: the lock could not keep the file.
+        std::string refusal = LockRefusal(services_, state_.CurrentFolder, state_.SelectedName);
+        if (!refusal.empty()) {
+            services_.messages.show(refusal, MessageExclamation, caption());
+            return;
+        }
+    }
+    // The dialog's Done works on what was dropped, whatever is browsed or pressed meanwhile.
+    dropped_ = {state_.SelectedName, state_.CurrentFolder};
     password_.load(pick_);
+}
+
+void MainWindow::lockDropped() {
+    const std::string browsed = state_.CurrentFolder;
+    state_.SelectedName = dropped_.name;
+    state_.CurrentFolder = dropped_.folder;
+    LockFile(safeContext_);
+    state_.CurrentFolder = browsed;
+}
+
+void MainWindow::unlockDropped() {
+    state_.SelectedName = dropped_.name;
+    UnlockFile(safeContext_);
 }
 
 void MainWindow::beginDrag(QLabel* source) {

@@ -245,3 +245,19 @@ TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(MainWindowTest, ClosingTheIconWindowThroughTheWindowManagerBringsTheMainWindowBack) {
+    start();
+    form->show();
+    child<QAction>(*form, "GoIcon")->trigger();
+    ASSERT_FALSE(form->isVisible());
+    form->desktopIcon().window().close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->desktopIcon().window().isVisible());
+}
+
+}  // namespace
+}  // namespace brennik

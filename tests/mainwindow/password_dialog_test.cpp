@@ -185,3 +185,18 @@ TEST_F(PasswordDialogTest, QuitStoresTheOpenDialogsVerify) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(PasswordDialogTest, ClosingItThroughTheWindowManagerIsCancel) {
+    open(Pick::SafeListEntry);
+    dialog()->close();
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
+    open(Pick::SafeListEntry);
+    EXPECT_NE(dialog(), nullptr) << "a later drop opens it again";
+}
+
+}  // namespace
+}  // namespace brennik

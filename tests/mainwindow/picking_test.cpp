@@ -138,3 +138,47 @@ TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::child;
+
+class DropTest : public PickingTest {
+  protected:
+    void dropOnTheSafe(QAbstractScrollArea* list) {
+        releaseOver(child<SafePicture>(*form, "SafeImage"), list);
+    }
+};
+
+TEST_F(DropTest, NameTheSafeListCannotKeepIsRefusedBeforeThePasswordIsAsked) {
+    openFolder("DOCS", {"notes.txt "});
+    pressFile("notes.txt ");
+    dropOnTheSafe(child<FileBox>(*form, "File1"));
+    EXPECT_EQ(form->passwordDialog().window(), nullptr);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("cannot be locked"), std::string::npos);
+}
+
+TEST_F(DropTest, BrowsingWhileTheDialogIsOpenChangesNeitherThePickNorItsFolder) {
+    openFolder("DOCS", {"report.doc"});
+    testing::makeFolder(system.onC("OTHER"));
+    pressFile("report.doc");
+    dropOnTheSafe(child<FileBox>(*form, "File1"));
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    child<FolderBox>(*form, "Dir1")->setPath("C:\\OTHER");
+    ASSERT_EQ(state.CurrentFolder, "C:\\OTHER");
+    EXPECT_EQ(form->pick(), Pick::None);
+    PasswordForm* dialog = form->passwordDialog().window();
+    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<QPushButton>(*dialog, "Command1")->click();
+    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<QPushButton>(*dialog, "Command1")->click();
+    ASSERT_FALSE(processes.lines.empty()) << "Done locked, it did not unlock";
+    EXPECT_NE(processes.lines.back().find("-add"), std::string::npos);
+    EXPECT_NE(processes.lines.back().find("C:\\DOCS\\report.doc"), std::string::npos);
+    EXPECT_EQ(state.CurrentFolder, "C:\\OTHER") << "the browser still shows where the user went";
+}
+
+}  // namespace
+}  // namespace brennik

@@ -203,3 +203,38 @@ TEST_F(ShutdownTest, PlaySoundsIsStoredAtOnce) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(ShutdownTest, QuitAfterALockKeepsTheUsersOwnVerify) {
+    settings.WriteSetting("OPTIONS", "VERIF", " 0");
+    form->setPick(Pick::PlainFile);
+    form->passwordDialog().load(Pick::PlainFile);
+    form->passwordDialog().unload();
+    ASSERT_TRUE(requestClose());
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "VERIF"), "0");
+}
+
+TEST_F(ShutdownTest, QuitWithALockDialogOpenKeepsTheUsersOwnVerify) {
+    settings.WriteSetting("OPTIONS", "VERIF", " 2");
+    form->passwordDialog().load(Pick::PlainFile);
+    ASSERT_TRUE(requestClose());
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "VERIF"), "2");
+}
+
+TEST_F(MainWindowTest, UnreadableSettingsFileIsSaidOnceAndKeptByteForByte) {
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\n[FILES]\n1=C:\\a.doc,a.doc\n" +
+                  std::string(2, '\0'));
+    const std::string before = settingsText();
+    MainWindow& f = start();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("cannot be read"), std::string::npos);
+    messages.answerNext(AnswerYes);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(&f, &close);
+    EXPECT_EQ(settingsText(), before);
+}
+
+}  // namespace
+}  // namespace brennik

@@ -1,5 +1,6 @@
 #include "safe/forms/password_form.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -127,6 +128,11 @@ void PasswordForm::load(Pick pick) {
     verifyBox_->setValue(VerifyOnLoad(pick, services_.settings));
     if (pick == Pick::PlainFile) verifyBox_->setEnabled(false);
     passwordEdit_->setFocus();
+}
+
+void PasswordForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit cancelled();
 }
 
 void PasswordForm::enableVerify() { verifyBox_->setEnabled(true); }

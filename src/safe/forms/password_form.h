@@ -63,6 +63,8 @@ class PasswordForm : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing through the window manager is Cancel.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void askAgain(const char* label);
