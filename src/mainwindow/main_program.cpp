@@ -11,6 +11,7 @@
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound_player.h"
+#include "platform/qt/session_end.h"
 #include "platform/qt/window_system.h"
 #include "platform/window_registry.h"
 
@@ -60,6 +61,9 @@ int runMainProgram(int argc, char** argv) {
     AppState state;
     MainWindow window(state, services);
     if (!window.load(facts)) return 0;
+    SessionEndWatcher sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndWatcher::endRequested, &window,
+                     &MainWindow::endSession);
     window.show();
     return app.exec();
 }

@@ -75,6 +75,10 @@ class MainWindow : public QWidget {
     // Plays a cue when "Play Sounds" is checked.
     void PlayCue(const std::string& bareName);
 
+    // The desktop session ends: saves what the quit's Yes saves and ends the program. A lock or
+    // unlock in progress finishes first.
+    void endSession();
+
     // The handlers of the panel buttons, the browser, the safe picture and the two lists.
     void onSafeListButtonClicked();
     void onBrowserButtonClicked();
@@ -108,6 +112,7 @@ class MainWindow : public QWidget {
     void pickNow(Pick pick);
     void lockDropped();
     void unlockDropped();
+    void runOperation(void (*operation)(SafeContext&));
 
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
@@ -175,6 +180,8 @@ class MainWindow : public QWidget {
         std::string folder;
     };
     Dropped dropped_;
+    bool operationRunning_ = false;
+    bool endAfterOperation_ = false;
 };
 
 }  // namespace brennik

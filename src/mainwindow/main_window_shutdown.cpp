@@ -19,6 +19,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::endSession() {
+    if (operationRunning_) {
+        endAfterOperation_ = true;
+        return;
+    }
+    saveAtQuit();
+    help_.unload();
+    services_.end.endAtOnce();
+}
+
 bool MainWindow::confirmQuit() {
     return services_.messages.show("Quit Brennik?", MessageQuestionYesNo, caption()) == AnswerYes;
 }

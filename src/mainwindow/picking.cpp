@@ -79,13 +79,20 @@ void MainWindow::lockDropped() {
     const std::string browsed = state_.CurrentFolder;
     state_.SelectedName = dropped_.name;
     state_.CurrentFolder = dropped_.folder;
-    LockFile(safeContext_);
+    runOperation(LockFile);
     state_.CurrentFolder = browsed;
 }
 
 void MainWindow::unlockDropped() {
     state_.SelectedName = dropped_.name;
-    UnlockFile(safeContext_);
+    runOperation(UnlockFile);
+}
+
+void MainWindow::runOperation(void (*operation)(SafeContext&)) {
+    operationRunning_ = true;
+    operation(safeContext_);
+    operationRunning_ = false;
+    if (endAfterOperation_) endSession();
 }
 
 void MainWindow::beginDrag(QLabel* source) {

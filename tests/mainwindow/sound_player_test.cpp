@@ -20,5 +20,16 @@ TEST(SoundPlayerTest, BareNamesComeFromTheCurrentFolderThenTheSystemFolder) {
     player.play("alarm.wav", PlayMode::ToTheEnd);  // the beep; returns at once
 }
 
+// The final cue on a machine without a sound output: nothing starts, so nothing is waited for.
+TEST(SoundPlayerTest, NoSoundOutputStartsNothingAndWaitsForNothing) {
+    testing::TestSystem system;
+    testing::writeTextFile(system.folders().system + "/goodbye.wav", "RIFF");
+    QtSoundPlayer player(system.files(), system.fs(), system.folders().system, [] { return false; });
+    player.play("goodbye.wav", PlayMode::ToTheEnd);
+    EXPECT_FALSE(player.started());
+    player.play("goodbye.wav", PlayMode::ReturnAtOnce);
+    EXPECT_FALSE(player.started());
+}
+
 }  // namespace
 }  // namespace brennik

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTimer>
 #include <QUrl>
 
@@ -12,8 +14,14 @@ namespace {
 constexpr int kLongestCueMilliseconds = 10000;
 }  // namespace
 
-QtSoundPlayer::QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder)
-    : files_(files), hostFiles_(hostFiles), systemFolder_(std::move(systemFolder)) {}
+QtSoundPlayer::QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder,
+                             std::function<bool()> outputAvailable)
+    : files_(files),
+      hostFiles_(hostFiles),
+      systemFolder_(std::move(systemFolder)),
+      outputAvailable_(std::move(outputAvailable)) {}
+
+bool QtSoundPlayer::systemHasSoundOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 std::string QtSoundPlayer::locate(const std::string& bareName) {
     auto inCurrentFolder = files_.toHost(bareName);
@@ -30,6 +38,9 @@ void QtSoundPlayer::play(const std::string& bareName, PlayMode mode) {
         QApplication::beep();
         return;
     }
+    playing_.reset();
+    // A cue that cannot be heard must not hold the window for its longest wait.
+    if (!outputAvailable_()) return;
     playing_ = std::make_unique<QSoundEffect>();
     playing_->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     playing_->play();

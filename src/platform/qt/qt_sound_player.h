@@ -2,6 +2,7 @@
 
 #include <QSoundEffect>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,8 +16,16 @@ namespace brennik {
 
 class QtSoundPlayer final : public SoundPlayer {
   public:
-    QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder);
+    // outputAvailable tells whether the machine has a sound output now; by default Qt asks the
+    // system.
+    QtSoundPlayer(FileServices& files, FileSystem& hostFiles, std::string systemFolder,
+                  std::function<bool()> outputAvailable = systemHasSoundOutput);
+    // Without a sound output nothing is started and the call returns at once, whatever the mode.
     void play(const std::string& bareName, PlayMode mode) override;
+    // Whether a sound is playing or was started and not yet reported ended.
+    bool started() const { return playing_ != nullptr; }
+
+    static bool systemHasSoundOutput();
 
     // The host path of the wave file that a bare name plays: from the current folder, else
     // from the system folder; "" when neither has it.
@@ -28,6 +37,7 @@ class QtSoundPlayer final : public SoundPlayer {
     FileServices& files_;
     FileSystem& hostFiles_;
     std::string systemFolder_;
+    std::function<bool()> outputAvailable_;
     std::unique_ptr<QSoundEffect> playing_;
 };
 
