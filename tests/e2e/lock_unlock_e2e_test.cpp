@@ -142,5 +142,28 @@ TEST_F(LockUnlockEndToEnd, WrongPasswordWarnsOnceAndTwiceEndsWithTheSafeFileInPl
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
 }
 
+// With the real archiver: a wrong password never deletes a locked tool.exe while a file "tool"
+// stands beside it.
+TEST_F(LockUnlockEndToEnd, WrongPasswordKeepsAnExeWhoseNamesakeStandsBesideIt) {
+    writeTextFile(system.onC("DOCS/tool.exe"), content);
+    child<FileBox>(*form, "File1")->refresh();
+    dragOntoTheSafe(child<FileBox>(*form, "File1"), "tool.exe");
+    typeAndEnter("secret");
+    typeAndEnter("secret", true);
+    const std::string toolSafe = system.onC(
+        "DOCS/tool\xC2\xB7"
+        "exe.SAFE");
+    ASSERT_TRUE(fs::exists(toolSafe));
+    writeTextFile(system.onC("DOCS/tool"), "another file");
+    dragOntoTheSafe(child<PressListBox>(*form, "List1"), "tool.exe");
+    typeAndEnter("wrong");
+    EXPECT_TRUE(fs::exists(toolSafe));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\tool.exe,tool.exe");
+    dragOntoTheSafe(child<PressListBox>(*form, "List1"), "tool.exe");
+    typeAndEnter("secret");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/tool.exe")), content);
+    EXPECT_EQ(readTextFile(system.onC("DOCS/tool")), "another file");
+}
+
 }  // namespace
 }  // namespace brennik

@@ -71,4 +71,26 @@ grep -q '^POS=' "$settings" && fail "something was saved before the answer"
 answer_until_gone $first || fail "Yes did not end the program"
 grep -q '^POS=' "$settings" || fail "the quit saved no place"
 grep -q '^ONTOP=False$' "$settings" || fail "the quit saved no switches"
-echo "first run, second copy and quit question: fine"
+
+# The session ends: SIGTERM saves what the quit's Yes saves and ends the program.
+sed -i '/^ONTOP=/d' "$settings"
+QT_QPA_PLATFORM=xcb "$work/program/brennik" &
+later=$!
+wait_for main_window_of $later || fail "no main window on the later run"
+kill -TERM $later
+wait $later || fail "SIGTERM ended the program with an error"
+grep -q '^ONTOP=False$' "$settings" || fail "the session's end saved no switches"
+
+# A settings file that cannot be read is said once and stays byte for byte.
+printf '[OPTIONS]\nPOS= 300, 300\n[FILES]\n1=C:\\a.doc,a.doc\n\0\0' > "$settings"
+sum_before=$(sha256sum < "$settings")
+QT_QPA_PLATFORM=xcb "$work/program/brennik" &
+damaged=$!
+wait_for has_windows $damaged || fail "nothing shown for an unreadable settings file"
+sleep 0.5
+press_in "$(windows_of $damaged | tail -1)" Return
+wait_for main_window_of $damaged || fail "no main window after the message"
+kill -TERM $damaged
+wait $damaged || true
+[ "$(sha256sum < "$settings")" = "$sum_before" ] || fail "the unreadable settings file changed"
+echo "first run, second copy, quit question, session end, unreadable settings: fine"
