@@ -5,6 +5,7 @@
 
 #include "common/nth_field.h"
 #include "common/number_text.h"
+#include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 
@@ -22,8 +23,8 @@ DesktopIconWindow::DesktopIconWindow(ProgramServices& services)
 
 void DesktopIconWindow::load() {
     std::string position = services_.settings.ReadSetting(kOptions, "IPOS");
-    moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
-                static_cast<int>(LenientNumber(NthField(position, ',', 2))));
+    moveInTwips(this, ClampedTwips(LenientNumber(NthField(position, ',', 1))),
+                ClampedTwips(LenientNumber(NthField(position, ',', 2))));
     setStayOnTop(this, true);
     setFixedSize(pixelsFromTwips(486), height());
 }

@@ -60,6 +60,7 @@ int runMainProgram(int argc, char** argv) {
 
     AppState state;
     MainWindow window(state, services);
+    messages.setMainWindow(&window);
     if (!window.load(facts)) return 0;
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::endRequested, &window,

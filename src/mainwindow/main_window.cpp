@@ -203,12 +203,13 @@ void MainWindow::setCaption(const std::string& caption) {
 
 void MainWindow::setFormWidth(int width) {
     formWidth_ = width;
-    // A width from a file edited by hand may be anything; the window stays usable.
+    // Mid-slide widths lie between the four; the window never leaves their range.
     int shown = std::clamp(width, kSafeAlone, kWithBoth);
     setFixedSize(pixelsFromTwips(shown - kBorderTwips), height());
 }
 
 int MainWindow::windowWidth() const { return widthInTwips(this) + kBorderTwips; }
+int MainWindow::windowHeight() const { return heightInTwips(this) + kBorderTwips + kCaptionTwips; }
 
 void MainWindow::PlayCue(const std::string& bareName) {
     if (playSoundsAction_->isChecked()) services_.sound.play(bareName, PlayMode::ReturnAtOnce);

@@ -48,9 +48,12 @@ class MainWindow : public QWidget {
     static constexpr int kWithBrowser = 6315;
     static constexpr int kWithBoth = 7815;
 
-    // The window's outer width in twips: its client area and the fixed border around it.
+    // The window's outer width and height in twips: its client area, the fixed border around
+    // it and, above it, the caption bar.
     int windowWidth() const;
+    int windowHeight() const;
     static constexpr int kBorderTwips = 120;
+    static constexpr int kCaptionTwips = 270;
     // The width that the program last gave the window, in twips.
     int formWidth() const { return formWidth_; }
     // The drive last accepted by the drive box.

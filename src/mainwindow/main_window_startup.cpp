@@ -1,6 +1,7 @@
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 
@@ -58,8 +59,6 @@ void MainWindow::fillSafeList() {
 }
 
 void MainWindow::loadLaterRun(const std::string& position) {
-    moveInTwips(this, static_cast<int>(LenientNumber(NthField(position, ',', 1))),
-                static_cast<int>(LenientNumber(NthField(position, ',', 2))));
     fillSafeList();
 
     state_.CurrentFolder = services_.settings.ReadSetting(kOptions, "PATH");
@@ -69,10 +68,18 @@ void MainWindow::loadLaterRun(const std::string& position) {
     ErrorNumber pointed = folderList_->setPath(state_.CurrentFolder);
     if (isDriveUnreadable(pointed)) state_.CurrentFolder = "C:\\";
     fileList_->setPath(state_.CurrentFolder);
+    // The restore is over, whether or not the folder box moved: the next change is the user's.
+    restoringFolder_ = false;
     lastDrive_ = NthField(state_.CurrentFolder, '\\', 1);
     driveList_->setDrive(lastDrive_);
 
     restoreWidth();
+    // A place from a hand-edited file may lie anywhere: the window stays where it can be reached.
+    QSize screen = screenSizeInTwips(this);
+    TwipsPoint place = KeptOnScreen(ClampedTwips(LenientNumber(NthField(position, ',', 1))),
+                                    ClampedTwips(LenientNumber(NthField(position, ',', 2))),
+                                    windowWidth(), windowHeight(), screen.width(), screen.height());
+    moveInTwips(this, place.left, place.top);
 
     bool onTop = services_.settings.ReadSetting(kOptions, "ONTOP") == "True";
     if (onTop) setStayOnTop(this, true);
@@ -82,8 +89,9 @@ void MainWindow::loadLaterRun(const std::string& position) {
 
 void MainWindow::restoreWidth() {
     auto stored = StrictNumber(services_.settings.ReadSetting(kOptions, "SIZE"));
-    // A SIZE that is no number comes only from a file edited by hand: the safe alone.
-    int width = stored ? static_cast<int>(RoundedNumber(*stored)) : kSafeAlone;
+    // A SIZE that is no number comes only from a file edited by hand: the safe alone. Any other
+    // number is taken as the nearest of the four widths, between which the panels move.
+    int width = stored ? NearestFormWidth(*stored) : kSafeAlone;
     if (width == kSafeAlone) {
         setFormWidth(kSafeAlone);
     } else if (width == kWithBrowser) {
@@ -103,8 +111,9 @@ void MainWindow::loadFirstRun() {
     }
     setFormWidth(kSafeAlone);
     QSize screen = screenSizeInTwips(this);
-    moveInTwips(this, (screen.width() - windowWidth()) / 2 - 1800,
-                (screen.height() - heightInTwips(this)) / 2);
+    TwipsPoint place =
+        FirstRunPlace(windowWidth(), windowHeight(), screen.width(), screen.height());
+    moveInTwips(this, place.left, place.top);
 
     state_.CurrentFolder = NthField(services_.files.currentFolder(), '\\', 1) + "\\";
     folderList_->setPath(state_.CurrentFolder);

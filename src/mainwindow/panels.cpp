@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 
 #include "mainwindow/main_window.h"
+#include "platform/qt/input_swallower.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
@@ -55,13 +56,15 @@ void MainWindow::onSafeListButtonClicked() {
 }
 
 void MainWindow::slideBrowserTo(int target) {
+    // Presses during the slide are dropped, not taken once it is over.
+    InputSwallower swallower;
     int step = formWidth_ < target ? kSlideStep : -kSlideStep;
     while (step > 0 ? formWidth_ < target : formWidth_ > target) {
         setFormWidth(formWidth_ + step);
         repaint();
-        // Each step reaches the screen; the window is disabled, so no input is taken meanwhile.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
     }
+    QCoreApplication::processEvents();
 }
 
 void MainWindow::onBrowserButtonClicked() {

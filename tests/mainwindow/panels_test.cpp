@@ -93,17 +93,18 @@ TEST_F(MainWindowTest, BrowserSlidesInStepsOfFifteenTwips) {
     EXPECT_EQ(f.windowWidth(), 2805);
 }
 
-TEST_F(MainWindowTest, WidthThatIsNoneOfTheFourOpensNothingAndClosesToTheSafeAlone) {
+// A hand-edited width is taken as the nearest of the four, so that the panels open and close.
+TEST_F(MainWindowTest, WidthThatIsNoneOfTheFourTakesTheNearestAndThePanelsWork) {
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 5000\nPATH=C:\\\n");
     MainWindow& f = start();
     f.show();
-    EXPECT_EQ(f.formWidth(), 5000);
+    EXPECT_EQ(f.formWidth(), 4305);
+    EXPECT_TRUE(child<PressListBox>(f, "List1")->isVisible());
     child<QPushButton>(f, "OpenRight")->click();
-    EXPECT_EQ(f.formWidth(), 5000);
+    EXPECT_EQ(f.formWidth(), 7815);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), "<");
     child<QPushButton>(f, "OpenRight")->click();
-    EXPECT_EQ(f.formWidth(), 2805);
-    EXPECT_EQ(f.windowWidth(), 2805);
+    EXPECT_EQ(f.formWidth(), 4305);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), ">");
 }
 

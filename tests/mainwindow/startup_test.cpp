@@ -23,7 +23,7 @@ TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
     QSize screen = screenSizeInTwips(&f);
     auto onPixels = [](int twips) { return twipsFromPixels(pixelsFromTwips(twips)); };
     EXPECT_EQ(leftInTwips(&f), onPixels((screen.width() - 2805) / 2 - 1800));
-    EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - heightInTwips(&f)) / 2));
+    EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - f.windowHeight()) / 2));
     EXPECT_EQ(state.CurrentFolder, "C:\\");
     EXPECT_EQ(child<FileBox>(f, "File1")->path(), "C:\\");
     EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\n[FILES]\n1=\n");
@@ -234,6 +234,36 @@ TEST_F(MainWindowTest, UnreadableSettingsFileIsSaidOnceAndKeptByteForByte) {
     QCloseEvent close;
     QCoreApplication::sendEvent(&f, &close);
     EXPECT_EQ(settingsText(), before);
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// The first folder the user opens after a start whose stored folder the box already showed.
+TEST_F(MainWindowTest, RestoreEndsWithTheStartUpEvenWhenTheFolderDidNotMove) {
+    testing::makeFolder(system.onC("Docs"));
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\\n");
+    MainWindow& f = start();
+    EXPECT_FALSE(f.restoringFolder());
+    child<FolderBox>(f, "Dir1")->setPath("C:\\Docs");
+    EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
+    EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
+}
+
+TEST_F(MainWindowTest, StoredPlacesFarOffTheScreenKeepTheWindowWithinReach) {
+    for (const char* pos : {" 30000, 20000", " 99999999999, 5", " -99999999999, -5"}) {
+        writeSettings(std::string("[OPTIONS]\nPOS=") + pos + "\nSIZE= 2000000000\nPATH=C:\\\n");
+        MainWindow& f = start();
+        QSize screen = screenSizeInTwips(&f);
+        EXPECT_EQ(f.formWidth(), 7815) << pos;
+        EXPECT_GE(leftInTwips(&f) + f.windowWidth(), 0) << pos;
+        EXPECT_LT(leftInTwips(&f), screen.width()) << pos;
+        EXPECT_GE(topInTwips(&f), 0) << pos;
+        EXPECT_LT(topInTwips(&f), screen.height()) << pos;
+    }
 }
 
 }  // namespace

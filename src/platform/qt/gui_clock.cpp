@@ -1,5 +1,7 @@
 #include "platform/qt/gui_clock.h"
 
+#include "platform/qt/input_swallower.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -8,26 +10,6 @@
 namespace brennik {
 
 namespace {
-
-class InputSwallower : public QObject {
-  public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::Wheel:
-            case QEvent::Shortcut:
-            case QEvent::ShortcutOverride:
-            case QEvent::Close:
-                return true;
-            default:
-                return false;
-        }
-    }
-};
 
 constexpr int kSlice = 10;
 
@@ -38,13 +20,11 @@ void GuiClock::sleep(int milliseconds) {
     timer.start();
     InputSwallower swallower;
     QCoreApplication* application = QCoreApplication::instance();
-    if (application) application->installEventFilter(&swallower);
     while (timer.elapsed() < milliseconds) {
         if (application) QCoreApplication::processEvents(QEventLoop::AllEvents, kSlice);
         qint64 left = milliseconds - timer.elapsed();
         if (left > 0) QThread::msleep(static_cast<unsigned long>(std::min<qint64>(left, kSlice)));
     }
-    if (application) application->removeEventFilter(&swallower);
 }
 
 std::int64_t GuiClock::nowMilliseconds() {

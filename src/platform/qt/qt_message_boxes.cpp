@@ -13,10 +13,22 @@ constexpr int kButtonBits = 0x0F;
 constexpr int kYesNoButtons = 4;
 }  // namespace
 
+QWidget* QtMessageBoxes::owner() const {
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    if (mainWindow_ && mainWindow_->isVisible()) return mainWindow_;
+    return nullptr;
+}
+
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title) {
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* parent = owner();
+    QMessageBox box(parent);
+    // A box below an always-on-top owner that it blocks would leave the program looking frozen.
+    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(shown);
     switch (style & kIconBits) {

@@ -1,13 +1,26 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include "platform/window_services.h"
 
 // Modal message boxes: stands in for the platform's message box with its style codes.
 namespace brennik {
 
+// A box belongs to the program's active window, or to the main window when none of the
+// program's windows is active (a dialog that has just closed), and stands above its owner
+// whatever the owner's stay-on-top state.
 class QtMessageBoxes final : public MessageBoxes {
   public:
     int show(const std::string& text, int style, const std::string& title) override;
+    // The window that owns a box when no visible window of the program is active.
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+  private:
+    QWidget* owner() const;
+
+    QPointer<QWidget> mainWindow_;
 };
 
 }  // namespace brennik

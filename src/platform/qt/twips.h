@@ -2,6 +2,9 @@
 
 #include <QSize>
 
+#include <algorithm>
+#include <climits>
+
 class QWidget;
 
 // Places and sizes in twips: 15 twips are one pixel at 96 DPI; Qt scales above that.
@@ -9,11 +12,16 @@ namespace brennik {
 
 inline constexpr int kTwipsPerPixel = 15;
 
+// Both round to the nearest whole and saturate rather than overflow.
 inline int pixelsFromTwips(int twips) {
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    long long t = twips;
+    return static_cast<int>(t >= 0 ? (t + kTwipsPerPixel / 2) / kTwipsPerPixel
+                                   : -((-t + kTwipsPerPixel / 2) / kTwipsPerPixel));
 }
-inline int twipsFromPixels(int pixels) { return pixels * kTwipsPerPixel; }
+inline int twipsFromPixels(int pixels) {
+    long long twips = static_cast<long long>(pixels) * kTwipsPerPixel;
+    return static_cast<int>(std::clamp<long long>(twips, INT_MIN, INT_MAX));
+}
 
 // A child control's place and size inside its window, or a window's place on the screen.
 void placeInTwips(QWidget* widget, int left, int top, int width, int height);

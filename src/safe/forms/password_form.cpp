@@ -6,6 +6,7 @@
 
 #include "common/number_text.h"
 #include "platform/qt/stay_on_top.h"
+#include "platform/qt/text_fit.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
@@ -52,7 +53,11 @@ QChar TranslateTypedCharacter(QChar typed) {
 
 namespace {
 
+constexpr const char* kEnterPrompt = "Enter Password ";
+constexpr const char* kEnterAgainPrompt = "Enter Password";
+constexpr const char* kVerifyPrompt = "Verify Password";
 const QColor kDialogGrey(128, 128, 128);
+const QColor kButtonGrey(192, 192, 192);
 
 QFont boldSmall(const QFont& base) {
     QFont font = base;
@@ -82,12 +87,13 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     moveInTwips(this, 3015, 3390);
     setFixedSize(pixelsFromTwips(2730), pixelsFromTwips(1125));
 
-    promptLabel_ = new QLabel("Enter Password ", this);
+    promptLabel_ = new QLabel(kEnterPrompt, this);
     promptLabel_->setObjectName("Label1");
     promptLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    promptLabel_->setFont(boldSmall(promptLabel_->font()));
     whiteText(promptLabel_);
     placeInTwips(promptLabel_, 120, 255, 1455, 255);
+    promptLabel_->setFont(fontFitting(boldSmall(promptLabel_->font()), promptTexts(),
+                                      promptLabel_->contentsRect().width()));
 
     passwordEdit_ = new QLineEdit(this);
     passwordEdit_->setObjectName("Text1");
@@ -101,6 +107,9 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
 
     cancelButton_ = new QPushButton("Cancel", this);
     cancelButton_->setObjectName("Cancel");
+    QPalette light = cancelButton_->palette();
+    light.setColor(QPalette::Button, kButtonGrey);
+    cancelButton_->setPalette(light);
     placeInTwips(cancelButton_, 40, 675, 735, 375);
     doneButton_ = new QPushButton("Done", this);
     doneButton_->setObjectName("Command1");
@@ -111,6 +120,8 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     verifyBox_->setValue(Verify::On);
     whiteText(verifyBox_);
     placeInTwips(verifyBox_, 1680, 675, 735, 375);
+    verifyBox_->setFont(
+        fontFitting(verifyBox_->font(), {verifyBox_->text()}, checkBoxTextWidth(*verifyBox_)));
 
     connect(doneButton_, &QPushButton::clicked, this, &PasswordForm::SubmitPassword);
     connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordForm::SubmitPassword);
@@ -154,9 +165,20 @@ bool PasswordForm::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+QStringList PasswordForm::promptTexts() {
+    return {QString(kEnterPrompt), QString(kEnterAgainPrompt), QString(kVerifyPrompt)};
+}
+
 void PasswordForm::askAgain(const char* label) {
     passwordEdit_->clear();
     promptLabel_->setText(label);
+    takeTheKeyboard();
+}
+
+void PasswordForm::takeTheKeyboard() {
+    // After a message box the window system may give the keyboard to another window of ours.
+    raise();
+    activateWindow();
     passwordEdit_->setFocus();
 }
 
@@ -168,19 +190,20 @@ void PasswordForm::SubmitPassword() {
             "Enter a password of 8 or less\rletters and/or numbers and\rClick Done. You may "
             "also\rClick Cancel to Cancel",
             MessageInformation, mainCaption());
+        takeTheKeyboard();
         return;
     }
     if (!s.Password.empty()) {
         if (verifyBox_->value() == Verify::On && s.Password != box) {
             services_.messages.show("Passwords do not Match!", MessageExclamation, mainCaption());
             s.Password.clear();
-            askAgain("Enter Password");
+            askAgain(kEnterAgainPrompt);
             return;
         }
     } else {
         s.Password = box;
         if (verifyBox_->value() != Verify::Off) {
-            askAgain("Verify Password");
+            askAgain(kVerifyPrompt);
             return;
         }
     }

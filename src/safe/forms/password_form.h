@@ -53,6 +53,8 @@ class PasswordForm : public QWidget {
     void SubmitPassword();
     Pick pick() const { return pick_; }
     Verify verifyValue() const { return verifyBox_->value(); }
+    // The texts the prompt shows, which all fit its place.
+    static QStringList promptTexts();
     // Enables the Verify box again, as an unload leaves it.
     void enableVerify();
 
@@ -68,6 +70,7 @@ class PasswordForm : public QWidget {
 
   private:
     void askAgain(const char* label);
+    void takeTheKeyboard();
     void verifyClicked();
     std::string mainCaption() const;
 
