@@ -1,3 +1,5 @@
+#include <QScrollBar>
+
 #include <filesystem>
 
 #include "main_window_fixture.h"
@@ -131,6 +133,42 @@ TEST_F(BrowserTest, LaterRunOnAnotherReadyDriveTakesThatDrivesFolder) {
     EXPECT_EQ(shownDrive(), "d:");
     EXPECT_EQ(state.CurrentFolder, "D:\\");
     EXPECT_EQ(child<FileBox>(*form, "File1")->path(), "D:\\");
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(BrowserTest, AnotherFolderShowsItsFirstFilesWhateverTheLastWasScrolledTo) {
+    for (int i = 0; i < 200; ++i) {
+        testing::writeTextFile(system.onC("Long/f" + std::to_string(1000 + i) + ".txt"), "x");
+    }
+    testing::writeTextFile(system.onC("Short/a.txt"), "a");
+    start();
+    form->show();
+    FileBox* files = child<FileBox>(*form, "File1");
+    files->setPath("C:\\Long");
+    files->scrollToBottom();
+    ASSERT_GT(files->verticalScrollBar()->value(), 0);
+    files->setPath("C:\\Short");
+    files->setPath("C:\\Long");
+    EXPECT_EQ(files->verticalScrollBar()->value(), 0);
+}
+
+TEST_F(BrowserTest, DrivesAddedWhileTheProgramRunsShowWhenTheBoxOpens) {
+    start();
+    form->show();
+    DriveBox* drives = child<DriveBox>(*form, "Drive1");
+    const int before = drives->count();
+    const std::string shown = shownDrive();
+    testing::makeFolder(programRoot.at("stick"));
+    system.addDrive('u', programRoot.at("stick"));
+    drives->showPopup();
+    drives->hidePopup();
+    EXPECT_EQ(drives->count(), before + 1);
+    EXPECT_EQ(shownDrive(), shown) << "opening the box changes no drive";
 }
 
 }  // namespace

@@ -1,23 +1,38 @@
 #include "platform/qt/drive_box.h"
 
 #include <QApplication>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace brennik {
 
-DriveBox::DriveBox(FileServices& files, QWidget* parent)
-    : QComboBox(parent), letters_(files.drives().letters()) {
-    QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
-    for (char letter : letters_) {
-        std::string text = std::string(1, letter) + ":";
-        std::string label = files.drives().label(letter);
-        if (!label.empty()) text += " [" + label + "]";
-        addItem(icon, QString::fromStdString(text));
-    }
+DriveBox::DriveBox(FileServices& files, QWidget* parent) : QComboBox(parent), files_(files) {
     setMaxVisibleItems(12);
+    fill();
     auto current = std::find(letters_.begin(), letters_.end(), files.currentDrive());
     if (current != letters_.end()) setCurrentIndex(static_cast<int>(current - letters_.begin()));
     connect(this, &QComboBox::currentIndexChanged, this, &DriveBox::changed);
+}
+
+void DriveBox::fill() {
+    const QSignalBlocker quiet(this);
+    char selected = currentIndex() >= 0 ? letters_[static_cast<std::size_t>(currentIndex())] : 0;
+    clear();
+    letters_ = files_.drives().letters();
+    QIcon icon = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    for (char letter : letters_) {
+        std::string text = std::string(1, letter) + ":";
+        std::string label = files_.drives().label(letter);
+        if (!label.empty()) text += " [" + label + "]";
+        addItem(icon, QString::fromStdString(text));
+    }
+    auto kept = std::find(letters_.begin(), letters_.end(), selected);
+    if (kept != letters_.end()) setCurrentIndex(static_cast<int>(kept - letters_.begin()));
+}
+
+void DriveBox::showPopup() {
+    fill();
+    QComboBox::showPopup();
 }
 
 std::string DriveBox::drive() const { return currentText().toStdString(); }

@@ -23,9 +23,12 @@ ErrorNumber FileBox::fill(const std::string& folder) {
         int order = collator.compare(a, b);
         return order != 0 ? order < 0 : a < b;
     });
+    bool anotherFolder = folder != path_;
     path_ = folder;
     clear();
     addItems(names);
+    // Another folder starts at its top, whatever the last one was scrolled to.
+    if (anotherFolder) scrollToTop();
     return ErrorNumber::None;
 }
 
