@@ -9,7 +9,7 @@ packages=(
   libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
-  p7zip-full time xdotool
+  p7zip-full time xdotool openbox x11-utils
 )
 
 missing=()

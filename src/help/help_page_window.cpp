@@ -108,9 +108,14 @@ void HelpPageWindow::showActivated() {
 }
 
 void HelpPageWindow::followFocus(QWindow* window) {
-    // Losing the focus to another application, and coming back from it, is no activation.
-    if (!window || !isOrdinaryWindow(window)) {
-        if (window) previousFocus_ = window;
+    // Losing the focus to another application, and coming back from it, is no activation:
+    // the way back starts outside the program, whichever of its windows had the focus before.
+    if (!window) {
+        previousFocus_ = nullptr;
+        return;
+    }
+    if (!isOrdinaryWindow(window)) {
+        previousFocus_ = window;
         return;
     }
     bool activated = window == windowHandle() && previousFocus_ && previousFocus_ != window &&

@@ -5,6 +5,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_system.h"
 
 namespace brennik {
 
@@ -21,7 +22,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::endSession() {
     if (operationRunning_) {
+        // The operation goes on to its end; a box that waits for the user answers cautiously.
         endAfterOperation_ = true;
+        services_.messages.dismissOpen();
         return;
     }
     saveAtQuit();
@@ -35,7 +38,7 @@ bool MainWindow::confirmQuit() {
 
 void MainWindow::saveAtQuit() {
     Settings& settings = services_.settings;
-    if (!isMinimized()) {
+    if (!minimizedOnScreen(this)) {
         settings.WriteSetting(kOptions, "POS",
                               NumberText(leftInTwips(this)) + "," + NumberText(topInTwips(this)));
         settings.WriteSetting(kOptions, "SIZE", NumberText(windowWidth()));

@@ -28,6 +28,9 @@ class MessageBoxes {
     // Shows a modal message box and returns the answer. A carriage return alone in text is a
     // line break.
     virtual int show(const std::string& text, int style, const std::string& title) = 0;
+    // Closes the box that is open, if one is, with its cautious answer: No for a question, OK
+    // for the others. For the end of the session, which may not wait for the user.
+    virtual void dismissOpen() = 0;
 };
 
 // The screen-wide mouse pointer over all windows of the program.

@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 
 #include "main_window_fixture.h"
+#include "platform/qt/text_fit.h"
 #include "safe/forms/password_form.h"
 #include "support/case_name.h"
 
@@ -196,6 +197,28 @@ TEST_F(PasswordDialogTest, ClosingItThroughTheWindowManagerIsCancel) {
     EXPECT_TRUE(messages.shown.empty());
     open(Pick::SafeListEntry);
     EXPECT_NE(dialog(), nullptr) << "a later drop opens it again";
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// The design's place and size hold every text the dialog shows, whatever the desktop's fonts.
+TEST_F(PasswordDialogTest, TextsFitTheirControlsAndCancelIsTheDesignsGrey) {
+    PasswordForm& d = open(Pick::PlainFile);
+    QLabel* prompt = child<QLabel>(d, "Label1");
+    for (const QString& text : PasswordForm::promptTexts()) {
+        EXPECT_LE(QFontMetrics(prompt->font()).horizontalAdvance(text),
+                  prompt->contentsRect().width())
+            << text.toStdString();
+    }
+    VerifyBox* verify = child<VerifyBox>(d, "Check1");
+    EXPECT_LE(QFontMetrics(verify->font()).horizontalAdvance(verify->text()),
+              checkBoxTextWidth(*verify));
+    EXPECT_EQ(child<QPushButton>(d, "Cancel")->palette().color(QPalette::Button),
+              QColor(192, 192, 192));
 }
 
 }  // namespace

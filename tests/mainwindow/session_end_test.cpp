@@ -44,8 +44,9 @@ TEST_F(SessionEndTest, SavesWhatTheQuitSavesWithoutAskingAndEnds) {
     form->endSession();
     EXPECT_TRUE(messages.shown.empty()) << "no quit question";
     EXPECT_EQ(end.ends, 1);
-    EXPECT_EQ(settingsText(), "[OPTIONS]\nPOS=1500, 1200\nSIZE=2805\nPATH=C:\\\nVERIF=0\nIPOS=0, "
-                              "0\nONTOP=True\n");
+    EXPECT_EQ(settingsText(),
+              "[OPTIONS]\nPOS=1500, 1200\nSIZE=2805\nPATH=C:\\\nVERIF=0\nIPOS=0, "
+              "0\nONTOP=True\n");
 }
 
 // An archiver that counts as started, so that the lock waits for it.
@@ -79,6 +80,24 @@ TEST_F(SessionEndTest, ALockInProgressFinishesBeforeTheEnd) {
     EXPECT_EQ(end.ends, 1) << "and comes once the lock is done";
     EXPECT_TRUE(testing::pathExists(system.onC("report.doc"))) << "the add wrote nothing";
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "POS"), "1500, 1200");
+}
+
+TEST_F(SessionEndTest, ABoxWaitingForTheUserInAnUnlockIsDismissedAndTheUnlockEnds) {
+    state.SelectedName = "nothing.doc";
+    form->setPick(Pick::SafeListEntry);
+    form->onDropOnSafe();
+    PasswordForm* dialog = form->passwordDialog().window();
+    ASSERT_NE(dialog, nullptr);
+    messages.whileNextIsShown([&] {
+        form->endSession();
+        EXPECT_EQ(end.ends, 0) << "the unlock is still running";
+    });
+    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<QPushButton>(*dialog, "Command1")->click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("no usable record"), std::string::npos);
+    EXPECT_EQ(messages.dismissals, 1);
+    EXPECT_EQ(end.ends, 1);
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ struct ShownMessage {
 class ScriptedMessageBoxes final : public MessageBoxes {
   public:
     int show(const std::string& text, int style, const std::string& title) override;
+    void dismissOpen() override { ++dismissals; }
     void answerNext(int answer) { answers_.push_back(answer); }
     // Runs while the next box is up (the box's owner is still inside its handler).
     void whileNextIsShown(std::function<void()> action) { during_.push_back(std::move(action)); }
 
     std::vector<ShownMessage> shown;
+    int dismissals = 0;
 
   private:
     std::deque<int> answers_;

@@ -20,6 +20,12 @@ QWidget* QtMessageBoxes::owner() const {
     return nullptr;
 }
 
+void QtMessageBoxes::dismissOpen() {
+    if (!open_) return;
+    bool question = open_->standardButtons().testFlag(QMessageBox::No);
+    open_->done(question ? QMessageBox::No : QMessageBox::Ok);
+}
+
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title) {
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -55,7 +61,9 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    open_ = &box;
     int answer = box.exec();
+    open_ = nullptr;
     if (!yesNo) return AnswerOk;
     return answer == QMessageBox::Yes ? AnswerYes : AnswerNo;
 }

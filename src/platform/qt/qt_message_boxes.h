@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@ namespace brennik {
 class QtMessageBoxes final : public MessageBoxes {
   public:
     int show(const std::string& text, int style, const std::string& title) override;
+    void dismissOpen() override;
     // The window that owns a box when no visible window of the program is active.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
@@ -21,6 +23,7 @@ class QtMessageBoxes final : public MessageBoxes {
     QWidget* owner() const;
 
     QPointer<QWidget> mainWindow_;
+    QPointer<QMessageBox> open_;
 };
 
 }  // namespace brennik

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
 #include <QtGlobal>
 
 namespace brennik {
@@ -18,6 +21,15 @@ void preferX11WhereAvailable() {
 }  // namespace brennik
 
 namespace brennik {
+
+bool minimizedOnScreen(const QWidget* window) {
+    if (!window->isMinimized()) return false;
+    // An iconified X11 window is unmapped; one that Qt still reports exposed was never iconified.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && window->windowHandle()) {
+        return !window->windowHandle()->isExposed();
+    }
+    return true;
+}
 
 void useDesignFont() {
     QFont font = QApplication::font();

@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 namespace brennik {
 
 // The program places its windows, which Wayland does not allow: where the session also offers
@@ -9,5 +11,9 @@ void preferX11WhereAvailable();
 // The windows are laid out in twips for an 8-point sans-serif face; the application's font is
 // set to that size so that captions fit their controls.
 void useDesignFont();
+
+// Whether a window that was asked to minimise was minimised: without a window manager an X11
+// window stays on the screen, and the program must not act as if it were put away.
+bool minimizedOnScreen(const QWidget* window);
 
 }  // namespace brennik

@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The real program under a real window manager (openbox) on a virtual X display, driven by a real
+# X client (xdotool), as a user meets it: message boxes above an always-on-top window, the
+# keyboard back in the password box after its message, presses during a slide, the help window
+# coming back from another application, and Minimize where no window manager carries it out.
+#   window_manager_test.sh <program folder>      (run under xvfb-run)
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+wm_pid=""
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cp -r "$program" "$work/program"
+settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+wait_for() {  # up to 10 s
+  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+start_wm() {
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  wait_for xprop -root _NET_SUPPORTING_WM_CHECK || return 1
+  # The check window comes before openbox manages new windows.
+  sleep 1
+}
+stop_wm() {
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
+  wm_pid=""
+}
+# The process's windows: those the window manager manages, or without one every visible window.
+visible_windows() {
+  if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
+    local w
+    for w in $(stacking); do
+      xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" && echo "$w"
+    done
+  else
+    xdotool search --onlyvisible --pid "$1" '' 2>/dev/null || true
+  fi
+}
+# A visible window of the process whose client area is width x height pixels.
+window_sized() {  # pid width height
+  local w
+  for w in $(visible_windows "$1"); do
+    xwininfo -id "$w" 2>/dev/null | grep -q "Width: $2\$" || continue
+    xwininfo -id "$w" | grep -q "Height: $3\$" && { echo "$w"; return 0; }
+  done
+  return 1
+}
+main_window() { window_sized "$1" "$2" 179; }
+left_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
+top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}'; }
+width_of() { xwininfo -id "$1" | awk '/  Width:/ {print $2}'; }
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+# Whether the window that has the keyboard has a client area of width x height pixels.
+focus_sized() {
+  local w
+  w=$(xdotool getwindowfocus) || return 1
+  xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"
+}
+# Drags from one point to another with the left button, as a hand would.
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 30)) $(($2 + 10)) sleep 0.1 \
+    mousemove "$3" "$4" sleep 0.2 mouseup 1
+}
+# Windows from bottom to top, as the window manager stacks them, in decimal.
+stacking() {
+  local id
+  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
+    printf '%d\n' "$id"
+  done
+}
+# A window's place in the stacking order, 1 at the bottom.
+stack_place() { stacking | grep -n "^$1\$" | cut -d: -f1; }
+# The managed window that the window manager shows as modal: a message box.
+modal_window() {
+  local w
+  for w in $(stacking); do
+    xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# Starts the program; its process id is in pid.
+start_program() {
+  "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
+  pid=$!
+}
+# Ends the program as the session's end does; a program that does not end fails the check.
+end_program() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$1" 2>/dev/null; then
+    fail "the program did not end at SIGTERM"
+    kill -9 "$1" 2>/dev/null || true
+  fi
+  wait "$1" 2>/dev/null || true
+}
+
+# 1: with Always on Top, a message raised after Done stands above the main window it blocks.
+check_box_above_an_always_on_top_window() {
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 4305\nPATH=C:\\DOCS\nONTOP=True\nVERIF= 0\n[FILES]\n1=C:\\DOCS\\x.doc,y.doc\n' >"$settings"
+  local main x y box
+  start_program
+  wait_for main_window "$pid" 279 || { fail "1: no main window"; end_program "$pid"; return; }
+  main=$(main_window "$pid" 279)
+  x=$(left_of "$main") y=$(top_of "$main")
+  drag $((x + 25)) $((y + 28)) $((x + 184)) $((y + 75))  # y.doc onto the safe
+  wait_for window_sized "$pid" 182 75 || { fail "1: the drop opened no password dialog"; end_program "$pid"; return; }
+  wait_for focus_sized 182 75 || fail "1: the password dialog did not take the keyboard"
+  xdotool type --delay 30 abc
+  xdotool key Return
+  wait_for modal_window || { fail "1: no message box"; end_program "$pid"; return; }
+  box=$(modal_window)
+  [ "$(stack_place "$box")" -gt "$(stack_place "$main")" ] ||
+    fail "1: the message box stands below the main window that it blocks"
+  end_program "$pid"
+}
+
+# 2: after "Passwords do not Match!" the keyboard is the password box's again.
+check_keyboard_back_in_the_password_box() {
+  printf 'plain' >"$HOME/DOCS/report.doc"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\n' >"$settings"
+  local main x y
+  start_program
+  wait_for main_window "$pid" 413 || { fail "2: no main window"; end_program "$pid"; return; }
+  main=$(main_window "$pid" 413)
+  x=$(left_of "$main") y=$(top_of "$main")
+  drag $((x + 200)) $((y + 14)) $((x + 84)) $((y + 75))  # report.doc onto the safe
+  wait_for window_sized "$pid" 182 75 || { fail "2: the drop opened no password dialog"; end_program "$pid"; return; }
+  wait_for focus_sized 182 75 || fail "2: the password dialog did not take the keyboard"
+  xdotool type --delay 30 abc
+  xdotool key Return
+  xdotool type --delay 30 abd
+  xdotool key Return
+  sleep 1
+  focus_sized 182 75 && fail "2: no mismatch message took the keyboard"
+  xdotool key Return  # the mismatch message
+  wait_for focus_sized 182 75 ||
+    fail "2: the keyboard is in window $(xdotool getwindowfocus), not in the password dialog"
+  end_program "$pid"
+}
+
+# 4: a double click on ">" opens the browser once; the second press falls in the slide.
+check_presses_during_the_slide_are_dropped() {
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
+  local main x y
+  start_program
+  wait_for main_window "$pid" 179 || { fail "4: no main window"; end_program "$pid"; return; }
+  main=$(main_window "$pid" 179)
+  x=$(left_of "$main") y=$(top_of "$main")
+  xdotool mousemove $((x + 136)) $((y + 166)) click --repeat 2 --delay 80 1
+  sleep 3
+  [ "$(width_of "$main")" = 413 ] || fail "4: after a double click the window is $(width_of "$main") pixels wide, not 413"
+  end_program "$pid"
+}
+
+# 8: coming back to the help window from another application is no activation: it stays put,
+# even when the program's last window before the other application was the main window.
+check_help_window_stays_when_coming_back_from_elsewhere() {
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
+  local main x y help other
+  start_program
+  wait_for main_window "$pid" 179 || { fail "8: no main window"; end_program "$pid"; return; }
+  main=$(main_window "$pid" 179)
+  x=$(left_of "$main") y=$(top_of "$main")
+  click_at $((x + 84)) $((y + 60))  # the safe's menu
+  sleep 0.5
+  xdotool key Down Return  # WIN CONTEST!: a help page
+  wait_for window_sized "$pid" 326 323 || { fail "8: no help window"; end_program "$pid"; return; }
+  help=$(window_sized "$pid" 326 323)
+  xdotool windowmove --sync "$help" 40 500
+  sleep 0.5
+  local left top
+  left=$(left_of "$help") top=$(top_of "$help")
+  # Through the main window to another application, and back to the help window.
+  click_at $((x + 10)) $((y + 170))
+  sleep 0.7
+  xlogo -geometry 200x200+900+100 &
+  other=$!
+  wait_for xdotool search --onlyvisible --class xlogo
+  sleep 0.5
+  click_at 1000 200
+  sleep 1
+  click_at $((left + 100)) $((top + 100))
+  sleep 1
+  [ "$(left_of "$help"),$(top_of "$help")" = "$left,$top" ] ||
+    fail "8: the help window moved from $left,$top to $(left_of "$help"),$(top_of "$help")"
+  kill "$other" 2>/dev/null || true
+  end_program "$pid"
+}
+
+# 10: Minimize with no window manager leaves the window on the screen; the quit still saves
+# its place and width.
+check_minimize_without_a_window_manager() {
+  stop_wm
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
+  local main x y
+  start_program
+  wait_for main_window "$pid" 179 || { fail "10: no main window"; end_program "$pid"; return; }
+  main=$(main_window "$pid" 179)
+  x=$(left_of "$main") y=$(top_of "$main")
+  click_at $((x + 84)) $((y + 60))
+  sleep 0.5
+  xdotool key Down Down Down Return  # Minimize
+  sleep 0.5
+  # What the quit writes must be its own.
+  sed -i '/^POS=/d; /^SIZE=/d' "$settings"
+  click_at $((x + 84)) $((y + 60))
+  sleep 0.5
+  xdotool key Up Return  # Exit
+  sleep 0.5
+  xdotool key Return  # Yes to "Quit Brennik?"
+  wait_for bash -c "! kill -0 $pid" || fail "10: the quit did not end the program"
+  grep -q '^POS=' "$settings" || fail "10: the quit saved no place"
+  grep -q '^SIZE=' "$settings" || fail "10: the quit saved no width"
+  end_program "$pid"
+}
+
+start_wm || { echo "FAILED: openbox did not start"; exit 1; }
+check_box_above_an_always_on_top_window
+check_keyboard_back_in_the_password_box
+check_presses_during_the_slide_are_dropped
+check_help_window_stays_when_coming_back_from_elsewhere
+check_minimize_without_a_window_manager
+[ "$failures" -eq 0 ] || exit 1
+echo "stacking, keyboard, slide, help window and minimize under a window manager: fine"
