@@ -1,21 +1,30 @@
 #include "common/nth_field.h"
 
-#include <vector>
-
 namespace brennik {
 
+// A delimiter in the first place is no boundary: ".profile" has no second field.
 std::string NthField(std::string_view text, char delimiter, int n) {
-    if (n <= 0) return "";
-    std::vector<std::size_t> boundaries;
+    if (n <= 0 || text.size() < 2) return "";
+    std::size_t boundaries = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i] == delimiter) boundaries.push_back(i);
+        if (text[i] == delimiter) ++boundaries;
     }
-    if (boundaries.empty()) return "";
-    std::size_t fieldCount = boundaries.size() + 1;
-    std::size_t index = static_cast<std::size_t>(n);
-    if (index > fieldCount) return "";
-    std::size_t begin = index == 1 ? 0 : boundaries[index - 2] + 1;
-    std::size_t end = index == fieldCount ? text.size() : boundaries[index - 1];
+    const auto index = static_cast<std::size_t>(n);
+    if (boundaries == 0 || index > boundaries + 1) return "";
+    std::size_t begin = 0;
+    for (std::size_t i = 1, seen = 0; index > 1 && i < text.size(); ++i) {
+        if (text[i] == delimiter && ++seen == index - 1) {
+            begin = i + 1;
+            break;
+        }
+    }
+    std::size_t end = text.size();
+    for (std::size_t i = begin == 0 ? 1 : begin; i < text.size(); ++i) {
+        if (text[i] == delimiter) {
+            end = i;
+            break;
+        }
+    }
     return std::string(text.substr(begin, end - begin));
 }
 

@@ -17,6 +17,11 @@ ErrorNumber Settings::WriteSetting(std::string_view section, std::string_view ke
     return store_.write(section, key, value);
 }
 
+void Settings::ReadSafeList(const std::function<void(const std::string&)>& take) {
+    store_.readSequence(
+        kFiles, [](long long n) { return NumberText(n); }, take);
+}
+
 void Settings::CompactSafeList() {
     store_.beginBatch();
     for (long long n = 1;; ++n) {

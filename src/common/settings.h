@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ class Settings {
 
     // Whether the settings file could be read; when not, nothing is ever written to it.
     bool readable() { return store_.readable(); }
+
+    // Calls take(record) for each of the safe list's records, keys 1, 2, ... up to the first
+    // empty one, read as ReadSetting reads them but from one look at the file.
+    void ReadSafeList(const std::function<void(const std::string&)>& take);
 
     // Closes the first "None" hole of the safe list: the entries after it move down one key and
     // the last former key gets "". Saved once.

@@ -108,9 +108,7 @@ void MainWindow::buildControls() {
     paintBackground(driveList_, kControlBack);
     placeInTwips(driveList_, 4560, 2190, 1530, 315);
 
-    // The boxes start on the process's current folder, as the platform's boxes do.
-    folderList_->setPath(services_.files.currentFolder());
-    fileList_->setPath(folderList_->path());
+    // The boxes are pointed at their folder by the start-up, which lists it once.
     connect(driveList_, &DriveBox::changed, this, &MainWindow::onDriveChanged);
     connect(fileList_, &FileBox::pressed, this, &MainWindow::onFilePressed);
     connect(safeList_, &PressListBox::pressed, this, [this] { onSafeListPressed(); });

@@ -50,12 +50,12 @@ bool MainWindow::load(const LaunchFacts& facts) {
 }
 
 void MainWindow::fillSafeList() {
-    for (long long n = 1;; ++n) {
-        std::string record = services_.settings.ReadSetting(kFiles, NumberText(n));
-        if (record.empty()) break;
-        safeList_->insertItem(static_cast<int>(n),
-                              QString::fromStdString(NthField(record, ',', 2)));
-    }
+    QStringList entries;
+    services_.settings.ReadSafeList([&entries](const std::string& record) {
+        entries << QString::fromStdString(NthField(record, ',', 2));
+    });
+    // Filled in one pass: the heading stays first, the entries follow in key order.
+    safeList_->addItems(entries);
 }
 
 void MainWindow::loadLaterRun(const std::string& position) {
@@ -66,7 +66,10 @@ void MainWindow::loadLaterRun(const std::string& position) {
     if (state_.CurrentFolder.empty()) state_.CurrentFolder = "C:\\";
     restoringFolder_ = true;
     ErrorNumber pointed = folderList_->setPath(state_.CurrentFolder);
-    if (isDriveUnreadable(pointed)) state_.CurrentFolder = "C:\\";
+    if (isDriveUnreadable(pointed)) {
+        state_.CurrentFolder = "C:\\";
+        folderList_->setPath(state_.CurrentFolder);
+    }
     fileList_->setPath(state_.CurrentFolder);
     // The restore is over, whether or not the folder box moved: the next change is the user's.
     restoringFolder_ = false;

@@ -119,10 +119,11 @@ Result<std::vector<std::string>> FileServices::listEntries(const std::string& fo
     auto listed = fs_.listFolder(host.value);
     if (!listed.ok()) return {{}, listed.error};
     std::vector<std::string> names;
-    for (const auto& entry : listed.value) {
+    names.reserve(listed.value.size());
+    for (auto& entry : listed.value) {
         if (entry.isFolder != folders) continue;
         if (entry.name.starts_with('.') || !PathMapper::isShowable(entry.name)) continue;
-        names.push_back(entry.name);
+        names.push_back(std::move(entry.name));
     }
     return {std::move(names), ErrorNumber::None};
 }

@@ -1,5 +1,7 @@
 #include "platform/profile_store.h"
 
+#include <cstring>
+
 #include "platform/atomic_save.h"
 #include "platform/text.h"
 
@@ -42,21 +44,23 @@ std::string lineEndingOf(const std::string& content) {
     return at + 1 < content.size() && content[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-// The lines of a text whose lines end in CR LF, LF or CR alone.
-std::vector<std::string> splitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        auto end = content.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = content.size();
-        lines.push_back(content.substr(start, end - start));
-        if (end < content.size() && content[end] == '\r' && end + 1 < content.size() &&
-            content[end + 1] == '\n') {
-            ++end;
-        }
-        start = end + 1;
+// Calls take(line) for each line of a text whose lines end in CR LF, LF or CR alone.
+template <class Take>
+void forEachLine(const std::string& content, Take take) {
+    const char* const end = content.data() + content.size();
+    const char* start = content.data();
+    while (start < end) {
+        auto left = static_cast<std::size_t>(end - start);
+        auto* lineFeed = static_cast<const char*>(std::memchr(start, '\n', left));
+        const char* stop = lineFeed ? lineFeed : end;
+        auto* carriageReturn = static_cast<const char*>(
+            std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
+        if (carriageReturn) stop = carriageReturn;
+        take(std::string(start, stop));
+        // CR LF is one line break.
+        if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
+        start = stop + 1;
     }
-    return lines;
 }
 
 constexpr const char* kUtf16LeMark = "\xFF\xFE";
@@ -174,18 +178,18 @@ void ProfileStore::parse(const std::string& content) {
     sectionIndex_.clear();
     sections_.emplace_back();
     lineEnding_ = lineEndingOf(content);
-    for (std::string& text : splitLines(content)) {
+    forEachLine(content, [this](std::string text) {
         std::string_view name;
         if (sectionOfLine(text, name)) {
             sections_.emplace_back();
             sectionIndex_.try_emplace(lowered(name), sections_.size() - 1);
             sections_.back().lines.push_back({std::move(text), false});
-            continue;
+            return;
         }
         Section& section = sections_.back();
         section.lines.push_back({std::move(text), false});
         if (sections_.size() > 1) indexKey(section, section.lines.size() - 1);
-    }
+    });
 }
 
 void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
@@ -197,16 +201,37 @@ void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
     if (lineIndex > section.lastKeyLine) section.lastKeyLine = lineIndex;
 }
 
+const ProfileStore::Section* ProfileStore::findSection(std::string_view name) const {
+    auto found = sectionIndex_.find(lowered(trimmedItem(name)));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+std::string ProfileStore::valueIn(const Section& section, std::string_view key,
+                                  std::size_t bufferSize) const {
+    auto found = section.keys.find(lowered(trimmedItem(key)));
+    if (found == section.keys.end()) return "";
+    std::string_view value = valueOfLine(section.lines[found->second].text);
+    return std::string(firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1));
+}
+
 std::string ProfileStore::read(std::string_view section, std::string_view key,
                                std::size_t bufferSize) {
     refresh();
-    auto foundSection = sectionIndex_.find(lowered(trimmedItem(section)));
-    if (foundSection == sectionIndex_.end()) return "";
-    const Section& s = sections_[foundSection->second];
-    auto foundKey = s.keys.find(lowered(trimmedItem(key)));
-    if (foundKey == s.keys.end()) return "";
-    std::string_view value = valueOfLine(s.lines[foundKey->second].text);
-    return std::string(firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1));
+    const Section* s = findSection(section);
+    return s ? valueIn(*s, key, bufferSize) : "";
+}
+
+void ProfileStore::readSequence(std::string_view section,
+                                const std::function<std::string(long long)>& keyOf,
+                                const std::function<void(const std::string&)>& take) {
+    refresh();
+    const Section* s = findSection(section);
+    if (!s) return;
+    for (long long n = 1;; ++n) {
+        std::string value = valueIn(*s, keyOf(n), kBufferSize);
+        if (value.empty()) return;
+        take(value);
+    }
 }
 
 ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {

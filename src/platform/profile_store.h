@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,11 @@ class ProfileStore {
     // that could not be read (PermissionDenied).
     ErrorNumber write(std::string_view section, std::string_view key, std::string_view value);
 
+    // Gives take the values of the keys keyOf(1), keyOf(2), ... of section, each as read()
+    // returns it, up to the first that is empty: a list read with one look at the file.
+    void readSequence(std::string_view section, const std::function<std::string(long long)>& keyOf,
+                      const std::function<void(const std::string&)>& take);
+
     // Whether the file could be read (or is missing, which reads as empty).
     bool readable();
 
@@ -72,6 +78,8 @@ class ProfileStore {
     };
 
     Signature currentSignature();
+    const Section* findSection(std::string_view name) const;
+    std::string valueIn(const Section& section, std::string_view key, std::size_t bufferSize) const;
     void refresh();
     void parse(const std::string& content);
     void indexKey(Section& section, std::size_t lineIndex);

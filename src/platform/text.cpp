@@ -43,6 +43,8 @@ std::size_t characterCount(std::string_view text) {
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    // A character takes at least one byte.
+    if (text.size() <= count) return text;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!startsCharacter(text[i])) continue;

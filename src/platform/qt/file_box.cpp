@@ -3,6 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <numeric>
 
 namespace brennik {
 
@@ -12,17 +13,35 @@ ErrorNumber FileBox::setPath(const std::string& folder) { return fill(folder); }
 
 ErrorNumber FileBox::refresh() { return fill(path_); }
 
+QStringList FileBox::sortedNames(const std::vector<std::string>& listed) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One collation key per name, made once: comparing keys is far cheaper than collating, and
+    // sorting positions moves nothing but numbers.
+    std::vector<QString> names;
+    std::vector<QCollatorSortKey> keys;
+    names.reserve(listed.size());
+    keys.reserve(listed.size());
+    for (const auto& name : listed) {
+        names.push_back(QString::fromStdString(name));
+        keys.push_back(collator.sortKey(names.back()));
+    }
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
+    });
+    QStringList sorted;
+    sorted.reserve(static_cast<qsizetype>(names.size()));
+    for (std::size_t at : order) sorted << std::move(names[at]);
+    return sorted;
+}
+
 ErrorNumber FileBox::fill(const std::string& folder) {
     auto listed = files_.listFiles(folder);
     if (!listed.ok()) return listed.error;
-    QStringList names;
-    for (const auto& name : listed.value) names << QString::fromStdString(name);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-        int order = collator.compare(a, b);
-        return order != 0 ? order < 0 : a < b;
-    });
+    QStringList names = sortedNames(listed.value);
     bool anotherFolder = folder != path_;
     path_ = folder;
     clear();

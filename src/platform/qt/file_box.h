@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
 #include <string>
+#include <vector>
 
 #include "platform/file_services.h"
 #include "platform/qt/press_list_box.h"
@@ -19,6 +22,9 @@ class FileBox : public PressListBox {
     const std::string& path() const { return path_; }
     // Reads the folder anew.
     ErrorNumber refresh();
+
+    // Names in the box's order: without regard to case, as the desktop's language collates them.
+    static QStringList sortedNames(const std::vector<std::string>& listed);
 
   private:
     ErrorNumber fill(const std::string& folder);

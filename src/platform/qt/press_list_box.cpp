@@ -7,6 +7,9 @@ namespace brennik {
 PressListBox::PressListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
+    // One font and one row height for every entry: no entry needs measuring of its own, which
+    // keeps lists of 100,000 entries quick to fill.
+    setUniformItemSizes(true);
 }
 
 std::string PressListBox::entryText(int index) const {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "common/program_services.h"
+#include "mainwindow/main_window.h"
+#include "platform/host_platform.h"
+#include "platform/instance_lock.h"
+#include "platform/process_starter.h"
+#include "platform/program_end.h"
+#include "platform/qt/gui_clock.h"
+#include "platform/qt/qt_message_boxes.h"
+#include "platform/qt/qt_pointer.h"
+#include "platform/qt/qt_sound_player.h"
+#include "platform/window_registry.h"
+
+namespace brennik {
+
+// The main program's services on this machine, as the program runs with them: the layer set
+// up from the environment, the settings file in the system folder, the real boxes, pointer,
+// sound, clock, processes and window registry. Needs the application object.
+class HostServices {
+  public:
+    // programFolder: the host folder that holds the executables.
+    explicit HostServices(std::string programFolder);
+    HostServices(const HostServices&) = delete;
+    HostServices& operator=(const HostServices&) = delete;
+
+    ProgramServices& services() { return services_; }
+    const LaunchFacts& facts() const { return facts_; }
+    // The window that owns a message box when no window of the program is active.
+    void setMainWindow(QWidget* window) { messages_.setMainWindow(window); }
+
+  private:
+    HostPlatform host_;
+    std::string programFolder_;
+    ProfileStore store_;
+    Settings settings_;
+    InstanceLock instance_;
+    QtMessageBoxes messages_;
+    QtPointer pointer_;
+    QtSoundPlayer sound_;
+    GuiClock clock_;
+    ImmediateProgramEnd end_;
+    HostProcessStarter processes_;
+    WindowRegistry windows_;
+    ProgramServices services_;
+    LaunchFacts facts_;
+};
+
+}  // namespace brennik
