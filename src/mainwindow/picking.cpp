@@ -42,6 +42,8 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }
+    std::string linked = LinkRefusal(services_, JoinPath(folderList_->path(), name), name);
+    if (!linked.empty()) return refuse(linked);
     PlayCue("grab.wav");
     moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
     pickNow(Pick::PlainFile);

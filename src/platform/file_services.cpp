@@ -81,13 +81,21 @@ Result<FileIdentity> FileServices::identity(const std::string& path) {
     if (!host.ok()) return {{}, host.error};
     FileInfo info = fs_.stat(host.value);
     if (!info.exists || info.isFolder) return {{}, errorFromErrno(ENOENT, host.value)};
-    return {{info.device, info.inode, info.modifiedNanos}, ErrorNumber::None};
+    return {{info.device, info.inode, info.modifiedNanos, info.size}, ErrorNumber::None};
 }
 
 Result<std::string> FileServices::readFile(const std::string& path) {
     auto host = toHost(path);
     if (!host.ok()) return {{}, host.error};
     return fs_.readFile(host.value);
+}
+
+Result<FileLinks> FileServices::links(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return {{}, host.error};
+    FileInfo info = fs_.stat(host.value);
+    if (!info.exists || info.isFolder) return {{}, errorFromErrno(ENOENT, host.value)};
+    return {{fs_.readLink(host.value).ok(), info.linkCount}, ErrorNumber::None};
 }
 
 Result<int> FileServices::attributes(const std::string& path) {
@@ -121,7 +129,7 @@ Result<std::vector<std::string>> FileServices::listEntries(const std::string& fo
     std::vector<std::string> names;
     names.reserve(listed.value.size());
     for (auto& entry : listed.value) {
-        if (entry.isFolder != folders) continue;
+        if (folders ? !entry.isFolder : !entry.isRegularFile) continue;
         if (entry.name.starts_with('.') || !PathMapper::isShowable(entry.name)) continue;
         names.push_back(std::move(entry.name));
     }

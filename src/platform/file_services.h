@@ -24,11 +24,19 @@ enum FileAttribute : int {
 };
 
 // A file's identity: a file written anew at a path has another one than the file it replaced.
+// A file whose content changed has another one too (its size or modification time).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t modifiedNanos = 0;
+    std::uint64_t size = 0;
     bool operator==(const FileIdentity&) const = default;
+};
+
+// How a file's name reaches its content.
+struct FileLinks {
+    bool symbolicLink = false;  // the name is a link to a file elsewhere
+    std::uint64_t names = 1;    // the content's names in the file system (hard links)
 };
 
 class FileServices {
@@ -59,6 +67,8 @@ class FileServices {
     Result<std::uint64_t> programLength(const std::string& path);
     // Which file stands at path; FileNotFound when none does.
     Result<FileIdentity> identity(const std::string& path);
+    // Whether the name is a symbolic link, and how many names the content has.
+    Result<FileLinks> links(const std::string& path);
     // The whole content of a file.
     Result<std::string> readFile(const std::string& path);
     // Attribute bits; read-only means the owner has no write permission.
@@ -66,8 +76,9 @@ class FileServices {
     // Sets read-only (AttributeReadOnly) or writable (AttributeNormal).
     ErrorNumber setAttributes(const std::string& path, int attributes);
 
-    // The names of the files in a folder that a Windows program may see: no folders, no hidden
-    // files (names beginning with "."), no names holding "\". Unsorted.
+    // The names of the files in a folder that a Windows program may see: regular files and links
+    // to them (no folders, FIFOs, sockets or devices), no hidden files (names beginning with
+    // "."), no names holding "\". Unsorted.
     Result<std::vector<std::string>> listFiles(const std::string& folder);
     // The subfolders of a folder on the same terms. Unsorted.
     Result<std::vector<std::string>> listFolders(const std::string& folder);

@@ -20,11 +20,15 @@ struct FileInfo {
     std::int64_t modifiedNanos = 0;  // modification time since the epoch
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
+    bool isRegularFile = false;
+    std::uint64_t linkCount = 0;  // the file's names in the file system (hard links)
 };
 
 struct FolderEntry {
     std::string name;
     bool isFolder = false;
+    // A regular file, or a link to one; not a folder, a FIFO, a socket or a device.
+    bool isRegularFile = false;
 };
 
 // A file being written. Bytes reach the disk only after sync().

@@ -103,6 +103,8 @@ FileInfo PosixFileSystem::stat(const std::string& path) {
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     info.inode = st.st_ino;
     info.device = st.st_dev;
+    info.isRegularFile = S_ISREG(st.st_mode);
+    info.linkCount = static_cast<std::uint64_t>(st.st_nlink);
     return info;
 }
 
@@ -124,15 +126,16 @@ Result<std::vector<FolderEntry>> PosixFileSystem::listFolder(const std::string& 
     while (dirent* d = ::readdir(dir)) {
         std::string name = d->d_name;
         if (name == "." || name == "..") continue;
-        bool isFolder = false;
-        if (d->d_type == DT_DIR) {
-            isFolder = true;
-        } else if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
+        bool isFolder = d->d_type == DT_DIR;
+        bool isRegularFile = d->d_type == DT_REG;
+        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
             struct stat st {};
             std::string full = path == "/" ? "/" + name : path + "/" + name;
-            isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            bool found = ::stat(full.c_str(), &st) == 0;
+            isFolder = found && S_ISDIR(st.st_mode);
+            isRegularFile = found && S_ISREG(st.st_mode);
         }
-        entries.push_back({std::move(name), isFolder});
+        entries.push_back({std::move(name), isFolder, isRegularFile});
     }
     ::closedir(dir);
     return {std::move(entries), ErrorNumber::None};

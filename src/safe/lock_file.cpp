@@ -35,6 +35,28 @@ std::string LockRefusal(ProgramServices& services, const std::string& folder,
         return "A safe file named " + safeName + " already exists\rin " + folder + ".\r" + name +
                " was not locked; no file was changed.";
     }
+    // An archive that stands before the add could be taken for this run's.
+    const std::string archiveName = SafeStem(locked) + ".ZIP";
+    if (services.files.fileExists(JoinPath(folder, archiveName))) {
+        return "An archive " + archiveName + " from an earlier lock stands\rin " + folder +
+               ". It may hold an older copy of " + name +
+               ":\rmove it away or remove it, then lock again.\rNo file was changed.";
+    }
+    return LinkRefusal(services, JoinPath(folder, name), name);
+}
+
+std::string LinkRefusal(ProgramServices& services, const std::string& path,
+                        const std::string& name) {
+    auto links = services.files.links(path);
+    if (!links.ok()) return "";
+    if (links.value.symbolicLink) {
+        return name + " is a link to a file elsewhere.\rLock the file itself, where it lies.";
+    }
+    if (links.value.names > 1) {
+        return name +
+               " has other names (hard links).\rLocked here, its content would stay "
+               "readable under them.";
+    }
     return "";
 }
 
@@ -63,6 +85,8 @@ void LockFile(SafeContext& c) {
     const std::string archivePath = stemPath + ".ZIP";
     const std::string safePath = stemPath + ".SAFE";
 
+    // The plain file is deleted only as the archiver read it.
+    auto packed = c.services.files.identity(plainPath);
     if (!c.archiver.StartArchiver(ArchiverKind::Add, s.Password, stemPath, plainPath)) {
         c.archiver.ReportMissingArchiver(c.window);
         return;
@@ -77,6 +101,18 @@ void LockFile(SafeContext& c) {
     auto safe = c.services.files.lookupName(safePath);
     c.window.setCaption(s.WindowTitle);
     bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();
+    auto now = c.services.files.identity(plainPath);
+    if (renamed && bothThere && (!packed.ok() || !now.ok() || !(now.value == packed.value))) {
+        // Another program wrote the file after the archiver read it: neither copy may go.
+        hourglass.release();
+        c.window.removeSafeListEntry(c.window.safeListCount() - 1);
+        c.services.messages.show(s.SelectedName + " changed while it was being locked.\rBoth " +
+                                     s.SelectedName + " and its safe file\r" +
+                                     SafeStem(s.SelectedName) +
+                                     ".SAFE were kept; lock it again\ronce no program writes it.",
+                                 MessageExclamation, c.window.caption());
+        return;
+    }
     const std::string key = SafeListKey(c.window.safeListCount());
     // The record goes in before the plain file goes: a lock whose record cannot be written
     // would leave a safe file that nothing lists.

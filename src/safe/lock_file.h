@@ -13,4 +13,9 @@ void LockFile(SafeContext& context);
 std::string LockRefusal(ProgramServices& services, const std::string& folder,
                         const std::string& name);
 
+// Why the file at path, named name, cannot be locked as a link: a symbolic link (the lock would
+// delete the link and leave the file in plain text) or a file with other names; "" when not.
+std::string LinkRefusal(ProgramServices& services, const std::string& path,
+                        const std::string& name);
+
 }  // namespace brennik

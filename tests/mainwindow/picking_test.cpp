@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "main_window_fixture.h"
@@ -178,6 +180,25 @@ TEST_F(DropTest, BrowsingWhileTheDialogIsOpenChangesNeitherThePickNorItsFolder) 
     EXPECT_NE(processes.lines.back().find("-add"), std::string::npos);
     EXPECT_NE(processes.lines.back().find("C:\\DOCS\\report.doc"), std::string::npos);
     EXPECT_EQ(state.CurrentFolder, "C:\\OTHER") << "the browser still shows where the user went";
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(PickingTest, LinksAreRefusedAtThePressAndOtherKindsAreNotListed) {
+    openFolder("DOCS", {"target.doc"});
+    std::filesystem::create_symlink(system.onC("DOCS/target.doc"), system.onC("DOCS/link.doc"));
+    ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
+    child<FileBox>(*form, "File1")->refresh();
+    EXPECT_TRUE(child<FileBox>(*form, "File1")->findItems("pipe", Qt::MatchExactly).isEmpty());
+    pressFile("link.doc");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("is a link"), std::string::npos);
+    EXPECT_EQ(form->pick(), Pick::None);
+    EXPECT_TRUE(sound.played.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <fstream>
+
 #include "safe_fixture.h"
 #include "support/case_name.h"
 
@@ -350,6 +352,63 @@ TEST_F(SafeTest, UnreadableSettingsRefuseTheLock) {
     EXPECT_NE(messages.shown[0].text.find("settings file cannot be read"), std::string::npos);
     EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
     EXPECT_TRUE(archiverProcess.lines.empty());
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// An archive left by an interrupted lock is never taken for this run's.
+TEST_F(SafeTest, LeftoverArchiveRefusesTheLockAndStaysAsItWas) {
+    writeTextFile(system.onC("report.doc"), "newest content");
+    writeTextFile(system.onC("report" + kDot + "doc.ZIP"), "older archive");
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("report" + kDot + "doc.ZIP from an earlier lock"),
+              std::string::npos);
+    EXPECT_TRUE(archiverProcess.lines.empty());
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "newest content");
+    EXPECT_EQ(readTextFile(system.onC("report" + kDot + "doc.ZIP")), "older archive");
+    EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+}
+
+// Another program writes the plain file after the archiver read it: both copies stay.
+TEST_F(SafeTest, PlainFileWrittenDuringTheLockIsKeptWithItsSafeFile) {
+    writeTextFile(system.onC("report.doc"), "what the archiver read");
+    clock.onSleep = [&](int) {
+        if (clock.sleeps.size() == 1) {
+            std::ofstream(system.onC("report.doc"), std::ios::app) << " and more";
+        }
+    };
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("changed while it was being locked"), std::string::npos);
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "what the archiver read and more");
+    EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+    EXPECT_EQ(window.list.size(), 1u);
+    expectSettled();
+}
+
+// A lock cannot protect a file through a link or a file with other names.
+TEST_F(SafeTest, LinksAndFilesWithOtherNamesAreRefused) {
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/target.doc"), "the real file");
+    std::filesystem::create_symlink(system.onC("DOCS/target.doc"), system.onC("DOCS/link.doc"));
+    writeTextFile(system.onC("DOCS/twice.doc"), "two names");
+    std::filesystem::create_hard_link(system.onC("DOCS/twice.doc"), system.onC("DOCS/again.doc"));
+    for (const char* name : {"link.doc", "twice.doc"}) {
+        messages.shown.clear();
+        lock("C:\\DOCS", name, "pw");
+        ASSERT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_TRUE(archiverProcess.lines.empty()) << name;
+    }
+    EXPECT_NE(messages.shown[0].text.find("other names"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/link.doc")));
+    EXPECT_EQ(readTextFile(system.onC("DOCS/twice.doc")), "two names");
 }
 
 }  // namespace
