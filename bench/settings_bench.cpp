@@ -1,4 +1,4 @@
-// The settings file at scale: a safe list of 10,000 records.
+// The settings file at scale: safe lists of 10,000 and 100,000 records.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kRecords = 10000;
-
 std::string benchFolder() {
     static std::string folder = [] {
         std::string pattern =
@@ -23,11 +21,11 @@ std::string benchFolder() {
     return folder;
 }
 
-std::string writeSafeList() {
+std::string writeSafeList(int records) {
     std::string path = benchFolder() + "/Brennik.ini";
     std::ofstream out(path, std::ios::trunc);
     out << "[OPTIONS]\nPOS= 1305, 2370\nSIZE= 2805\nPATH=C:\\\n[FILES]\n";
-    for (int k = 1; k <= kRecords; ++k) {
+    for (int k = 1; k <= records; ++k) {
         out << k << "=C:\\Users\\someone\\Documents\\report" << k << ".doc,report" << k << ".doc\n";
     }
     return path;
@@ -35,7 +33,8 @@ std::string writeSafeList() {
 
 // The start-up: a fresh store, keys 1, 2, ... read until the first empty one.
 void BM_ReadWholeSafeList(benchmark::State& state) {
-    const std::string path = writeSafeList();
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = writeSafeList(records);
     brennik::PosixFileSystem fs;
     for (auto _ : state) {
         brennik::ProfileStore store(fs, path);
@@ -45,17 +44,33 @@ void BM_ReadWholeSafeList(benchmark::State& state) {
             if (settings.ReadSetting(brennik::kFiles, brennik::NumberText(k)).empty()) break;
             ++n;
         }
-        if (n != kRecords) state.SkipWithError("wrong record count");
+        if (n != records) state.SkipWithError("wrong record count");
     }
 }
-BENCHMARK(BM_ReadWholeSafeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWholeSafeList)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// An unlock of the first of 10,000 entries: "None" under key 1, then the compaction.
+// The start-up's own read: the whole list with one look at the file.
+void BM_ReadSafeListAtOnce(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
+    const std::string path = writeSafeList(records);
+    brennik::PosixFileSystem fs;
+    for (auto _ : state) {
+        brennik::ProfileStore store(fs, path);
+        brennik::Settings settings(store);
+        int n = 0;
+        settings.ReadSafeList([&n](const std::string&) { ++n; });
+        if (n != records) state.SkipWithError("wrong record count");
+    }
+}
+BENCHMARK(BM_ReadSafeListAtOnce)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An unlock of the first entry: "None" under key 1, then the compaction.
 void BM_CompactAfterFirstEntry(benchmark::State& state) {
+    const int records = static_cast<int>(state.range(0));
     brennik::PosixFileSystem fs;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string path = writeSafeList();
+        const std::string path = writeSafeList(records);
         brennik::ProfileStore store(fs, path);
         brennik::Settings settings(store);
         settings.ReadSetting(brennik::kFiles, "1");
@@ -65,13 +80,13 @@ void BM_CompactAfterFirstEntry(benchmark::State& state) {
         settings.CompactSafeList();
 
         state.PauseTiming();
-        if (!settings.ReadSetting(brennik::kFiles, brennik::NumberText(kRecords)).empty()) {
+        if (!settings.ReadSetting(brennik::kFiles, brennik::NumberText(records)).empty()) {
             state.SkipWithError("list not compacted");
         }
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CompactAfterFirstEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactAfterFirstEntry)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
