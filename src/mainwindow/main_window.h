@@ -120,6 +120,8 @@ class MainWindow : public QWidget {
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
     void fillSafeList();
+    // Says once at start-up which archives interrupted locks or unlocks left behind.
+    void reportLeftovers();
     void restoreWidth();
 
     bool confirmQuit();

@@ -4,6 +4,7 @@
 #include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
+#include "safe/leftovers.h"
 
 namespace brennik {
 
@@ -60,6 +61,7 @@ void MainWindow::fillSafeList() {
 
 void MainWindow::loadLaterRun(const std::string& position) {
     fillSafeList();
+    reportLeftovers();
 
     state_.CurrentFolder = services_.settings.ReadSetting(kOptions, "PATH");
     // Only a file edited by hand has an empty PATH: the browser then shows the root of C:.
@@ -88,6 +90,11 @@ void MainWindow::loadLaterRun(const std::string& position) {
     if (onTop) setStayOnTop(this, true);
     alwaysOnTopAction_->setChecked(onTop);
     playSoundsAction_->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
+}
+
+void MainWindow::reportLeftovers() {
+    std::string message = LeftoverMessage(FindLeftovers(services_).archives);
+    if (!message.empty()) services_.messages.show(message, MessageExclamation, caption());
 }
 
 void MainWindow::restoreWidth() {

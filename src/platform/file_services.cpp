@@ -120,8 +120,8 @@ ErrorNumber FileServices::setAttributes(const std::string& path, int attributes)
     return fs_.setMode(host.value, mode);
 }
 
-Result<std::vector<std::string>> FileServices::listEntries(const std::string& folder,
-                                                           bool folders) {
+Result<std::vector<std::string>> FileServices::listEntries(const std::string& folder, bool folders,
+                                                           bool hidden) {
     auto host = toHost(folder);
     if (!host.ok()) return {{}, host.error};
     auto listed = fs_.listFolder(host.value);
@@ -130,7 +130,9 @@ Result<std::vector<std::string>> FileServices::listEntries(const std::string& fo
     names.reserve(listed.value.size());
     for (auto& entry : listed.value) {
         if (folders ? !entry.isFolder : !entry.isRegularFile) continue;
-        if (entry.name.starts_with('.') || !PathMapper::isShowable(entry.name)) continue;
+        if ((!hidden && entry.name.starts_with('.')) || !PathMapper::isShowable(entry.name)) {
+            continue;
+        }
         names.push_back(std::move(entry.name));
     }
     return {std::move(names), ErrorNumber::None};
@@ -138,6 +140,10 @@ Result<std::vector<std::string>> FileServices::listEntries(const std::string& fo
 
 Result<std::vector<std::string>> FileServices::listFiles(const std::string& folder) {
     return listEntries(folder, false);
+}
+
+Result<std::vector<std::string>> FileServices::listAllFiles(const std::string& folder) {
+    return listEntries(folder, false, true);
 }
 
 Result<std::vector<std::string>> FileServices::listFolders(const std::string& folder) {

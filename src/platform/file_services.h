@@ -80,6 +80,8 @@ class FileServices {
     // to them (no folders, FIFOs, sockets or devices), no hidden files (names beginning with
     // "."), no names holding "\". Unsorted.
     Result<std::vector<std::string>> listFiles(const std::string& folder);
+    // Every regular file of a folder, hidden ones included. Unsorted.
+    Result<std::vector<std::string>> listAllFiles(const std::string& folder);
     // The subfolders of a folder on the same terms. Unsorted.
     Result<std::vector<std::string>> listFolders(const std::string& folder);
 
@@ -99,7 +101,8 @@ class FileServices {
     void adoptWorkingDirectory();
 
   private:
-    Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders);
+    Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders,
+                                                 bool hidden = false);
     void followWorkingDirectory();
 
     FileSystem& fs_;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,5 +186,11 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
 }
 
 long currentProcessId() { return static_cast<long>(::getpid()); }
+
+bool processIsRunning(long id) {
+    if (id <= 0) return false;
+    // Another user's process answers EPERM: it runs.
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
 
 }  // namespace brennik

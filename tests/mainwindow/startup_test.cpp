@@ -268,3 +268,27 @@ TEST_F(MainWindowTest, StoredPlacesFarOffTheScreenKeepTheWindowWithinReach) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST_F(MainWindowTest, LeftoverArchivesAreSaidOnceAtStartUp) {
+    testing::writeTextFile(system.onC("Docs/report.doc"), "plain");
+    testing::writeTextFile(system.onC("Docs/report\xC2\xB7"
+                                      "doc.ZIP"),
+                           "archive");
+    testing::writeTextFile(system.onC("Docs/letter.ZIP"), "archive");
+    writeSettings(
+        "[OPTIONS]\nPOS= 1305, 2370\nSIZE= 2805\nPATH=C:\\\n[FILES]\n"
+        "1=C:\\Docs\\report.doc,report.doc\n2=C:\\Docs\\letter.doc,letter.doc\n");
+    start();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("C:\\Docs\\letter.ZIP"), std::string::npos);
+    EXPECT_NE(messages.shown[0].text.find("C:\\Docs\\report\xC2\xB7"
+                                          "doc.ZIP"),
+              std::string::npos);
+    EXPECT_TRUE(testing::pathExists(system.onC("Docs/letter.ZIP")));
+}
+
+}  // namespace
+}  // namespace brennik

@@ -1,0 +1,98 @@
+#include "safe/leftovers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "common/nth_field.h"
+#include "platform/process_starter.h"
+#include "platform/text.h"
+#include "safe/safe_names.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr std::size_t kArchivesNamed = 5;
+
+// The folder part of a record's path, ending in "\", or "" for a record that has none.
+std::string folderOfRecord(const std::string& record) {
+    std::string path = NthField(record, ',', 1);
+    auto slash = path.find_last_of('\\');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// The process id in an archiver temporary's name (".name.<id>.tmp", ".name.<id>.part", or
+// either with libzip's own ".XXXXXX" after it); 0 for a name that is no such temporary.
+long temporaryOwner(const std::string& name) {
+    if (!name.starts_with('.')) return 0;
+    for (const char* ending : {".tmp", ".part"}) {
+        auto at = name.rfind(ending);
+        if (at == std::string::npos) continue;
+        std::string rest = name.substr(at + std::char_traits<char>::length(ending));
+        // Nothing, or libzip's six characters after a dot.
+        if (!rest.empty() && !(rest.size() == 7 && rest[0] == '.')) continue;
+        auto dot = name.rfind('.', at - 1);
+        if (dot == std::string::npos || dot == 0) continue;
+        std::string digits = name.substr(dot + 1, at - dot - 1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        return std::atol(digits.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+Leftovers FindLeftovers(ProgramServices& services) {
+    std::set<std::string, bool (*)(const std::string&, const std::string&)> folders(
+        [](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
+    std::vector<std::string> names;
+    services.settings.ReadSafeList([&](const std::string& record) {
+        std::string folder = folderOfRecord(record);
+        if (!folder.empty()) folders.insert(folder);
+        names.push_back(NthField(record, ',', 2));
+    });
+    Leftovers found;
+    for (const std::string& folder : folders) {
+        auto listed = services.files.listAllFiles(folder);
+        if (!listed.ok()) continue;
+        for (const std::string& file : listed.value) {
+            long owner = temporaryOwner(file);
+            if (owner > 0 && owner != currentProcessId() && !processIsRunning(owner)) {
+                if (!failed(services.files.removeFile(folder + file))) ++found.removedTemporaries;
+                continue;
+            }
+            if (!equalsIgnoringCase(ExtensionOf(file), "zip") || file.starts_with('.')) continue;
+            std::string stem = file.substr(0, file.size() - 4);
+            for (const std::string& name : names) {
+                bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
+                bool ofAnUnlock = stem == NthField(name, '.', 1) &&
+                                  !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
+                if (ofALock || ofAnUnlock) {
+                    found.archives.push_back(folder + file);
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(found.archives.begin(), found.archives.end());
+    return found;
+}
+
+std::string LeftoverMessage(const std::vector<std::string>& archives) {
+    if (archives.empty()) return "";
+    std::string text = archives.size() == 1
+                           ? "A lock or unlock was cut short and left this archive:\r"
+                           : "Locks or unlocks were cut short and left these archives:\r";
+    for (std::size_t i = 0; i < archives.size() && i < kArchivesNamed; ++i) {
+        text += archives[i] + "\r";
+    }
+    if (archives.size() > kArchivesNamed) {
+        text += "and " + std::to_string(archives.size() - kArchivesNamed) + " more.\r";
+    }
+    return text +
+           "It may hold the only copy of a file. Brennik leaves it as it is:\ropen it "
+           "with the password and the long suffix, or remove it.";
+}
+
+}  // namespace brennik

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/program_services.h"
+
+// What an interrupted lock or unlock leaves in the folders of the safe list: archives, which
+// may hold the only copy of a file and are left for the user, and the archiver's hidden
+// temporaries of runs that have ended, which nothing needs.
+namespace brennik {
+
+struct Leftovers {
+    std::vector<std::string> archives;  // Windows paths
+    int removedTemporaries = 0;
+};
+
+// Looks in the folder of every safe-list record. An archive counts when it is the ".ZIP" of a
+// lock ("report·doc.ZIP") beside its plain file, or of an unlock ("report.ZIP") whose safe file
+// is gone. The archiver's temporaries (".<name>.<process>.tmp", ".<name>.<process>.part" and
+// the like) whose process no longer runs are removed; nothing else is touched.
+Leftovers FindLeftovers(ProgramServices& services);
+
+// The start-up's one message about leftover archives; "" when there are none.
+std::string LeftoverMessage(const std::vector<std::string>& archives);
+
+}  // namespace brennik
