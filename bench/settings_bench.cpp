@@ -64,7 +64,7 @@ void BM_ReadSafeListAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSafeListAtOnce)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// An unlock of the first entry: "None" under key 1, then the compaction.
+// An unlock of the first entry: "None" under key 1 and the compaction, saved once.
 void BM_CompactAfterFirstEntry(benchmark::State& state) {
     const int records = static_cast<int>(state.range(0));
     brennik::PosixFileSystem fs;
@@ -76,8 +76,7 @@ void BM_CompactAfterFirstEntry(benchmark::State& state) {
         settings.ReadSetting(brennik::kFiles, "1");
         state.ResumeTiming();
 
-        settings.WriteSetting(brennik::kFiles, " 1", brennik::kFreedEntry);
-        settings.CompactSafeList();
+        settings.RemoveSafeListRecord(1, false);
 
         state.PauseTiming();
         if (!settings.ReadSetting(brennik::kFiles, brennik::NumberText(records)).empty()) {

@@ -4,10 +4,6 @@
 
 namespace brennik {
 
-namespace {
-constexpr std::size_t kWholeValue = 1 << 20;
-}
-
 std::string Settings::ReadSetting(std::string_view section, std::string_view key) {
     return store_.read(section, key);
 }
@@ -22,18 +18,22 @@ void Settings::ReadSafeList(const std::function<void(const std::string&)>& take)
         kFiles, [](long long n) { return NumberText(n); }, take);
 }
 
+void Settings::RemoveSafeListRecord(long long key, bool last) {
+    store_.beginBatch();
+    WriteSetting(kFiles, NumberText(key), last ? "" : std::string(kFreedEntry));
+    if (!last) CompactSafeList();
+    store_.endBatch();
+}
+
 void Settings::CompactSafeList() {
     store_.beginBatch();
     for (long long n = 1;; ++n) {
         std::string value = ReadSetting(kFiles, NumberText(n));
         if (value.empty()) break;
         if (value != kFreedEntry) continue;
-        for (long long m = n + 1;; ++m) {
-            // Moved whole: a hand-made record longer than a read returns is not cut here.
-            std::string next = store_.read(kFiles, NumberText(m), kWholeValue);
-            WriteSetting(kFiles, NumberText(m - 1), next);
-            if (next.empty()) break;
-        }
+        // Moved whole: a hand-made record longer than a read returns is not cut here.
+        store_.moveValuesDown(
+            kFiles, [](long long k) { return NumberText(k); }, n);
         break;
     }
     store_.endBatch();

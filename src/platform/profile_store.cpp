@@ -244,6 +244,42 @@ ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
     return sections_.back();
 }
 
+ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
+                                         const std::function<std::string(long long)>& keyOf,
+                                         long long from) {
+    beginBatch();
+    if (unreadable_) {
+        endBatch();
+        return ErrorNumber::PermissionDenied;
+    }
+    auto lineOf = [this](const Section& s, const std::string& key) -> std::ptrdiff_t {
+        auto found = s.keys.find(lowered(trimmedItem(key)));
+        return found == s.keys.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+    };
+    const Section* found = findSection(section);
+    std::ptrdiff_t target = found ? lineOf(*found, keyOf(from)) : -1;
+    for (long long m = from + 1;; ++m) {
+        found = findSection(section);
+        std::ptrdiff_t source = found ? lineOf(*found, keyOf(m)) : -1;
+        std::string value =
+            source < 0
+                ? std::string()
+                : std::string(valueOfLine(found->lines[static_cast<std::size_t>(source)].text));
+        if (target >= 0) {
+            // The key's line is known from the last step: rewritten in place, as write() would.
+            Section& s = sectionFor(trimmedItem(section));
+            s.lines[static_cast<std::size_t>(target)].text =
+                std::string(trimmedItem(keyOf(m - 1))) + "=" + std::string(trimmedItem(value));
+            dirty_ = true;
+        } else {
+            write(section, keyOf(m - 1), value);
+        }
+        if (value.empty()) break;
+        target = source;
+    }
+    return endBatch();
+}
+
 bool ProfileStore::readable() {
     refresh();
     return !unreadable_;

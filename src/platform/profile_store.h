@@ -44,6 +44,12 @@ class ProfileStore {
     void readSequence(std::string_view section, const std::function<std::string(long long)>& keyOf,
                       const std::function<void(const std::string&)>& take);
 
+    // Moves the values of keys keyOf(from + 1), keyOf(from + 2), ... down one key each, whole
+    // and as write() stores them, up to and including the first empty one: a list closing a
+    // hole. Saved at once, or by the batch it runs in. Returns the save's error.
+    ErrorNumber moveValuesDown(std::string_view section,
+                               const std::function<std::string(long long)>& keyOf, long long from);
+
     // Whether the file could be read (or is missing, which reads as empty).
     bool readable();
 

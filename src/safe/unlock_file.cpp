@@ -131,9 +131,7 @@ void UnlockFile(SafeContext& c) {
         c.services.files.removeFile(paths.archive);
         c.window.moveBrowserTo(paths.drive, paths.folderPart);
         int count = c.window.safeListCount();
-        c.services.settings.WriteSetting(kFiles, NumberText(recordNumber),
-                                         recordNumber == count ? "" : std::string(kFreedEntry));
-        if (recordNumber < count) c.services.settings.CompactSafeList();
+        c.services.settings.RemoveSafeListRecord(recordNumber, recordNumber == count);
         return;
     }
 
