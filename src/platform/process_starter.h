@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,21 +23,35 @@ class ProcessStarter {
   public:
     virtual ~ProcessStarter() = default;
     // Starts the command line and returns at once; FileNotFound when no program of that name is
-    // found, or the error of the start. Nothing of the process is kept.
+    // found, or the error of the start.
     virtual ErrorNumber start(const std::string& commandLine) = 0;
+    // The exit code of the program started last, once it has ended, waiting for that at most
+    // waitMilliseconds; nothing when it has not ended by then, was not started, or its end
+    // cannot be told.
+    virtual std::optional<int> lastExitCode(int waitMilliseconds) = 0;
 };
 
 class HostProcessStarter final : public ProcessStarter {
   public:
     // programFolder is the host folder searched first.
     explicit HostProcessStarter(std::string programFolder);
+    ~HostProcessStarter() override;
+    HostProcessStarter(const HostProcessStarter&) = delete;
+    HostProcessStarter& operator=(const HostProcessStarter&) = delete;
     ErrorNumber start(const std::string& commandLine) override;
+    std::optional<int> lastExitCode(int waitMilliseconds) override;
 
     // The host path of the program, "" when none is found.
     std::string findProgram(const std::string& name) const;
 
   private:
+    // Lets go of the last start's watcher, reaping it.
+    void forgetLastStart();
+
     std::string programFolder_;
+    // A small process of ours that waits for the started program and writes its exit code.
+    long watcher_ = 0;
+    int exitPipe_ = -1;
 };
 
 // This process's id, which names its temporary files.

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -140,23 +142,37 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
     if (arguments.empty()) return ErrorNumber::FileNotFound;
     std::string program = findProgram(arguments[0]);
     if (program.empty()) return ErrorNumber::FileNotFound;
+    forgetLastStart();
 
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    // The started program must not stay our child: a middle process starts it and ends at once,
-    // and a pipe that closes on exec tells whether the start worked.
+    // The started program is no child of ours: a watcher process starts it, waits for it and
+    // writes its exit code into a pipe. A second pipe, closed by the exec, tells whether the
+    // start worked.
     int report[2];
+    int exitCode[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return errorFromErrno(errno, program);
-    pid_t middle = ::fork();
-    if (middle < 0) {
+    if (::pipe2(exitCode, O_CLOEXEC) != 0) {
         ::close(report[0]);
         ::close(report[1]);
         return errorFromErrno(errno, program);
     }
-    if (middle == 0) {
+    pid_t watcher = ::fork();
+    if (watcher < 0) {
+        for (int fd : {report[0], report[1], exitCode[0], exitCode[1]}) ::close(fd);
+        return errorFromErrno(errno, program);
+    }
+    if (watcher == 0) {
         ::close(report[0]);
+        ::close(exitCode[0]);
+        // The watcher outlives no lock or file of ours: it keeps only its two pipes.
+        int low = std::min(report[1], exitCode[1]);
+        int high = std::max(report[1], exitCode[1]);
+        ::close_range(3, static_cast<unsigned>(low - 1), 0);
+        ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+        ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
         pid_t started = ::fork();
         if (started == 0) {
             ::setsid();
@@ -168,22 +184,64 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
         if (started < 0) {
             int failure = errno;
             (void)::write(report[1], &failure, sizeof failure);
+            ::_exit(0);
         }
+        ::close(report[1]);
+        int status = 0;
+        while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
+        }
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        (void)::write(exitCode[1], &code, sizeof code);
         ::_exit(0);
     }
     ::close(report[1]);
-    int status = 0;
-    while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
+    ::close(exitCode[1]);
     int failure = 0;
     ssize_t n;
     do {
         n = ::read(report[0], &failure, sizeof failure);
     } while (n < 0 && errno == EINTR);
     ::close(report[0]);
-    return n == static_cast<ssize_t>(sizeof failure) ? errorFromErrno(failure, program)
-                                                     : ErrorNumber::None;
+    watcher_ = watcher;
+    exitPipe_ = exitCode[0];
+    if (n == static_cast<ssize_t>(sizeof failure)) {
+        forgetLastStart();
+        return errorFromErrno(failure, program);
+    }
+    return ErrorNumber::None;
 }
+
+std::optional<int> HostProcessStarter::lastExitCode(int waitMilliseconds) {
+    if (exitPipe_ < 0) return std::nullopt;
+    pollfd ready{exitPipe_, POLLIN, 0};
+    int polled;
+    do {
+        polled = ::poll(&ready, 1, waitMilliseconds);
+    } while (polled < 0 && errno == EINTR);
+    if (polled <= 0) return std::nullopt;
+    int code = 0;
+    ssize_t n;
+    do {
+        n = ::read(exitPipe_, &code, sizeof code);
+    } while (n < 0 && errno == EINTR);
+    forgetLastStart();
+    if (n != static_cast<ssize_t>(sizeof code)) return std::nullopt;
+    return code;
+}
+
+void HostProcessStarter::forgetLastStart() {
+    if (exitPipe_ >= 0) ::close(exitPipe_);
+    exitPipe_ = -1;
+    if (watcher_ > 0) {
+        // The watcher ends with the started program; one still waiting is let go unreaped
+        // rather than waited for.
+        int status = 0;
+        ::waitpid(static_cast<pid_t>(watcher_), &status, WNOHANG);
+    }
+    watcher_ = 0;
+}
+
+HostProcessStarter::~HostProcessStarter() { forgetLastStart(); }
 
 long currentProcessId() { return static_cast<long>(::getpid()); }
 

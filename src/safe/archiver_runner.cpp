@@ -6,6 +6,9 @@ namespace {
 
 constexpr int kFirstPause = 3000;
 constexpr int kPollInterval = 1000;
+// The archiver lets go of its window as its last step; its end follows at once.
+constexpr int kLongestEndWait = 5000;
+constexpr int kEndPoll = 50;
 
 // A suffix is a run of printable characters that the command line carries as one piece.
 bool isUsableSuffix(const std::string& suffix) {
@@ -57,6 +60,14 @@ bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& passwor
 void ArchiverRunner::WaitForArchiver() {
     services_.clock.sleep(kFirstPause);
     while (services_.windows.exists(kArchiverWindowTitle)) services_.clock.sleep(kPollInterval);
+}
+
+std::optional<int> ArchiverRunner::ArchiverExitCode() {
+    for (int waited = 0;; waited += kEndPoll) {
+        if (auto code = services_.processes.lastExitCode(0)) return code;
+        if (waited >= kLongestEndWait) return std::nullopt;
+        services_.clock.sleep(kEndPoll);
+    }
 }
 
 void ArchiverRunner::ReportMissingArchiver(HelpPages& help) {

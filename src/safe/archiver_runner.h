@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/app_state.h"
@@ -40,6 +41,9 @@ class ArchiverRunner {
                        const std::string& file = "");
     // Returns when the archiver's window is gone; never before 3000 ms.
     void WaitForArchiver();
+    // The archiver's exit code once it has ended, after its window went; waits a little for
+    // the end, keeping the window painted. Nothing when the end cannot be told.
+    std::optional<int> ArchiverExitCode();
     // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page.
     void ReportMissingArchiver(HelpPages& help);
 

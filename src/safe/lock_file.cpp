@@ -1,5 +1,7 @@
 #include "safe/lock_file.h"
 
+#include <optional>
+
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -93,6 +95,19 @@ void LockFile(SafeContext& c) {
     }
     c.window.setCaption(kBusyCaption);
     c.archiver.WaitForArchiver();
+    // Only an add that the archiver itself says worked counts, whatever file stands.
+    std::optional<int> exitCode = c.archiver.ArchiverExitCode();
+    if (exitCode != 0) {
+        c.window.setCaption(s.WindowTitle);
+        hourglass.release();
+        std::string why = exitCode ? "it ended with code " + std::to_string(*exitCode)
+                                   : "its end could not be told";
+        c.services.messages.show("The archiver could not pack " + s.SelectedName + " (" + why +
+                                     ").\r" + s.SelectedName +
+                                     " was not locked; it is still where it was.",
+                                 MessageExclamation, c.window.caption());
+        return;
+    }
     c.window.appendSafeListEntry(s.SelectedName);
     c.services.clock.sleep(kSettleTime);
 

@@ -1,6 +1,8 @@
 // Locking and unlocking from the real main window with the real archiver and real waits.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,7 +53,8 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         child<FolderBox>(*form, "Dir1")->setPath("C:\\DOCS");
     }
 
-    void dragOntoTheSafe(QAbstractScrollArea* list, const QString& entry) {
+    void dragOntoTheSafe(QAbstractScrollArea* list, const QString& entry,
+                         bool opensTheDialog = true) {
         auto* box = static_cast<QListWidget*>(list);
         auto found = box->findItems(entry, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << entry.toStdString();
@@ -65,7 +68,7 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         QMouseEvent release(QEvent::MouseButtonRelease, box->viewport()->mapFromGlobal(safe), safe,
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(box->viewport(), &release);
-        ASSERT_NE(form->passwordDialog().window(), nullptr);
+        ASSERT_EQ(form->passwordDialog().window() != nullptr, opensTheDialog);
     }
     // Types text into the password box, then presses Enter, or clicks Done.
     void typeAndEnter(const QString& text, bool clickDone = false) {
@@ -163,6 +166,36 @@ TEST_F(LockUnlockEndToEnd, WrongPasswordKeepsAnExeWhoseNamesakeStandsBesideIt) {
     typeAndEnter("secret");
     EXPECT_EQ(readTextFile(system.onC("DOCS/tool.exe")), content);
     EXPECT_EQ(readTextFile(system.onC("DOCS/tool")), "another file");
+}
+
+// An archive left by an earlier, interrupted lock: the lock is refused and both files stay.
+TEST_F(LockUnlockEndToEnd, LeftoverArchiveAndThePlainFileStayExactlyAsTheyWere) {
+    const std::string leftover = system.onC(
+        "DOCS/report\xC2\xB7"
+        "doc.ZIP");
+    writeTextFile(leftover, "an archive of an older copy");
+    dragOntoTheSafe(child<FileBox>(*form, "File1"), "report.doc", false);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("from an earlier lock"), std::string::npos);
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+    EXPECT_EQ(readTextFile(leftover), "an archive of an older copy");
+    EXPECT_FALSE(fs::exists(safeFile));
+}
+
+// An add that fails (the archiver may write no file that large) locks nothing, with the real
+// archiver: it inherits the limit.
+TEST_F(LockUnlockEndToEnd, AFailingAddLeavesThePlainFileWhereItWas) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    lockReport();
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("could not pack"), std::string::npos);
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+    EXPECT_FALSE(fs::exists(safeFile));
 }
 
 }  // namespace

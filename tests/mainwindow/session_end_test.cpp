@@ -53,6 +53,7 @@ TEST_F(SessionEndTest, SavesWhatTheQuitSavesWithoutAskingAndEnds) {
 class StartedArchiver final : public ProcessStarter {
   public:
     ErrorNumber start(const std::string&) override { return ErrorNumber::None; }
+    std::optional<int> lastExitCode(int) override { return 1; }
 };
 
 TEST_F(SessionEndTest, ALockInProgressFinishesBeforeTheEnd) {

@@ -63,6 +63,21 @@ TEST(ProcessStarterTest, StartsTheProgramFromTheProgramFolderWithItsArguments) {
     EXPECT_EQ(starter.start(""), ErrorNumber::FileNotFound);
 }
 
+TEST(ProcessStarterTest, KeepsTheExitCodeOfTheProgramStartedLast) {
+    testing::TempFolder folder;
+    testing::writeTextFile(folder.at("program/ends"), "#!/bin/sh\nsleep 0.2\nexit \"$1\"\n");
+    std::filesystem::permissions(folder.at("program/ends"), std::filesystem::perms::owner_all);
+    HostProcessStarter starter(folder.at("program"));
+    ASSERT_EQ(starter.start("ends 3"), ErrorNumber::None);
+    EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "it is still running";
+    EXPECT_EQ(starter.lastExitCode(10000), 3);
+    EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "told once";
+    ASSERT_EQ(starter.start("ends 0"), ErrorNumber::None);
+    EXPECT_EQ(starter.lastExitCode(10000), 0);
+    EXPECT_EQ(starter.start("nosuchprogram -x"), ErrorNumber::FileNotFound);
+    EXPECT_EQ(starter.lastExitCode(0), std::nullopt);
+}
+
 TEST(WindowRegistryTest, FindsWindowsOfOtherProcessesUntilTheyEnd) {
     TempFolder folder;
     WindowRegistry registry(folder.at("windows"));

@@ -16,6 +16,7 @@ class RecordingStarter final : public ProcessStarter {
         lines.push_back(line);
         return result;
     }
+    std::optional<int> lastExitCode(int) override { return 0; }
     std::vector<std::string> lines;
     ErrorNumber result = ErrorNumber::None;
 };

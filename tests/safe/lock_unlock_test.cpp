@@ -413,3 +413,28 @@ TEST_F(SafeTest, LinksAndFilesWithOtherNamesAreRefused) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// The archive is this run's only when the archiver says its add worked.
+TEST_F(SafeTest, AnAddTheArchiverReportsFailedLocksNothing) {
+    for (std::optional<int> code : {std::optional<int>(5), std::optional<int>()}) {
+        messages.shown.clear();
+        writeTextFile(system.onC("report.doc"), "plain");
+        archiverProcess.exitCode = code;
+        lock("C:\\", "report.doc", "pw");
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.find("could not pack report.doc"), std::string::npos);
+        EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
+        EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+        EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+        EXPECT_EQ(window.list.size(), 1u);
+        expectSettled();
+        // What the failed add left is not taken up by the next lock either.
+        std::filesystem::remove(system.onC("report" + kDot + "doc.ZIP"));
+    }
+}
+
+}  // namespace
+}  // namespace brennik

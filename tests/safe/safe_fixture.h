@@ -22,9 +22,11 @@ class ScriptedArchiver final : public ProcessStarter {
   public:
     explicit ScriptedArchiver(FileServices& files) : files_(files) {}
     ErrorNumber start(const std::string& line) override;
+    std::optional<int> lastExitCode(int) override { return exitCode; }
 
     std::vector<std::string> lines;
     bool writesNothing = false;
+    std::optional<int> exitCode = 0;
 
   private:
     FileServices& files_;

@@ -18,6 +18,7 @@ class StubProcessStarter final : public ProcessStarter {
         lines.push_back(line);
         return ErrorNumber::FileNotFound;
     }
+    std::optional<int> lastExitCode(int) override { return std::nullopt; }
     std::vector<std::string> lines;
 };
 
@@ -38,6 +39,7 @@ class FakeServices {
   private:
     struct ChosenProcessStarter final : ProcessStarter {
         ErrorNumber start(const std::string& line) override { return target->start(line); }
+        std::optional<int> lastExitCode(int wait) override { return target->lastExitCode(wait); }
         ProcessStarter* target = nullptr;
     };
     struct ChosenClock final : Clock {
