@@ -1,10 +1,12 @@
 // The settings file at scale: safe lists of 10,000 and 100,000 records.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "common/number_text.h"
@@ -71,8 +73,10 @@ void BM_CompactAfterFirstEntry(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const std::string path = writeSafeList(records);
-        brennik::ProfileStore store(fs, path);
-        brennik::Settings settings(store);
+        // The file's pages reach the disk before the timing, so that the save's flush is its own.
+        ::sync();
+        auto store = std::make_unique<brennik::ProfileStore>(fs, path);
+        brennik::Settings settings(*store);
         settings.ReadSetting(brennik::kFiles, "1");
         state.ResumeTiming();
 
@@ -82,6 +86,8 @@ void BM_CompactAfterFirstEntry(benchmark::State& state) {
         if (!settings.ReadSetting(brennik::kFiles, brennik::NumberText(records)).empty()) {
             state.SkipWithError("list not compacted");
         }
+        // Freeing the parsed file is no part of the compaction.
+        store.reset();
         state.ResumeTiming();
     }
 }
