@@ -185,6 +185,8 @@ class MainWindow : public QWidget {
         std::string folder;
     };
     Dropped dropped_;
+    // The folders of the safe list's records, gathered by the start-up's fill.
+    std::vector<std::string> recordFolders_;
     bool operationRunning_ = false;
     bool endAfterOperation_ = false;
 };

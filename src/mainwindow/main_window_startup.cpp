@@ -1,9 +1,12 @@
+#include <set>
+
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
+#include "platform/text.h"
 #include "safe/leftovers.h"
 
 namespace brennik {
@@ -52,8 +55,16 @@ bool MainWindow::load(const LaunchFacts& facts) {
 
 void MainWindow::fillSafeList() {
     QStringList entries;
-    services_.settings.ReadSafeList([&entries](const std::string& record) {
+    std::string lastFolder;
+    std::set<std::string> seen;
+    services_.settings.ReadSafeList([&](const std::string& record) {
         entries << QString::fromStdString(NthField(record, ',', 2));
+        // The folders to look in for leftovers, each once; records of a folder tend to follow
+        // each other.
+        std::string folder = RecordFolder(record);
+        if (folder.empty() || equalsIgnoringCase(folder, lastFolder)) return;
+        lastFolder = folder;
+        if (seen.insert(lowered(folder)).second) recordFolders_.push_back(folder);
     });
     // Filled in one pass: the heading stays first, the entries follow in key order.
     safeList_->addItems(entries);
@@ -93,7 +104,8 @@ void MainWindow::loadLaterRun(const std::string& position) {
 }
 
 void MainWindow::reportLeftovers() {
-    std::string message = LeftoverMessage(FindLeftovers(services_).archives);
+    std::string message = LeftoverMessage(FindLeftovers(services_, recordFolders_).archives);
+    recordFolders_.clear();
     if (!message.empty()) services_.messages.show(message, MessageExclamation, caption());
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 #include "common/nth_field.h"
 #include "platform/process_starter.h"
@@ -14,13 +13,6 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kArchivesNamed = 5;
-
-// The folder part of a record's path, ending in "\", or "" for a record that has none.
-std::string folderOfRecord(const std::string& record) {
-    std::string path = NthField(record, ',', 1);
-    auto slash = path.find_last_of('\\');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 // The process id in an archiver temporary's name (".name.<id>.tmp", ".name.<id>.part", or
 // either with libzip's own ".XXXXXX" after it); 0 for a name that is no such temporary.
@@ -41,17 +33,35 @@ long temporaryOwner(const std::string& name) {
     return 0;
 }
 
+// The names of the safe list's entries, read only when an archive asks for them.
+class EntryNames {
+  public:
+    explicit EntryNames(ProgramServices& services) : services_(services) {}
+    const std::vector<std::string>& get() {
+        if (!read_) {
+            services_.settings.ReadSafeList(
+                [this](const std::string& record) { names_.push_back(NthField(record, ',', 2)); });
+            read_ = true;
+        }
+        return names_;
+    }
+
+  private:
+    ProgramServices& services_;
+    std::vector<std::string> names_;
+    bool read_ = false;
+};
+
 }  // namespace
 
-Leftovers FindLeftovers(ProgramServices& services) {
-    std::set<std::string, bool (*)(const std::string&, const std::string&)> folders(
-        [](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
-    std::vector<std::string> names;
-    services.settings.ReadSafeList([&](const std::string& record) {
-        std::string folder = folderOfRecord(record);
-        if (!folder.empty()) folders.insert(folder);
-        names.push_back(NthField(record, ',', 2));
-    });
+std::string RecordFolder(const std::string& record) {
+    std::string path = NthField(record, ',', 1);
+    auto slash = path.find_last_of('\\');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
+    EntryNames entries(services);
     Leftovers found;
     for (const std::string& folder : folders) {
         auto listed = services.files.listAllFiles(folder);
@@ -64,7 +74,7 @@ Leftovers FindLeftovers(ProgramServices& services) {
             }
             if (!equalsIgnoringCase(ExtensionOf(file), "zip") || file.starts_with('.')) continue;
             std::string stem = file.substr(0, file.size() - 4);
-            for (const std::string& name : names) {
+            for (const std::string& name : entries.get()) {
                 bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
                 bool ofAnUnlock = stem == NthField(name, '.', 1) &&
                                   !services.files.fileExists(folder + SafeStem(name) + ".SAFE");

@@ -15,11 +15,14 @@ struct Leftovers {
     int removedTemporaries = 0;
 };
 
-// Looks in the folder of every safe-list record. An archive counts when it is the ".ZIP" of a
+// The folder of a safe-list record, ending in "\"; "" for a record without one.
+std::string RecordFolder(const std::string& record);
+
+// Looks in the given folders of safe-list records. An archive counts when it is the ".ZIP" of a
 // lock ("report·doc.ZIP") beside its plain file, or of an unlock ("report.ZIP") whose safe file
 // is gone. The archiver's temporaries (".<name>.<process>.tmp", ".<name>.<process>.part" and
 // the like) whose process no longer runs are removed; nothing else is touched.
-Leftovers FindLeftovers(ProgramServices& services);
+Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
 
 // The start-up's one message about leftover archives; "" when there are none.
 std::string LeftoverMessage(const std::vector<std::string>& archives);

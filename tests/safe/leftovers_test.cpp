@@ -36,7 +36,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
         writeTextFile(system.onC(path), "temporary");
     }
 
-    Leftovers found = FindLeftovers(services);
+    Leftovers found = FindLeftovers(services, {"C:\\DOCS\\"});
     EXPECT_EQ(found.archives, (std::vector<std::string>{"C:\\DOCS\\letter.ZIP",
                                                         "C:\\DOCS\\report" + kDot + "doc.ZIP"}));
     EXPECT_EQ(found.removedTemporaries, 3);
@@ -48,6 +48,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
                              "DOCS/.profile.tmp", "DOCS/letter.ZIP"}) {
         EXPECT_TRUE(pathExists(system.onC(kept))) << kept;
     }
+    EXPECT_EQ(RecordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
     std::string message = LeftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);
     EXPECT_EQ(LeftoverMessage({}), "");
