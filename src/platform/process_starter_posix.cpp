@@ -224,6 +224,13 @@ std::optional<int> HostProcessStarter::lastExitCode(int waitMilliseconds) {
     do {
         n = ::read(exitPipe_, &code, sizeof code);
     } while (n < 0 && errno == EINTR);
+    // The watcher ends right after writing (or has ended, closing the pipe): reaped here.
+    if (watcher_ > 0) {
+        int status = 0;
+        while (::waitpid(static_cast<pid_t>(watcher_), &status, 0) < 0 && errno == EINTR) {
+        }
+        watcher_ = 0;
+    }
     forgetLastStart();
     if (n != static_cast<ssize_t>(sizeof code)) return std::nullopt;
     return code;

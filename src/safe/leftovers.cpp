@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "common/nth_field.h"
 #include "platform/process_starter.h"
@@ -14,23 +15,30 @@ namespace {
 
 constexpr std::size_t kArchivesNamed = 5;
 
-// The process id in an archiver temporary's name (".name.<id>.tmp", ".name.<id>.part", or
-// either with libzip's own ".XXXXXX" after it); 0 for a name that is no such temporary.
-long temporaryOwner(const std::string& name) {
-    if (!name.starts_with('.')) return 0;
+// An archiver temporary's name: "." and what it stands for (an archive "<stem>.ZIP" being
+// written, or an entry's file being extracted), "." and the process id, then ".tmp" or
+// ".part", and for libzip's own temporaries a dot and six characters more.
+struct Temporary {
+    std::string of;
+    long owner = 0;
+    bool extracting = false;
+};
+
+std::optional<Temporary> asTemporary(const std::string& name) {
+    if (!name.starts_with('.')) return std::nullopt;
     for (const char* ending : {".tmp", ".part"}) {
         auto at = name.rfind(ending);
         if (at == std::string::npos) continue;
         std::string rest = name.substr(at + std::char_traits<char>::length(ending));
-        // Nothing, or libzip's six characters after a dot.
         if (!rest.empty() && !(rest.size() == 7 && rest[0] == '.')) continue;
         auto dot = name.rfind('.', at - 1);
         if (dot == std::string::npos || dot == 0) continue;
         std::string digits = name.substr(dot + 1, at - dot - 1);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        return std::atol(digits.c_str());
+        return Temporary{name.substr(1, dot - 1), std::atol(digits.c_str()),
+                         std::string(ending) == ".part"};
     }
-    return 0;
+    return std::nullopt;
 }
 
 // The names of the safe list's entries, read only when an archive asks for them.
@@ -67,9 +75,17 @@ Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string
         auto listed = services.files.listAllFiles(folder);
         if (!listed.ok()) continue;
         for (const std::string& file : listed.value) {
-            long owner = temporaryOwner(file);
-            if (owner > 0 && owner != currentProcessId() && !processIsRunning(owner)) {
-                if (!failed(services.files.removeFile(folder + file))) ++found.removedTemporaries;
+            if (auto temporary = asTemporary(file)) {
+                // Only what the archiver names so, for an archive or a safe-list entry, is ours.
+                const auto& names = entries.get();
+                bool ours = temporary->extracting ? std::find(names.begin(), names.end(),
+                                                              temporary->of) != names.end()
+                                                  : ExtensionOf(temporary->of) == "ZIP";
+                if (ours && temporary->owner != currentProcessId() &&
+                    !processIsRunning(temporary->owner) &&
+                    !failed(services.files.removeFile(folder + file))) {
+                    ++found.removedTemporaries;
+                }
                 continue;
             }
             if (!equalsIgnoringCase(ExtensionOf(file), "zip") || file.starts_with('.')) continue;

@@ -27,6 +27,8 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     writeTextFile(system.onC("DOCS/notes.ZIP"), "the user's own archive");
     writeTextFile(system.onC("DOCS/holiday.zip"), "the user's own archive");
     writeTextFile(system.onC("DOCS/.profile.tmp"), "the user's");
+    writeTextFile(system.onC("DOCS/.editor.999999996.tmp"), "another program's");
+    writeTextFile(system.onC("DOCS/.holiday.jpg.999999995.part"), "another program's");
     // The archiver's temporaries: of a run that ended, of this run, of a running process.
     const std::string dead = "DOCS/.report" + kDot + "doc.ZIP.999999999.tmp";
     const std::string deadLibzip = "DOCS/.report" + kDot + "doc.ZIP.999999998.tmp.AbC123";
@@ -44,8 +46,9 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     EXPECT_FALSE(pathExists(system.onC(deadLibzip)));
     EXPECT_FALSE(pathExists(system.onC(deadPart)));
     EXPECT_TRUE(pathExists(system.onC(running)));
-    for (const char* kept : {"DOCS/report.doc", "DOCS/notes.ZIP", "DOCS/holiday.zip",
-                             "DOCS/.profile.tmp", "DOCS/letter.ZIP"}) {
+    for (const char* kept :
+         {"DOCS/report.doc", "DOCS/notes.ZIP", "DOCS/holiday.zip", "DOCS/.profile.tmp",
+          "DOCS/letter.ZIP", "DOCS/.editor.999999996.tmp", "DOCS/.holiday.jpg.999999995.part"}) {
         EXPECT_TRUE(pathExists(system.onC(kept))) << kept;
     }
     EXPECT_EQ(RecordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
