@@ -1,5 +1,6 @@
 #include "platform/profile_store.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/atomic_save.h"
@@ -44,7 +45,7 @@ std::string lineEndingOf(const std::string& content) {
     return at + 1 < content.size() && content[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
-// Calls take(line) for each line of a text whose lines end in CR LF, LF or CR alone.
+// Calls take(offset, length) for each line of a text whose lines end in CR LF, LF or CR alone.
 template <class Take>
 void forEachLine(const std::string& content, Take take) {
     const char* const end = content.data() + content.size();
@@ -56,7 +57,8 @@ void forEachLine(const std::string& content, Take take) {
         auto* carriageReturn = static_cast<const char*>(
             std::memchr(start, '\r', static_cast<std::size_t>(stop - start)));
         if (carriageReturn) stop = carriageReturn;
-        take(std::string(start, stop));
+        take(static_cast<std::size_t>(start - content.data()),
+             static_cast<std::size_t>(stop - start));
         // CR LF is one line break.
         if (stop < end && *stop == '\r' && stop + 1 < end && stop[1] == '\n') ++stop;
         start = stop + 1;
@@ -166,36 +168,64 @@ void ProfileStore::refresh() {
             // NUL bytes mean another encoding or no text at all.
             if (content.find('\0') != std::string::npos) unreadable_ = true;
         }
+        // Lines keep 32-bit places in the text: no settings file comes near that size.
+        if (content.size() > UINT32_MAX) unreadable_ = true;
         if (unreadable_) content.clear();
     }
-    parse(content);
+    parse(std::move(content));
     signature_ = now;
     loaded_ = true;
 }
 
-void ProfileStore::parse(const std::string& content) {
+void ProfileStore::parse(std::string content) {
     sections_.clear();
     sectionIndex_.clear();
+    edits_.clear();
+    content_ = std::move(content);
+    // A file read in pieces may hold half as much again in spare room.
+    content_.shrink_to_fit();
     sections_.emplace_back();
-    lineEnding_ = lineEndingOf(content);
-    forEachLine(content, [this](std::string text) {
+    lineEnding_ = lineEndingOf(content_);
+    forEachLine(content_, [this](std::size_t offset, std::size_t length) {
+        Line line{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length), -1,
+                  false};
         std::string_view name;
-        if (sectionOfLine(text, name)) {
+        if (sectionOfLine(textOf(line), name)) {
             sections_.emplace_back();
             sectionIndex_.try_emplace(lowered(name), sections_.size() - 1);
-            sections_.back().lines.push_back({std::move(text), false});
+            sections_.back().lines.push_back(line);
             return;
         }
         Section& section = sections_.back();
-        section.lines.push_back({std::move(text), false});
+        section.lines.push_back(line);
         if (sections_.size() > 1) indexKey(section, section.lines.size() - 1);
     });
+}
+
+std::string_view ProfileStore::textOf(const Line& line) const {
+    if (line.edited >= 0) return edits_[static_cast<std::size_t>(line.edited)];
+    return std::string_view(content_).substr(line.offset, line.length);
+}
+
+void ProfileStore::setText(Line& line, std::string text) {
+    if (line.edited < 0) {
+        line.edited = static_cast<std::int32_t>(edits_.size());
+        edits_.push_back(std::move(text));
+    } else {
+        edits_[static_cast<std::size_t>(line.edited)] = std::move(text);
+    }
+}
+
+ProfileStore::Line ProfileStore::newLine(std::string text, bool isKey) {
+    Line line{0, 0, -1, isKey};
+    setText(line, std::move(text));
+    return line;
 }
 
 void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
     Line& line = section.lines[lineIndex];
     std::string_view key;
-    if (!keyOfLine(line.text, key) || key.empty()) return;
+    if (!keyOfLine(textOf(line), key) || key.empty()) return;
     line.isKey = true;
     section.keys.try_emplace(lowered(key), lineIndex);
     if (lineIndex > section.lastKeyLine) section.lastKeyLine = lineIndex;
@@ -210,7 +240,7 @@ std::string ProfileStore::valueIn(const Section& section, std::string_view key,
                                   std::size_t bufferSize) const {
     auto found = section.keys.find(lowered(trimmedItem(key)));
     if (found == section.keys.end()) return "";
-    std::string_view value = valueOfLine(section.lines[found->second].text);
+    std::string_view value = valueOfLine(textOf(section.lines[found->second]));
     return std::string(firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1));
 }
 
@@ -240,7 +270,8 @@ ProfileStore::Section& ProfileStore::sectionFor(std::string_view name) {
     if (found != sectionIndex_.end()) return sections_[found->second];
     sections_.emplace_back();
     sectionIndex_.emplace(lower, sections_.size() - 1);
-    sections_.back().lines.push_back({"[" + std::string(name) + "]", false});
+    Line heading = newLine("[" + std::string(name) + "]", false);
+    sections_.back().lines.push_back(heading);
     return sections_.back();
 }
 
@@ -264,12 +295,12 @@ ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
         std::string value =
             source < 0
                 ? std::string()
-                : std::string(valueOfLine(found->lines[static_cast<std::size_t>(source)].text));
+                : std::string(valueOfLine(textOf(found->lines[static_cast<std::size_t>(source)])));
         if (target >= 0) {
             // The key's line is known from the last step: rewritten in place, as write() would.
             Section& s = sectionFor(trimmedItem(section));
-            s.lines[static_cast<std::size_t>(target)].text =
-                std::string(trimmedItem(keyOf(m - 1))) + "=" + std::string(trimmedItem(value));
+            setText(s.lines[static_cast<std::size_t>(target)],
+                    std::string(trimmedItem(keyOf(m - 1))) + "=" + std::string(trimmedItem(value)));
             dirty_ = true;
         } else {
             write(section, keyOf(m - 1), value);
@@ -304,10 +335,11 @@ ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
     std::string text = std::string(cleanKey) + "=" + std::string(trimmedItem(value));
     auto found = s.keys.find(lowered(cleanKey));
     if (found != s.keys.end()) {
-        s.lines[found->second].text = std::move(text);
+        setText(s.lines[found->second], std::move(text));
     } else {
         std::size_t at = s.keys.empty() ? 1 : s.lastKeyLine + 1;
-        s.lines.insert(s.lines.begin() + static_cast<long>(at), Line{std::move(text), true});
+        Line added = newLine(std::move(text), true);
+        s.lines.insert(s.lines.begin() + static_cast<long>(at), added);
         if (at + 1 < s.lines.size()) {
             for (auto& entry : s.keys) {
                 if (entry.second >= at) ++entry.second;
@@ -336,7 +368,7 @@ std::string ProfileStore::serialize() const {
     std::string content;
     for (const Section& section : sections_) {
         for (const Line& line : section.lines) {
-            content += line.text;
+            content += textOf(line);
             content += lineEnding_;
         }
     }

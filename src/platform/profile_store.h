@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -65,8 +66,11 @@ class ProfileStore {
     const std::string& path() const { return path_; }
 
   private:
+    // A line as read stays a view into the file's text; a written one holds its own text.
     struct Line {
-        std::string text;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::int32_t edited = -1;  // index into edits_, or -1
         bool isKey = false;
     };
     struct Section {
@@ -87,7 +91,10 @@ class ProfileStore {
     const Section* findSection(std::string_view name) const;
     std::string valueIn(const Section& section, std::string_view key, std::size_t bufferSize) const;
     void refresh();
-    void parse(const std::string& content);
+    void parse(std::string content);
+    std::string_view textOf(const Line& line) const;
+    void setText(Line& line, std::string text);
+    Line newLine(std::string text, bool isKey);
     void indexKey(Section& section, std::size_t lineIndex);
     Section& sectionFor(std::string_view name);
     std::string serialize() const;
@@ -102,7 +109,9 @@ class ProfileStore {
     std::string lineEnding_ = "\n";
     Encoding encoding_ = Encoding::Utf8;
     bool unreadable_ = false;
-    std::vector<Section> sections_;  // sections_[0] holds the lines before the first section
+    std::string content_;             // the file's text as last read
+    std::vector<std::string> edits_;  // the texts of lines written since
+    std::vector<Section> sections_;   // sections_[0] holds the lines before the first section
     std::unordered_map<std::string, std::size_t> sectionIndex_;
     int batchDepth_ = 0;
     bool dirty_ = false;
