@@ -9,6 +9,7 @@
 #include "platform/host_path.h"
 #include "platform/host_platform.h"
 #include "platform/path_mapper.h"
+#include "platform/secrets.h"
 #include "platform/window_registry.h"
 
 namespace brennik {
@@ -89,6 +90,8 @@ ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files
 }  // namespace
 
 int runArchiver(int argc, char** argv) {
+    // Archives and temporaries are the user's alone, and the password leaves no core dump.
+    keepSecretsInProcess();
     CommandLine line;
     if (!parse(argc, argv, line)) {
         printUsage();
@@ -101,6 +104,7 @@ int runArchiver(int argc, char** argv) {
     auto window = registry.hold(kWindowTitle);
 
     ArchiverOutcome outcome = run(line, host.fs, host.files);
+    wipe(line.password);
     if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
     return static_cast<int>(outcome.status);
 }

@@ -440,7 +440,8 @@ ArchiverOutcome LibzipCodec::extract(const std::string& archivePath, const std::
         zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system,
                                          &attributes);
         mode_t mode = system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0
-                          ? static_cast<mode_t>((attributes >> 16) & 07777)
+                          // The permission bits only: no set-ID or sticky bit from an archive.
+                          ? static_cast<mode_t>((attributes >> 16) & 0777)
                           : 0644;
 
         PendingFile pending(folder, name);

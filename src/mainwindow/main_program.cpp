@@ -6,10 +6,13 @@
 #include "mainwindow/main_window.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/window_system.h"
+#include "platform/secrets.h"
 
 namespace brennik {
 
 int runMainProgram(int argc, char** argv) {
+    // The password dialog's text passes through this process: no core dump keeps it.
+    keepSecretsInProcess();
     preferX11WhereAvailable();
     QApplication app(argc, argv);
     useDesignFont();

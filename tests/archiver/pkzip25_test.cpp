@@ -81,7 +81,8 @@ class Pkzip25Test : public ::testing::Test {
         ArchiverRun result;
         char buffer[512];
         ssize_t n;
-        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0) result.errors.append(buffer, static_cast<std::size_t>(n));
+        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0)
+            result.errors.append(buffer, static_cast<std::size_t>(n));
         ::close(errors[0]);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -137,6 +138,24 @@ TEST_F(Pkzip25Test, AddThenExtractGivesTheSameBytesPermissionsAndTime) {
     for (const auto& entry : fs::directory_iterator(home() + "/Docs")) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
     }
+}
+
+// Whatever the umask, the archive is its owner's alone; and no set-ID bit comes out of one.
+TEST_F(Pkzip25Test, ArchivesAreOwnerOnlyAndExtractsGetPermissionBitsOnly) {
+    writeTextFile(doc("tool.sh"), "#!/bin/sh\n");
+    ::chmod(doc("tool.sh").c_str(), 04755);
+    mode_t before = ::umask(022);
+    ArchiverRun added = add("s3cretwR8&", "C:\\Docs\\tool\xC2\xB7sh", "C:\\DOCS\\tool.sh");
+    ::umask(before);
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    struct stat archive {};
+    ASSERT_EQ(::stat(doc("tool\xC2\xB7sh.ZIP").c_str(), &archive), 0);
+    EXPECT_EQ(archive.st_mode & 07777, 0600u);
+    ArchiverRun extracted = extract("s3cretwR8&", "C:\\Docs\\tool\xC2\xB7sh.ZIP", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    struct stat out {};
+    ASSERT_EQ(::stat((home() + "/Out/tool.sh").c_str(), &out), 0);
+    EXPECT_EQ(out.st_mode & 07777, 0755u);
 }
 
 TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {

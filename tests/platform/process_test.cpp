@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <thread>
 
 #include "platform/process_starter.h"
+#include "platform/secrets.h"
 #include "platform/window_registry.h"
 #include "support/temp_folder.h"
 
@@ -123,6 +127,31 @@ TEST(WindowRegistryTest, CrashedOwnerLeavesAStaleEntryThatLookupsRemove) {
     EXPECT_TRUE(registry.exists("pkzip25")) << "this process's own window counts too";
     held.reset();
     EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+TEST(SecretsTest, APasswordHoldingProcessLeavesNoCoreAndWritesOwnerOnly) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::umask(022);
+        keepSecretsInProcess();
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        mode_t mask = ::umask(0);
+        bool kept = core.rlim_cur == 0 && ::prctl(PR_GET_DUMPABLE) == 0 && mask == 077;
+        std::string secret = "s3cret";
+        wipe(secret);
+        ::_exit(kept && secret.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
