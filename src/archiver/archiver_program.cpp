@@ -64,7 +64,10 @@ bool parse(int argc, char** argv, CommandLine& line) {
 void printUsage() {
     std::cerr << "usage: pkzip25 -add -PASSWORD=<password> \"<archive without extension>\" "
                  "\"<file>\"\n"
-                 "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n";
+                 "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n"
+                 "exit codes: 0 done, 2 usage, 3 missing input, 4 damaged archive, 5 wrong\n"
+                 "  password, 6 disk full, 7 no write access, 8 other failure, 9 no safe file\n"
+                 "  (not exactly one AES-enciphered file under a plain name)\n";
 }
 
 ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files) {

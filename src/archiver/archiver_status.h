@@ -14,6 +14,7 @@ enum class ArchiverStatus : int {
     DiskFull = 6,
     NoWriteAccess = 7,
     Failed = 8,
+    NotASafeFile = 9,  // not exactly one enciphered file under a plain name
 };
 
 struct ArchiverOutcome {

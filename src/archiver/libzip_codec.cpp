@@ -400,14 +400,34 @@ class PendingFile {
     int fd_ = -1;
 };
 
-// The bare name an entry is written under; "" for folders and names that are no file name.
-std::string bareNameOf(const char* entryName) {
-    std::string name = entryName ? entryName : "";
-    if (name.empty() || name.back() == '/' || name.back() == '\\') return "";
-    auto separator = name.find_last_of("/\\");
-    if (separator != std::string::npos) name = name.substr(separator + 1);
-    if (name == "." || name == "..") return "";
-    return name;
+// Why an archive is no safe file: a safe file holds exactly one regular file, AES-enciphered,
+// under a plain file name. "" when it is one.
+std::string safeFileProblem(zip_t* archive) {
+    zip_int64_t entries = zip_get_num_entries(archive, 0);
+    if (entries != 1) return "it holds " + std::to_string(entries) + " entries, not one";
+    zip_stat_t stat;
+    if (zip_stat_index(archive, 0, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) {
+        return "its entry cannot be read";
+    }
+    std::string name = stat.name ? stat.name : "";
+    bool plain = !name.empty() && name != "." && name != ".." &&
+                 name.find_first_of("/\\") == std::string::npos;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F) plain = false;
+    }
+    if (!plain) return "its entry's name is no plain file name";
+    bool aes =
+        (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+        (stat.encryption_method == ZIP_EM_AES_128 || stat.encryption_method == ZIP_EM_AES_192 ||
+         stat.encryption_method == ZIP_EM_AES_256);
+    if (!aes) return "its entry is not AES-enciphered";
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(archive, 0, 0, &system, &attributes);
+    if (system == ZIP_OPSYS_UNIX && (attributes >> 16) != 0 && !S_ISREG((attributes >> 16))) {
+        return "its entry is no regular file";
+    }
+    return "";
 }
 
 }  // namespace
@@ -425,6 +445,12 @@ ArchiverOutcome LibzipCodec::extract(const std::string& archivePath, const std::
         }
         return {ArchiverStatus::DamagedArchive, archivePath + " is no readable ZIP archive"};
     }
+    // Refused before anything is written.
+    std::string problem = safeFileProblem(archive);
+    if (!problem.empty()) {
+        zip_discard(archive);
+        return {ArchiverStatus::NotASafeFile, archivePath + " is no safe file: " + problem};
+    }
     ArchiverOutcome outcome;
     zip_int64_t entries = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < entries && outcome.ok(); ++i) {
@@ -433,8 +459,8 @@ ArchiverOutcome LibzipCodec::extract(const std::string& archivePath, const std::
             outcome = {ArchiverStatus::DamagedArchive, archivePath + " is damaged"};
             break;
         }
-        std::string name = bareNameOf(stat.name);
-        if (name.empty()) continue;
+        // The one entry's name is a plain file name: the check above made sure.
+        std::string name = stat.name;
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
         zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system,

@@ -158,6 +158,41 @@ TEST_F(Pkzip25Test, ArchivesAreOwnerOnlyAndExtractsGetPermissionBitsOnly) {
     EXPECT_EQ(out.st_mode & 07777, 0755u);
 }
 
+// What is no safe file is refused before a byte is written, whatever the password.
+TEST_F(Pkzip25Test, ArchivesThatAreNoSafeFileAreRefusedAndWriteNothing) {
+    if (::system("command -v 7z >/dev/null 2>&1") != 0) GTEST_SKIP() << "7z is not installed";
+    writeTextFile(doc("notes.txt"), "the user's notes");
+    writeTextFile(doc("other.txt"), "other");
+    fs::create_directories(doc("sub"));
+    writeTextFile(doc("sub/doc"), "in a folder");
+    const struct {
+        const char* name;
+        const char* made;  // 7z's arguments, in the Docs folder
+    } cases[] = {
+        {"TwoEntries", "-mem=AES256 -ppw two.zip notes.txt other.txt"},
+        {"ZipCrypto", "-mem=ZipCrypto -ppw two.zip notes.txt"},
+        {"NotEnciphered", "two.zip notes.txt"},
+        {"PathInTheName", "-mem=AES256 -ppw two.zip sub/doc"},
+        {"FolderEntry", "-mem=AES256 -ppw two.zip sub"},
+    };
+    fs::create_directories(home() + "/Out");
+    writeTextFile(home() + "/Out/notes.txt", "kept");
+    for (const auto& c : cases) {
+        fs::remove(doc("two.zip"));
+        std::string command =
+            "cd '" + home() + "/Docs' && 7z a -tzip " + c.made + " >/dev/null 2>&1";
+        ASSERT_EQ(::system(command.c_str()), 0) << c.name;
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\two.zip", home() + "/Out");
+        EXPECT_EQ(extracted.exitCode, 9) << c.name << ": " << extracted.errors;
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(home() + "/Out")) {
+            written.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(written, (std::vector<std::string>{"notes.txt"})) << c.name;
+        EXPECT_EQ(readTextFile(home() + "/Out/notes.txt"), "kept") << c.name;
+    }
+}
+
 TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
     writeTextFile(doc("a.txt"), std::string(100000, 'a') + randomBytes(1000, 2));
     ASSERT_EQ(add("right", "C:\\Docs\\a\xC2\xB7txt", "C:\\Docs\\a.txt").exitCode, 0);
@@ -265,18 +300,19 @@ TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
     ASSERT_EQ(::system(command.c_str()), 0);
     EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
 
+    fs::create_directories(home() + "/Seven");
     for (const char* name : {"seven.txt", "tiny.txt"}) {
         writeTextFile(doc(name), std::string(name) == "tiny.txt" ? "tiny" : content);
-        command = "cd '" + home() + "/Docs' && 7z a -tzip -mem=AES256 -ppw2 seven.zip " + name +
-                  " >/dev/null";
+        command = "cd '" + home() + "/Docs' && 7z a -tzip -mem=AES256 -ppw2 " + name + ".zip " +
+                  name + " >/dev/null";
         ASSERT_EQ(::system(command.c_str()), 0);
+        ArchiverRun extracted =
+            extract("pw2", "C:\\Docs\\" + std::string(name) + ".zip", home() + "/Seven");
+        ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     }
-    fs::create_directories(home() + "/Seven");
-    ArchiverRun extracted = extract("pw2", "C:\\Docs\\seven.zip", home() + "/Seven");
-    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Seven/seven.txt"), content);
     EXPECT_EQ(readTextFile(home() + "/Seven/tiny.txt"), "tiny");
-    EXPECT_EQ(extract("nope", "C:\\Docs\\seven.zip", home() + "/Out").exitCode, 5);
+    EXPECT_EQ(extract("nope", "C:\\Docs\\seven.txt.zip", home() + "/Out").exitCode, 5);
 }
 
 }  // namespace
