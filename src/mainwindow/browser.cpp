@@ -20,7 +20,6 @@ void MainWindow::onFolderChanged() {
         fileList_->setPath(state_.CurrentFolder);
         services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
     }
-    restoringFolder_ = false;
     pick_ = Pick::None;
 }
 

@@ -112,7 +112,6 @@ class MainWindow : public QWidget {
     void markSafeListOpen(bool open);
     void markBrowserOpen(bool open);
 
-    void pickNow(Pick pick);
     void lockDropped();
     void unlockDropped();
     void runOperation(void (*operation)(SafeContext&));

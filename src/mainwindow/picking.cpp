@@ -11,13 +11,6 @@
 
 namespace brennik {
 
-// A pick ends the start-up's restore of the folder as well: the next folder change is the
-// user's.
-void MainWindow::pickNow(Pick pick) {
-    pick_ = pick;
-    restoringFolder_ = false;
-}
-
 int MainWindow::dragSourceTop(int index) { return index <= 12 ? index * 200 + 240 : 1440; }
 
 void MainWindow::onFilePressed(Qt::MouseButton button) {
@@ -46,7 +39,7 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (!linked.empty()) return refuse(linked);
     PlayCue("grab.wav");
     moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
-    pickNow(Pick::PlainFile);
+    pick_ = Pick::PlainFile;
     beginDrag(fileDragIcon_);
 }
 
@@ -57,7 +50,7 @@ void MainWindow::onSafeListPressed() {
     if (state_.SelectedName == kSafeListHeading) return;
     PlayCue("grab.wav");
     moveInTwips(entryDragIcon_, leftInTwips(entryDragIcon_), dragSourceTop(index));
-    pickNow(Pick::SafeListEntry);
+    pick_ = Pick::SafeListEntry;
     beginDrag(entryDragIcon_);
 }
 

@@ -60,27 +60,27 @@ bool FileServices::fileExists(const std::string& path) {
     return info.exists && !info.isFolder;
 }
 
-Result<std::uint64_t> FileServices::length(const std::string& path) {
-    auto host = toHost(path);
-    if (!host.ok()) return {0, host.error};
-    FileInfo info = fs_.stat(host.value);
-    if (!info.exists || info.isFolder) return {0, errorFromErrno(ENOENT, host.value)};
-    return {info.size, ErrorNumber::None};
-}
-
-Result<std::uint64_t> FileServices::programLength(const std::string& path) {
-    auto host = toHostProgram(path);
-    if (!host.ok()) return {0, host.error};
-    FileInfo info = fs_.stat(host.value);
-    if (!info.exists || info.isFolder) return {0, errorFromErrno(ENOENT, host.value)};
-    return {info.size, ErrorNumber::None};
-}
-
-Result<FileIdentity> FileServices::identity(const std::string& path) {
-    auto host = toHost(path);
+Result<FileServices::HostFile> FileServices::fileAt(Result<std::string> host) {
     if (!host.ok()) return {{}, host.error};
     FileInfo info = fs_.stat(host.value);
     if (!info.exists || info.isFolder) return {{}, errorFromErrno(ENOENT, host.value)};
+    return {{std::move(host.value), info}, ErrorNumber::None};
+}
+
+Result<std::uint64_t> FileServices::length(const std::string& path) {
+    auto file = fileAt(toHost(path));
+    return {file.value.info.size, file.error};
+}
+
+Result<std::uint64_t> FileServices::programLength(const std::string& path) {
+    auto file = fileAt(toHostProgram(path));
+    return {file.value.info.size, file.error};
+}
+
+Result<FileIdentity> FileServices::identity(const std::string& path) {
+    auto file = fileAt(toHost(path));
+    if (!file.ok()) return {{}, file.error};
+    const FileInfo& info = file.value.info;
     return {{info.device, info.inode, info.modifiedNanos, info.size}, ErrorNumber::None};
 }
 
@@ -91,11 +91,9 @@ Result<std::string> FileServices::readFile(const std::string& path) {
 }
 
 Result<FileLinks> FileServices::links(const std::string& path) {
-    auto host = toHost(path);
-    if (!host.ok()) return {{}, host.error};
-    FileInfo info = fs_.stat(host.value);
-    if (!info.exists || info.isFolder) return {{}, errorFromErrno(ENOENT, host.value)};
-    return {{fs_.readLink(host.value).ok(), info.linkCount}, ErrorNumber::None};
+    auto file = fileAt(toHost(path));
+    if (!file.ok()) return {{}, file.error};
+    return {{fs_.readLink(file.value.path).ok(), file.value.info.linkCount}, ErrorNumber::None};
 }
 
 Result<int> FileServices::attributes(const std::string& path) {

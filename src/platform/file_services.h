@@ -101,6 +101,14 @@ class FileServices {
     void adoptWorkingDirectory();
 
   private:
+    // A file (not a folder) at a host path: what stat tells of it, or the error a lookup of a
+    // missing file gives.
+    struct HostFile {
+        std::string path;
+        FileInfo info;
+    };
+    Result<HostFile> fileAt(Result<std::string> host);
+
     Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders,
                                                  bool hidden = false);
     void followWorkingDirectory();
