@@ -91,6 +91,27 @@ start_program() {
   pid=$!
 }
 # Ends the program as the session's end does; a program that does not end fails the check.
+# Starts the program and waits for its main window, width pixels wide: its id in main, its
+# client area's corner in x and y. Fails the check and ends the program when none shows.
+start_with_main_window() {  # check width
+  start_program
+  if ! wait_for main_window "$pid" "$2"; then
+    fail "$1: no main window"
+    end_program "$pid"
+    return 1
+  fi
+  main=$(main_window "$pid" "$2")
+  x=$(left_of "$main") y=$(top_of "$main")
+}
+# Drags from one point of the main window onto another and waits for the password dialog.
+drop_for_the_dialog() {  # check from-x from-y to-x to-y
+  drag $((x + $2)) $((y + $3)) $((x + $4)) $((y + $5))
+  if ! wait_for window_sized "$pid" 182 75; then
+    fail "$1: the drop opened no password dialog"
+    end_program "$pid"
+    return 1
+  fi
+}
 end_program() {
   kill "$1" 2>/dev/null || true
   for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
@@ -105,12 +126,8 @@ end_program() {
 check_box_above_an_always_on_top_window() {
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 4305\nPATH=C:\\DOCS\nONTOP=True\nVERIF= 0\n[FILES]\n1=C:\\DOCS\\x.doc,y.doc\n' >"$settings"
   local main x y box
-  start_program
-  wait_for main_window "$pid" 279 || { fail "1: no main window"; end_program "$pid"; return; }
-  main=$(main_window "$pid" 279)
-  x=$(left_of "$main") y=$(top_of "$main")
-  drag $((x + 25)) $((y + 28)) $((x + 184)) $((y + 75))  # y.doc onto the safe
-  wait_for window_sized "$pid" 182 75 || { fail "1: the drop opened no password dialog"; end_program "$pid"; return; }
+  start_with_main_window 1 279 || return
+  drop_for_the_dialog 1 25 28 184 75 || return  # y.doc onto the safe
   wait_for focus_sized 182 75 || fail "1: the password dialog did not take the keyboard"
   xdotool type --delay 30 abc
   xdotool key Return
@@ -126,12 +143,8 @@ check_keyboard_back_in_the_password_box() {
   printf 'plain' >"$HOME/DOCS/report.doc"
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\n' >"$settings"
   local main x y
-  start_program
-  wait_for main_window "$pid" 413 || { fail "2: no main window"; end_program "$pid"; return; }
-  main=$(main_window "$pid" 413)
-  x=$(left_of "$main") y=$(top_of "$main")
-  drag $((x + 200)) $((y + 14)) $((x + 84)) $((y + 75))  # report.doc onto the safe
-  wait_for window_sized "$pid" 182 75 || { fail "2: the drop opened no password dialog"; end_program "$pid"; return; }
+  start_with_main_window 2 413 || return
+  drop_for_the_dialog 2 200 14 84 75 || return  # report.doc onto the safe
   wait_for focus_sized 182 75 || fail "2: the password dialog did not take the keyboard"
   xdotool type --delay 30 abc
   xdotool key Return
@@ -149,10 +162,7 @@ check_keyboard_back_in_the_password_box() {
 check_presses_during_the_slide_are_dropped() {
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
   local main x y
-  start_program
-  wait_for main_window "$pid" 179 || { fail "4: no main window"; end_program "$pid"; return; }
-  main=$(main_window "$pid" 179)
-  x=$(left_of "$main") y=$(top_of "$main")
+  start_with_main_window 4 179 || return
   xdotool mousemove $((x + 136)) $((y + 166)) click --repeat 2 --delay 80 1
   sleep 3
   [ "$(width_of "$main")" = 413 ] || fail "4: after a double click the window is $(width_of "$main") pixels wide, not 413"
@@ -164,10 +174,7 @@ check_presses_during_the_slide_are_dropped() {
 check_help_window_stays_when_coming_back_from_elsewhere() {
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
   local main x y help other
-  start_program
-  wait_for main_window "$pid" 179 || { fail "8: no main window"; end_program "$pid"; return; }
-  main=$(main_window "$pid" 179)
-  x=$(left_of "$main") y=$(top_of "$main")
+  start_with_main_window 8 179 || return
   click_at $((x + 84)) $((y + 60))  # the safe's menu
   sleep 0.5
   xdotool key Down Return  # WIN CONTEST!: a help page
@@ -200,10 +207,7 @@ check_minimize_without_a_window_manager() {
   stop_wm
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\n' >"$settings"
   local main x y
-  start_program
-  wait_for main_window "$pid" 179 || { fail "10: no main window"; end_program "$pid"; return; }
-  main=$(main_window "$pid" 179)
-  x=$(left_of "$main") y=$(top_of "$main")
+  start_with_main_window 10 179 || return
   click_at $((x + 84)) $((y + 60))
   sleep 0.5
   xdotool key Down Down Down Return  # Minimize
