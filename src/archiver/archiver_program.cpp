@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "archiver/libzip_codec.h"
+#include "archiver/safe_file_codec.h"
 #include "platform/file_services.h"
 #include "platform/host_path.h"
 #include "platform/host_platform.h"
@@ -65,13 +65,29 @@ void printUsage() {
     std::cerr << "usage: pkzip25 -add -PASSWORD=<password> \"<archive without extension>\" "
                  "\"<file>\"\n"
                  "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n"
-                 "exit codes: 0 done, 2 usage, 3 missing input, 4 damaged archive, 5 wrong\n"
-                 "  password, 6 disk full, 7 no write access, 8 other failure, 9 no safe file\n"
-                 "  (not exactly one AES-enciphered file under a plain name)\n";
+                 "exit codes:\n"
+                 "   0 done\n"
+                 "   2 usage: not one of the two command lines above\n"
+                 "   3 missing input: no such file, archive or drive\n"
+                 "   4 damaged archive\n"
+                 "   5 wrong password (or an archive damaged where the password checks it)\n"
+                 "   6 disk full\n"
+                 "   7 no write access\n"
+                 "   8 other failure\n"
+                 "   9 no safe file: not exactly one AES-enciphered regular file under a plain\n"
+                 "     file name, named alike in both its headers\n"
+                 "  10 the file changed while it was packed\n"
+                 "  11 the file to pack is a link, pipe, folder or device, not a file\n"
+                 "  12 the window entry that the caller waits for could not be made\n"
+                 "Nothing is written on any failure; an archive of the same name is replaced only\n"
+                 "by a complete and checked one.\n";
 }
 
-ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files) {
-    LibzipCodec codec;
+ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files,
+                    WindowRegistry::Entry& window) {
+    SafeFileCodec codec([&window](std::uint64_t done, std::uint64_t total) {
+        window.publishProgress(done, total);
+    });
     auto archive = files.toHost(line.archive);
     if (!archive.ok()) {
         return {ArchiverStatus::MissingInput, "the drive of " + line.archive + " is not ready"};
@@ -105,8 +121,14 @@ int runArchiver(int argc, char** argv) {
     // The window that the starter waits for; let go of on every way out.
     WindowRegistry registry(host.folders.runtime + "/windows");
     auto window = registry.hold(kWindowTitle);
-
-    ArchiverOutcome outcome = run(line, host.fs, host.files);
+    ArchiverOutcome outcome;
+    if (!window) {
+        // The caller would stop waiting while the work went on.
+        outcome = {ArchiverStatus::NoWindowEntry, "cannot register the window in " +
+                                                      host.folders.runtime + "/windows"};
+    } else {
+        outcome = run(line, host.fs, host.files, *window);
+    }
     wipe(line.password);
     if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
     return static_cast<int>(outcome.status);

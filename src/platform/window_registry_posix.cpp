@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 
 #include "platform/path_mapper.h"
 
@@ -35,11 +37,37 @@ std::string readAll(int fd) {
     return content;
 }
 
+// An entry's text: the title, then on a line of its own the progress, if it published any.
+std::string titleOf(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::optional<WindowProgress> progressOf(const std::string& text) {
+    auto line = text.find('\n');
+    if (line == std::string::npos) return std::nullopt;
+    WindowProgress progress;
+    if (std::sscanf(text.c_str() + line + 1, "%20" SCNu64 " %20" SCNu64, &progress.done,
+                    &progress.total) != 2 ||
+        progress.done > progress.total) {
+        return std::nullopt;
+    }
+    return progress;
+}
+
 }  // namespace
 
 WindowRegistry::WindowRegistry(std::string folder) : folder_(std::move(folder)) {}
 
-WindowRegistry::Entry::Entry(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+WindowRegistry::Entry::Entry(int fd, std::string path, std::size_t titleSize)
+    : fd_(fd), path_(std::move(path)), titleSize_(titleSize) {}
+
+void WindowRegistry::Entry::publishProgress(std::uint64_t done, std::uint64_t total) {
+    // Fixed width, so that each publication writes over the whole of the last one.
+    char line[64];
+    int size = std::snprintf(line, sizeof line, "\n%20" PRIu64 " %20" PRIu64, done, total);
+    if (size > 0) {
+        [[maybe_unused]] ssize_t written =
+            ::pwrite(fd_, line, static_cast<std::size_t>(size), static_cast<off_t>(titleSize_));
+    }
+}
 
 WindowRegistry::Entry::~Entry() {
     ::unlink(path_.c_str());
@@ -61,14 +89,17 @@ std::unique_ptr<WindowRegistry::Entry> WindowRegistry::hold(const std::string& t
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<Entry>(fd, stem + kEntrySuffix);
+    return std::make_unique<Entry>(fd, stem + kEntrySuffix, title.size());
 }
 
-bool WindowRegistry::exists(const std::string& title) {
+template <typename Visit>
+void WindowRegistry::visitEntries(Visit&& visit) {
     DIR* dir = ::opendir(folder_.c_str());
-    if (!dir) return false;
-    bool found = false;
-    while (dirent* d = ::readdir(dir)) {
+    if (!dir) return;
+    bool done = false;
+    while (!done) {
+        dirent* d = ::readdir(dir);
+        if (!d) break;
         std::string name = d->d_name;
         if (!endsWith(name, kEntrySuffix)) continue;
         std::string path = folder_ + "/" + name;
@@ -77,14 +108,31 @@ bool WindowRegistry::exists(const std::string& title) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // Nobody holds it: its owner ended without letting go.
             ::unlink(path.c_str());
-        } else if (equalsIgnoringCase(readAll(fd), title)) {
-            found = true;
+        } else {
+            done = visit(readAll(fd));
         }
         ::close(fd);
-        if (found) break;
     }
     ::closedir(dir);
+}
+
+bool WindowRegistry::exists(const std::string& title) {
+    bool found = false;
+    visitEntries([&](const std::string& text) {
+        found = equalsIgnoringCase(titleOf(text), title);
+        return found;
+    });
     return found;
+}
+
+std::optional<WindowProgress> WindowRegistry::progress(const std::string& title) {
+    std::optional<WindowProgress> progress;
+    visitEntries([&](const std::string& text) {
+        if (!equalsIgnoringCase(titleOf(text), title)) return false;
+        progress = progressOf(text);
+        return true;
+    });
+    return progress;
 }
 
 }  // namespace brennik

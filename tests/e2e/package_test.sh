@@ -15,7 +15,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6multimedia6 libzip4 libssl3; do
+for library in libqt6widgets6 libqt6multimedia6 libisal2 libssl3; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
 done
 check_program_folder "$root/usr"

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Deflate through ISA-L: several times zlib's speed at its low levels, and the stream it writes
+// is plain deflate that every reader inflates.
+namespace brennik {
+
+// Deflates one piece of a stream on its own: it ends on a full flush (no reference to earlier
+// pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
+// another are one deflate stream.
+class PieceDeflater {
+  public:
+    PieceDeflater();
+    ~PieceDeflater();
+    PieceDeflater(const PieceDeflater&) = delete;
+    PieceDeflater& operator=(const PieceDeflater&) = delete;
+
+    // Replaces out with the deflated piece; false when the engine failed.
+    bool deflate(const unsigned char* data, std::size_t size, bool last,
+                 std::vector<unsigned char>& out);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Inflates a deflate stream fed in pieces.
+class StreamInflater {
+  public:
+    enum class Step { More, Ended, Broken };
+
+    StreamInflater();
+    ~StreamInflater();
+    StreamInflater(const StreamInflater&) = delete;
+    StreamInflater& operator=(const StreamInflater&) = delete;
+
+    // Inflates the piece, handing each run of plain bytes to sink (a callable taking a pointer
+    // and a size and saying whether to go on). Ended once the stream's end was read; Broken
+    // when the data is no deflate stream, runs on past its end, or sink said stop.
+    template <typename Sink>
+    Step feed(const unsigned char* data, std::size_t size, Sink&& sink) {
+        begin(data, size);
+        for (;;) {
+            Step step = inflateSome();
+            if (step == Step::Broken) return step;
+            if (outputSize() > 0 && !sink(output(), outputSize())) return Step::Broken;
+            if (step == Step::Ended) return inputLeft() == 0 ? step : Step::Broken;
+            if (inputLeft() == 0 && outputSize() < outputCapacity()) return Step::More;
+        }
+    }
+
+  private:
+    void begin(const unsigned char* data, std::size_t size);
+    Step inflateSome();
+    const unsigned char* output() const;
+    std::size_t outputSize() const;
+    std::size_t outputCapacity() const;
+    std::size_t inputLeft() const;
+
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace brennik

@@ -1,0 +1,354 @@
+// Packing: pieces of the source are deflated on all cores, then enciphered, authenticated and
+// written in order; the archive is read back and checked before it gets its name.
+#include <sys/stat.h>
+
+#include <array>
+#include <deque>
+#include <future>
+#include <vector>
+
+#include "archiver/deflate_engine.h"
+#include "archiver/pending_file.h"
+#include "archiver/safe_file_codec.h"
+#include "archiver/source_file.h"
+#include "archiver/stream_digest.h"
+#include "archiver/winzip_aes.h"
+#include "archiver/worker_pool.h"
+#include "archiver/zip_layout.h"
+
+namespace brennik {
+
+namespace {
+
+constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::size_t kPiecesInFlight = 16;
+constexpr std::uint8_t kStrength = 3;  // AES-256
+constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
+
+using Digest = std::array<unsigned char, 32>;
+
+// One piece of the source on its way into the archive.
+struct Piece {
+    std::vector<unsigned char> data;  // plain, then what is stored
+    std::size_t plainSize = 0;
+    Digest digest{};
+    bool last = false;
+    bool ok = true;
+};
+
+// What the check after writing needs of each piece.
+struct PieceRecord {
+    std::uint64_t storedSize = 0;
+    std::size_t plainSize = 0;
+    Digest digest{};
+    bool last = false;
+};
+
+Digest digestOf(const unsigned char* data, std::size_t size) {
+    StreamDigest digest;
+    digest.update(data, size);
+    return digest.finish();
+}
+
+Piece preparePiece(Piece piece, bool deflating, PieceDeflater& deflater) {
+    piece.plainSize = piece.data.size();
+    piece.digest = digestOf(piece.data.data(), piece.data.size());
+    if (deflating) {
+        std::vector<unsigned char> deflated;
+        piece.ok = deflater.deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
+        piece.data = std::move(deflated);
+    }
+    return piece;
+}
+
+// A deflater for each worker thread, kept for all its pieces.
+PieceDeflater& threadDeflater() {
+    thread_local PieceDeflater deflater;
+    return deflater;
+}
+
+class ArchiveFileReader final : public zip::ArchiveReader {
+  public:
+    explicit ArchiveFileReader(const PendingFile& file) : file_(file) {}
+    bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
+        return file_.readAt(offset, buffer, size);
+    }
+
+  private:
+    const PendingFile& file_;
+};
+
+// Deciphers one stored piece and compares its plain text with the source's.
+bool checkPiece(std::vector<unsigned char> stored, const PieceRecord& record,
+                std::uint64_t streamOffset, bool deflated, const AesKeys& keys) {
+    AesCounterCipher cipher(keys);
+    if (!cipher.apply(stored.data(), stored.size(), streamOffset)) return false;
+    if (!deflated) {
+        return stored.size() == record.plainSize &&
+               digestOf(stored.data(), stored.size()) == record.digest;
+    }
+    StreamDigest digest;
+    StreamInflater inflater;
+    auto step = inflater.feed(stored.data(), stored.size(),
+                              [&](const unsigned char* data, std::size_t size) {
+                                  digest.update(data, size);
+                                  return digest.size() <= record.plainSize;
+                              });
+    auto expected = record.last ? StreamInflater::Step::Ended : StreamInflater::Step::More;
+    return step == expected && digest.size() == record.plainSize &&
+           digest.finish() == record.digest;
+}
+
+class Packer {
+  public:
+    Packer(const std::string& sourcePath, const std::string& entryName,
+           const std::string& archivePath, const std::string& password,
+           const ProgressSink& progress)
+        : source_(sourcePath),
+          archive_(folderOf(archivePath), nameOf(archivePath), PendingKind::Archive),
+          entryName_(entryName),
+          archivePath_(archivePath),
+          password_(password),
+          progress_(progress),
+          pool_(WorkerPool::threadsForThisMachine()) {}
+
+    ArchiverOutcome run() {
+        ArchiverOutcome outcome = source_.open();
+        if (outcome.ok()) outcome = begin();
+        if (outcome.ok()) outcome = packPieces();
+        if (outcome.ok()) outcome = source_.checkUnchanged(plainBytes_);
+        if (outcome.ok()) outcome = end();
+        if (outcome.ok()) outcome = archive_.finish(0600, std::nullopt);
+        if (outcome.ok()) outcome = check();
+        if (outcome.ok()) outcome = archive_.commit();
+        return outcome;
+    }
+
+  private:
+    static std::string folderOf(const std::string& path) {
+        auto slash = path.find_last_of('/');
+        if (slash == std::string::npos) return ".";
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+    static std::string nameOf(const std::string& path) {
+        auto slash = path.find_last_of('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    ArchiverOutcome begin() {
+        removeStaleTemporaries(folderOf(archivePath_));
+        ArchiverOutcome outcome = archive_.open();
+        if (!outcome.ok()) return outcome;
+        entry_.name = entryName_;
+        entry_.modified = source_.modified();
+        zip::setDosTime(entry_, source_.modified());
+        entry_.externalAttributes = static_cast<std::uint32_t>(S_IFREG | source_.permissions())
+                                    << 16;
+        entry_.aes = zip::AesField{};
+        // Room in the header for large sizes, with a margin for what deflate may add.
+        zip64_ = source_.size() + source_.size() / 32 + (kPieceSize << 1) >= kZip32Limit;
+        std::uint64_t headerSize = zip::encodeLocalHeader(entry_, zip64_).size();
+
+        salt_ = freshSalt(kStrength);
+        if (salt_.empty() || !deriveAesKeys(password_, salt_.data(), kStrength, keys_)) {
+            return {ArchiverStatus::Failed, "no key could be made for " + archivePath_};
+        }
+        cipher_ = std::make_unique<AesCounterCipher>(keys_);
+        authenticator_ = std::make_unique<AesAuthenticator>(keys_);
+        std::vector<unsigned char> head(salt_);
+        head.insert(head.end(), keys_.verifier.begin(), keys_.verifier.end());
+        cipherStart_ = headerSize + head.size();
+        return archive_.writeAt(head.data(), head.size(), headerSize);
+    }
+
+    // The next piece of the source; the last one is the first that reaches its end.
+    ArchiverOutcome readPiece(Piece& piece) {
+        ArchiverOutcome outcome;
+        piece.data.resize(kPieceSize);
+        long long n = source_.read(piece.data.data(), kPieceSize, outcome);
+        if (n < 0) return outcome;
+        piece.data.resize(static_cast<std::size_t>(n));
+        plainBytes_ += static_cast<std::uint64_t>(n);
+        return outcome;
+    }
+
+    std::future<Piece> submit(Piece piece) {
+        bool deflating = deflating_;
+        return pool_.submit([piece = std::move(piece), deflating]() mutable {
+            return preparePiece(std::move(piece), deflating, threadDeflater());
+        });
+    }
+
+    ArchiverOutcome packPieces() {
+        Piece next;
+        ArchiverOutcome outcome = readPiece(next);
+        std::deque<std::future<Piece>> inFlight;
+        bool first = true;
+        while (outcome.ok()) {
+            Piece piece = std::move(next);
+            piece.last = piece.data.size() < kPieceSize;
+            if (!piece.last) {
+                next = Piece{};
+                outcome = readPiece(next);
+                if (!outcome.ok()) break;
+                piece.last = next.data.empty();
+            }
+            bool last = piece.last;
+            if (first) {
+                first = false;
+                outcome = storeFirst(std::move(piece));
+            } else {
+                inFlight.push_back(submit(std::move(piece)));
+            }
+            while (outcome.ok() &&
+                   (inFlight.size() >= kPiecesInFlight || (last && !inFlight.empty()))) {
+                outcome = store(inFlight.front().get());
+                inFlight.pop_front();
+            }
+            if (last) break;
+        }
+        for (auto& pending : inFlight) pending.wait();
+        return outcome;
+    }
+
+    // The first piece tells whether the data shrinks at all; if not, the entry is stored.
+    ArchiverOutcome storeFirst(Piece piece) {
+        std::vector<unsigned char> deflated;
+        bool ok = threadDeflater().deflate(piece.data.data(), piece.data.size(), piece.last,
+                                           deflated);
+        deflating_ = ok && !piece.data.empty() && deflated.size() * 100 < piece.data.size() * 97;
+        entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
+        piece.plainSize = piece.data.size();
+        piece.digest = digestOf(piece.data.data(), piece.data.size());
+        if (deflating_) piece.data = std::move(deflated);
+        return store(std::move(piece));
+    }
+
+    ArchiverOutcome store(Piece piece) {
+        if (!piece.ok) {
+            return {ArchiverStatus::Failed, "the file could not be deflated"};
+        }
+        if (!cipher_->apply(piece.data.data(), piece.data.size(), cipherBytes_)) {
+            return {ArchiverStatus::Failed, "the file could not be enciphered"};
+        }
+        authenticator_->update(piece.data.data(), piece.data.size());
+        ArchiverOutcome outcome =
+            archive_.writeAt(piece.data.data(), piece.data.size(), cipherStart_ + cipherBytes_);
+        if (!outcome.ok()) return outcome;
+        cipherBytes_ += piece.data.size();
+        pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
+        packedBytes_ += piece.plainSize;
+        if (progress_) progress_(packedBytes_, 2 * source_.size());
+        return outcome;
+    }
+
+    ArchiverOutcome end() {
+        auto code = authenticator_->finish();
+        if (!code) return {ArchiverStatus::Failed, "the file could not be authenticated"};
+        code_ = *code;
+        ArchiverOutcome outcome =
+            archive_.writeAt(code_.data(), code_.size(), cipherStart_ + cipherBytes_);
+        if (!outcome.ok()) return outcome;
+        entry_.plainSize = plainBytes_;
+        entry_.storedSize = salt_.size() + kAesVerifierSize + cipherBytes_ + kAesAuthenticationSize;
+        if (!zip64_ && (entry_.plainSize >= kZip32Limit || entry_.storedSize >= kZip32Limit)) {
+            return {ArchiverStatus::Failed, "the file grew past what its header has room for"};
+        }
+        std::string header = zip::encodeLocalHeader(entry_, zip64_);
+        outcome = archive_.writeAt(header.data(), header.size(), 0);
+        if (!outcome.ok()) return outcome;
+        std::string directory = zip::encodeCentralDirectory(entry_, archive_.size());
+        return archive_.append(directory.data(), directory.size());
+    }
+
+    // Reads the archive back as the reader will, deciphers every piece and compares it with
+    // the source's.
+    ArchiverOutcome check() {
+        ArchiveFileReader reader(archive_);
+        zip::ParsedEntry parsed;
+        ArchiverOutcome outcome = zip::parseSafeFile(reader, archive_.size(), archivePath_, parsed);
+        if (!outcome.ok() || parsed.entry.name != entry_.name ||
+            parsed.entry.plainSize != entry_.plainSize ||
+            parsed.entry.storedSize != entry_.storedSize ||
+            parsed.dataOffset + salt_.size() + kAesVerifierSize != cipherStart_) {
+            return mismatch();
+        }
+        std::vector<unsigned char> head(salt_.size() + kAesVerifierSize);
+        if (!archive_.readAt(parsed.dataOffset, head.data(), head.size()) ||
+            !std::equal(salt_.begin(), salt_.end(), head.begin()) ||
+            !std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + salt_.size())) {
+            return mismatch();
+        }
+        AesAuthenticator authenticator(keys_);
+        std::deque<std::future<bool>> inFlight;
+        bool same = true;
+        std::uint64_t offset = 0;
+        std::uint64_t checkedBytes = 0;
+        for (const PieceRecord& record : pieces_) {
+            if (!same) break;
+            std::vector<unsigned char> stored(record.storedSize);
+            if (!archive_.readAt(cipherStart_ + offset, stored.data(), stored.size())) {
+                same = false;
+                break;
+            }
+            authenticator.update(stored.data(), stored.size());
+            inFlight.push_back(pool_.submit(
+                [stored = std::move(stored), &record, offset, this]() mutable {
+                    return checkPiece(std::move(stored), record, offset, deflating_, keys_);
+                }));
+            offset += record.storedSize;
+            while (same && inFlight.size() >= kPiecesInFlight) {
+                same = inFlight.front().get();
+                inFlight.pop_front();
+                checkedBytes += kPieceSize;
+                if (progress_) progress_(source_.size() + std::min(checkedBytes, source_.size()), 2 * source_.size());
+            }
+        }
+        for (auto& pending : inFlight) same = pending.get() && same;
+        std::array<unsigned char, kAesAuthenticationSize> stored{};
+        auto code = authenticator.finish();
+        if (!same || !code || *code != code_ ||
+            !archive_.readAt(cipherStart_ + offset, stored.data(), stored.size()) ||
+            stored != code_) {
+            return mismatch();
+        }
+        if (progress_) progress_(2 * source_.size(), 2 * source_.size());
+        return ArchiverOutcome::success();
+    }
+
+    ArchiverOutcome mismatch() const {
+        return {ArchiverStatus::Failed, "the new archive " + archivePath_ + " does not match the file"};
+    }
+
+    SourceFile source_;
+    PendingFile archive_;
+    std::string entryName_;
+    std::string archivePath_;
+    const std::string& password_;
+    const ProgressSink& progress_;
+    WorkerPool pool_;
+
+    zip::EntryRecord entry_;
+    bool zip64_ = false;
+    bool deflating_ = true;
+    std::vector<unsigned char> salt_;
+    AesKeys keys_;
+    std::unique_ptr<AesCounterCipher> cipher_;
+    std::unique_ptr<AesAuthenticator> authenticator_;
+    std::array<unsigned char, kAesAuthenticationSize> code_{};
+    std::uint64_t cipherStart_ = 0;
+    std::uint64_t cipherBytes_ = 0;
+    std::uint64_t plainBytes_ = 0;
+    std::uint64_t packedBytes_ = 0;
+    std::vector<PieceRecord> pieces_;
+};
+
+}  // namespace
+
+ArchiverOutcome SafeFileCodec::pack(const std::string& sourcePath, const std::string& entryName,
+                                    const std::string& archivePath, const std::string& password) {
+    Packer packer(sourcePath, entryName, archivePath, password, progress_);
+    return packer.run();
+}
+
+}  // namespace brennik
