@@ -165,11 +165,13 @@ class Unpacker {
         ArchiverOutcome written;
         std::uint64_t plainSize = 0;
         std::uint64_t cipherDone = 0;
+        // AE-1 keeps the plain text's CRC, AE-2 leaves it 0; one that is there is checked.
+        bool checkCrc = entry().aes->version == 1 || entry().crc != 0;
         uLong crc = crc32(0, nullptr, 0);
         auto sink = [&](const unsigned char* data, std::size_t size) {
             plainSize += size;
             if (plainSize > entry().plainSize) return false;
-            crc = crc32_z(crc, data, size);
+            if (checkCrc) crc = crc32_z(crc, data, size);
             written = target.append(data, size);
             return written.ok();
         };
@@ -194,8 +196,7 @@ class Unpacker {
         if (step != StreamInflater::Step::Ended || plainSize != entry().plainSize) {
             return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: its entry is cut short"};
         }
-        // AE-1 keeps the plain text's CRC; AE-2 leaves it out.
-        if (entry().aes->version == 1 && static_cast<std::uint32_t>(crc) != entry().crc) {
+        if (checkCrc && static_cast<std::uint32_t>(crc) != entry().crc) {
             return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: wrong CRC"};
         }
         return ArchiverOutcome::success();

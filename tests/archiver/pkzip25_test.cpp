@@ -1,113 +1,19 @@
 // The real archiver, run as the main program runs it.
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <thread>
 
-#include "support/temp_folder.h"
+#include "archiver/pkzip25_fixture.h"
 
 namespace brennik {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ArchiverRun;
+using testing::Pkzip25Test;
+using testing::randomBytes;
 using testing::readTextFile;
-using testing::TempFolder;
 using testing::writeTextFile;
-
-const std::string kArchiver = std::string(BRENNIK_PROGRAM_FOLDER) + "/pkzip25";
-
-struct ArchiverRun {
-    int exitCode = -1;
-    std::string errors;
-};
-
-class Pkzip25Test : public ::testing::Test {
-  protected:
-    Pkzip25Test() {
-        testing::makeFolder(home());
-        testing::makeFolder(root_.at("run"));
-        fs::permissions(root_.at("run"), fs::perms::owner_all);
-        testing::makeFolder(home() + "/Docs");
-        testing::makeFolder(home() + "/Out");
-    }
-    std::string home() const { return root_.at("home"); }
-    std::string doc(const std::string& name) const { return home() + "/Docs/" + name; }
-
-    // Starts the archiver in folder with a private home, settings and runtime folder.
-    pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
-                int errorPipe = -1) {
-        const rlim_t fileSizeLimit = fileSizeLimit_;
-        std::vector<std::string> environment{
-            "HOME=" + home(), "XDG_CONFIG_HOME=" + root_.at("config"),
-            "XDG_RUNTIME_DIR=" + root_.at("run"), "PATH=/usr/bin:/bin"};
-        pid_t child = ::fork();
-        if (child == 0) {
-            if (errorPipe >= 0) ::dup2(errorPipe, 2);
-            if (fileSizeLimit > 0) {
-                // A file may grow only so far, as on a full disk: writes fail with EFBIG.
-                struct rlimit limit {
-                    fileSizeLimit, fileSizeLimit
-                };
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN);
-            }
-            if (::chdir(folder.c_str()) != 0) ::_exit(126);
-            std::vector<char*> argv{const_cast<char*>(kArchiver.c_str())};
-            for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (auto& e : environment) envp.push_back(e.data());
-            envp.push_back(nullptr);
-            ::execve(kArchiver.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        return child;
-    }
-
-    ArchiverRun run(const std::vector<std::string>& arguments, const std::string& folder) {
-        int errors[2];
-        EXPECT_EQ(::pipe(errors), 0);
-        pid_t child = start(arguments, folder, errors[1]);
-        ::close(errors[1]);
-        ArchiverRun result;
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(errors[0], buffer, sizeof buffer)) > 0)
-            result.errors.append(buffer, static_cast<std::size_t>(n));
-        ::close(errors[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
-
-    ArchiverRun add(const std::string& password, const std::string& stem, const std::string& file) {
-        return run({"-add", "-PASSWORD=" + password, stem, file}, home() + "/Docs");
-    }
-    ArchiverRun extract(const std::string& password, const std::string& archive,
-                        const std::string& into) {
-        return run({"-extract", "-PASSWORD=" + password, archive}, into);
-    }
-
-    TempFolder root_;
-    rlim_t fileSizeLimit_ = 0;
-};
-
-std::string randomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 generator(seed);
-    std::string bytes(size, '\0');
-    for (auto& b : bytes) b = static_cast<char>(generator());
-    return bytes;
-}
 
 TEST_F(Pkzip25Test, AddThenExtractGivesTheSameBytesPermissionsAndTime) {
     std::string content = randomBytes(300000, 1) + std::string(200000, 'x');

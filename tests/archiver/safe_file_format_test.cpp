@@ -1,0 +1,224 @@
+// What pkzip25 writes and what it accepts, checked against independent readers and writers
+// (libzip, 7-Zip) and against archives built byte by byte.
+#include <zip.h>
+
+#include <map>
+
+#include "archiver/pkzip25_fixture.h"
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiverRun;
+using testing::Pkzip25Test;
+using testing::randomBytes;
+using testing::readTextFile;
+using testing::writeTextFile;
+
+bool have7z() { return ::system("command -v 7z >/dev/null 2>&1") == 0; }
+
+struct LibzipEntry {
+    std::string name;
+    std::string content;
+    zip_uint16_t encryption = ZIP_EM_AES_256;
+    std::string password = "pw";
+    mode_t mode = S_IFREG | 0644;
+};
+
+// An archive written by libzip, entry by entry as given.
+void writeWithLibzip(const std::string& path, const std::vector<LibzipEntry>& entries) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& e : entries) {
+        zip_source_t* source = zip_source_buffer(archive, e.content.data(), e.content.size(), 0);
+        zip_int64_t index = e.name.ends_with('/')
+                                ? zip_dir_add(archive, e.name.c_str(), 0)
+                                : zip_file_add(archive, e.name.c_str(), source, 0);
+        if (e.name.ends_with('/')) zip_source_free(source);
+        ASSERT_GE(index, 0) << zip_strerror(archive);
+        auto at = static_cast<zip_uint64_t>(index);
+        if (e.encryption != ZIP_EM_NONE) {
+            ASSERT_EQ(zip_file_set_encryption(archive, at, e.encryption, e.password.c_str()), 0);
+        }
+        ASSERT_EQ(zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
+                                                   static_cast<zip_uint32_t>(e.mode) << 16),
+                  0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The text of file with each occurrence of from, counted from 0, in which (empty: all) put to.
+std::string replaced(std::string bytes, const std::string& from, const std::string& to,
+                     std::vector<int> which = {}) {
+    int seen = 0;
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1)) {
+        if (which.empty() || std::find(which.begin(), which.end(), seen) != which.end()) {
+            bytes.replace(at, from.size(), to);
+        }
+        ++seen;
+    }
+    return bytes;
+}
+
+std::uint32_t le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files[entry.path().filename().string()] =
+            entry.is_regular_file() ? readTextFile(entry.path().string()) : "(not a file)";
+    }
+    return files;
+}
+
+class SafeFileFormatTest : public Pkzip25Test {
+  protected:
+    // Our own archive of report.doc, its bytes.
+    std::string ourArchive(const std::string& content) {
+        writeTextFile(doc("report.doc"), content);
+        ArchiverRun added = add("pw", "C:\\Docs\\ours", "C:\\Docs\\report.doc");
+        EXPECT_EQ(added.exitCode, 0) << added.errors;
+        return readTextFile(doc("ours.ZIP"));
+    }
+};
+
+// Each archive that is damaged or no safe file is refused with its code, whatever it holds,
+// and nothing in the folder changes.
+TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
+    const std::string ours = ourArchive(std::string(5000, 'r') + randomBytes(3000, 9));
+    struct Case {
+        const char* name;
+        int exitCode;
+        std::function<void(const std::string& path)> make;
+    };
+    const std::vector<Case> cases = {
+        {"SecondEntryUnderAnotherPassword", 9,
+         [](const std::string& p) {
+             writeWithLibzip(p, {{"report.doc", "mine"}, {"notes.txt", "theirs", ZIP_EM_AES_256, "other"}});
+         }},
+        {"TwoEntriesOfOneName", 9,
+         [](const std::string& p) {
+             writeWithLibzip(p, {{"notes.txt", "one"}, {"notes.txu", "two"}});
+             writeTextFile(p, replaced(readTextFile(p), "notes.txu", "notes.txt"));
+         }},
+        {"SymbolicLinkEntry", 9,
+         [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "/etc/passwd", ZIP_EM_AES_256, "pw", S_IFLNK | 0777}}); }},
+        {"FolderEntry", 9, [](const std::string& p) { writeWithLibzip(p, {{"notes.txt/", "", ZIP_EM_NONE}}); }},
+        {"NotEnciphered", 9, [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "plain", ZIP_EM_NONE}}); }},
+        {"ZipCrypto", 9,
+         [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "old cipher", ZIP_EM_TRAD_PKWARE}}); }},
+        {"NoEntry", 9,
+         [](const std::string& p) { writeTextFile(p, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }},
+        {"DirectoryNameWithASeparator", 9,
+         [&](const std::string& p) { writeTextFile(p, replaced(ours, "report.doc", "report/doc", {1})); }},
+        {"HeadersNameItDifferently", 9,
+         [&](const std::string& p) { writeTextFile(p, replaced(ours, "report.doc", "notes.txt\x01", {1})); }},
+        {"BytesBeforeTheEntry", 4, [&](const std::string& p) { writeTextFile(p, "MZ" + ours); }},
+        {"CutShort", 4, [&](const std::string& p) { writeTextFile(p, ours.substr(0, ours.size() / 2)); }},
+        {"NoZipArchive", 4, [](const std::string& p) { writeTextFile(p, "just some text, no archive"); }},
+    };
+    writeTextFile(home() + "/Out/notes.txt", "kept");
+    writeTextFile(home() + "/Out/doc", "an unrelated file");
+    const auto before = filesIn(home() + "/Out");
+    for (const auto& c : cases) {
+        const std::string path = doc(std::string(c.name) + ".zip");
+        c.make(path);
+        const std::string archive = readTextFile(path);
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\" + std::string(c.name) + ".zip", home() + "/Out");
+        EXPECT_EQ(extracted.exitCode, c.exitCode) << c.name << ": " << extracted.errors;
+        EXPECT_EQ(filesIn(home() + "/Out"), before) << c.name;
+        EXPECT_EQ(readTextFile(path), archive) << c.name;
+    }
+}
+
+// What we write, 7-Zip and libzip read; what they write in AES, we read: deflated or stored,
+// AES-128, -192 or -256, with a CRC or without.
+TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
+    if (!have7z()) GTEST_SKIP() << "7z is not installed";
+    const std::string text = std::string(20000, 't') + randomBytes(100, 3) + std::string(20000, 'u');
+    const std::string noise = randomBytes(200000, 4);
+    for (const auto& [content, method] : {std::pair{text, "AES-256 Deflate"}, std::pair{noise, "AES-256 Store"}}) {
+        ourArchive(content);
+        std::string listing = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
+        ASSERT_EQ(::system(listing.c_str()), 0);
+        EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)), std::string::npos)
+            << readTextFile(home() + "/listing");
+        fs::remove_all(home() + "/Seven");
+        std::string unpack = "7z x -y -ppw -o'" + home() + "/Seven' '" + doc("ours.ZIP") + "' >/dev/null";
+        ASSERT_EQ(::system(unpack.c_str()), 0);
+        EXPECT_EQ(readTextFile(home() + "/Seven/report.doc"), content);
+
+        int error = 0;
+        zip_t* archive = zip_open(doc("ours.ZIP").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+        ASSERT_NE(archive, nullptr) << error;
+        zip_file_t* entry = zip_fopen_encrypted(archive, "report.doc", 0, "pw");
+        ASSERT_NE(entry, nullptr) << zip_strerror(archive);
+        std::string read(content.size() + 1, '\0');
+        zip_int64_t n = zip_fread(entry, read.data(), read.size());
+        EXPECT_EQ(zip_fclose(entry), 0);
+        zip_discard(archive);
+        EXPECT_EQ(read.substr(0, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0))), content);
+    }
+
+    writeTextFile(doc("theirs.txt"), text);
+    for (const char* options : {"-mem=AES256", "-mem=AES128", "-mem=AES192", "-mem=AES256 -mx0"}) {
+        fs::remove(doc("theirs.zip"));
+        fs::remove(home() + "/Out/theirs.txt");
+        std::string pack = "cd '" + home() + "/Docs' && 7z a -tzip " + options + " -ppw theirs.zip theirs.txt >/dev/null";
+        ASSERT_EQ(::system(pack.c_str()), 0);
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
+        ASSERT_EQ(extracted.exitCode, 0) << options << ": " << extracted.errors;
+        EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text) << options;
+    }
+
+    // libzip keeps the CRC even under AE-2; a CRC that is there is checked.
+    writeWithLibzip(doc("ae1.zip"), {{"theirs.txt", text, ZIP_EM_AES_128}});
+    fs::remove(home() + "/Out/theirs.txt");
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\ae1.zip", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text);
+    std::string bytes = readTextFile(doc("ae1.zip"));
+    const std::size_t central = bytes.rfind("PK\x01\x02");
+    ASSERT_NE(le32(bytes, central + 16), 0u) << "libzip wrote no CRC";
+    bytes[14] ^= 1;
+    bytes[central + 16] ^= 1;
+    writeTextFile(doc("ae1.zip"), bytes);
+    fs::remove(home() + "/Out/theirs.txt");
+    EXPECT_EQ(extract("pw", "C:\\Docs\\ae1.zip", home() + "/Out").exitCode, 4);
+    EXPECT_FALSE(fs::exists(home() + "/Out/theirs.txt"));
+}
+
+// No word of a short secret leaks without the password: the CRC field is 0 (AE-2); and the
+// time comes back to the second, wherever it was packed and unpacked.
+TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
+    const std::string secret = "PIN 4711, door code 0815";
+    for (std::int64_t modified : {std::int64_t{1700000001}, std::int64_t{12345}}) {
+        timeZone_ = "America/New_York";
+        writeTextFile(doc("pin.txt"), secret);
+        struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
+        ::utimensat(AT_FDCWD, doc("pin.txt").c_str(), times, 0);
+        ASSERT_EQ(add("pw", "C:\\Docs\\pin", "C:\\Docs\\pin.txt").exitCode, 0);
+        const std::string bytes = readTextFile(doc("pin.ZIP"));
+        const std::size_t central = bytes.rfind("PK\x01\x02");
+        EXPECT_EQ(le32(bytes, 14), 0u);
+        EXPECT_EQ(le32(bytes, central + 16), 0u);
+        EXPECT_NE(bytes.find(std::string("\x01\x99\x07\x00\x02\x00" "AE\x03", 9)), std::string::npos);
+
+        timeZone_ = "UTC";
+        fs::remove(home() + "/Out/pin.txt");
+        ASSERT_EQ(extract("pw", "C:\\Docs\\pin.ZIP", home() + "/Out").exitCode, 0);
+        struct stat info {};
+        ASSERT_EQ(::stat((home() + "/Out/pin.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mtime, modified);
+        EXPECT_EQ(readTextFile(home() + "/Out/pin.txt"), secret);
+    }
+}
+
+}  // namespace
+}  // namespace brennik
