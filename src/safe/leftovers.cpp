@@ -15,16 +15,33 @@ namespace {
 
 constexpr std::size_t kArchivesNamed = 5;
 
-// An archiver temporary's name: "." and what it stands for (an archive "<stem>.ZIP" being
-// written, or an entry's file being extracted), "." and the process id, then ".tmp" or
-// ".part", and for libzip's own temporaries a dot and six characters more.
+// An archiver temporary's name: ".pkzip25-", the process id, then ".tmp" for an archive being
+// written or ".part" for a file being extracted. Earlier versions named what it stands for
+// instead: "." and an archive "<stem>.ZIP" or an entry's file name, "." and the process id,
+// then ".tmp" or ".part", and for libzip's own temporaries a dot and six characters more.
 struct Temporary {
-    std::string of;
+    std::string of;  // empty in the names that are the archiver's by their form
     long owner = 0;
     bool extracting = false;
 };
 
+std::optional<Temporary> asArchiverTemporary(const std::string& name) {
+    const std::string prefix = ".pkzip25-";
+    if (!name.starts_with(prefix)) return std::nullopt;
+    for (const char* ending : {".tmp", ".part"}) {
+        std::size_t endingSize = std::char_traits<char>::length(ending);
+        if (!name.ends_with(ending) || name.size() <= prefix.size() + endingSize) continue;
+        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - endingSize);
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+            return std::nullopt;
+        }
+        return Temporary{"", std::atol(digits.c_str()), std::string(ending) == ".part"};
+    }
+    return std::nullopt;
+}
+
 std::optional<Temporary> asTemporary(const std::string& name) {
+    if (auto temporary = asArchiverTemporary(name)) return temporary;
     if (!name.starts_with('.')) return std::nullopt;
     for (const char* ending : {".tmp", ".part"}) {
         auto at = name.rfind(ending);
@@ -78,9 +95,10 @@ Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string
             if (auto temporary = asTemporary(file)) {
                 // Only what the archiver names so, for an archive or a safe-list entry, is ours.
                 const auto& names = entries.get();
-                bool ours = temporary->extracting ? std::find(names.begin(), names.end(),
-                                                              temporary->of) != names.end()
-                                                  : ExtensionOf(temporary->of) == "ZIP";
+                bool ours = temporary->of.empty() ||
+                            (temporary->extracting ? std::find(names.begin(), names.end(),
+                                                               temporary->of) != names.end()
+                                                   : ExtensionOf(temporary->of) == "ZIP");
                 if (ours && temporary->owner != currentProcessId() &&
                     !processIsRunning(temporary->owner) &&
                     !failed(services.files.removeFile(folder + file))) {

@@ -223,3 +223,106 @@ TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiverRun;
+using testing::Pkzip25Test;
+using testing::randomBytes;
+using testing::readTextFile;
+using testing::writeTextFile;
+
+// Only a regular file is packed: a link is not followed, a pipe not waited on.
+TEST_F(Pkzip25Test, WhatIsNoRegularFileIsRefusedAtOnce) {
+    writeTextFile(doc("target.txt"), "the link's target");
+    fs::create_symlink(doc("target.txt"), doc("link.txt"));
+    ASSERT_EQ(::mkfifo(doc("pipe").c_str(), 0600), 0);
+    fs::create_directories(doc("folder"));
+    for (const char* name : {"link.txt", "pipe", "folder"}) {
+        ArchiverRun added = add("pw", "C:\\Docs\\packed", "C:\\Docs\\" + std::string(name));
+        EXPECT_EQ(added.exitCode, 11) << name << ": " << added.errors;
+        EXPECT_FALSE(fs::exists(doc("packed.ZIP"))) << name;
+    }
+    EXPECT_EQ(readTextFile(doc("target.txt")), "the link's target");
+}
+
+// A file that another program writes to while it is packed gives no archive, and an archive
+// of the same name from before stays as it was.
+TEST_F(Pkzip25Test, FileWrittenDuringTheAddGivesNoArchive) {
+    writeTextFile(doc("log.txt"), "the first log\n");
+    ASSERT_EQ(add("pw", "C:\\Docs\\log", "C:\\Docs\\log.txt").exitCode, 0);
+    const std::string earlier = readTextFile(doc("log.ZIP"));
+    {
+        std::ofstream big(doc("log.txt"), std::ios::binary);
+        std::string block = randomBytes(1 << 20, 8);
+        for (int i = 0; i < 48; ++i) big << block;
+    }
+    pid_t writer = ::fork();
+    if (writer == 0) {
+        // Appends a line every millisecond until it is stopped.
+        int fd = ::open(doc("log.txt").c_str(), O_WRONLY | O_APPEND);
+        for (;;) {
+            [[maybe_unused]] ssize_t n = ::write(fd, "one more line\n", 14);
+            ::usleep(1000);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ArchiverRun added = add("pw", "C:\\Docs\\log", "C:\\Docs\\log.txt");
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(added.exitCode, 10) << added.errors;
+    EXPECT_EQ(readTextFile(doc("log.ZIP")), earlier);
+    for (const auto& entry : fs::directory_iterator(home() + "/Docs")) {
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    }
+}
+
+// Names as long as the file system allows work, and temporaries that an ended run left are
+// removed while a running one's stay.
+TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
+    const std::string stem(240, 'n');
+    writeTextFile(doc(stem + ".txt"), "a long name");
+    pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string endedPid = std::to_string(ended);
+    const std::string runningPid = std::to_string(::getpid());
+    writeTextFile(doc(".pkzip25-" + endedPid + ".tmp"), "ciphertext of a killed add");
+    writeTextFile(doc(".pkzip25-" + runningPid + ".tmp"), "a running add's");
+    writeTextFile(home() + "/Out/.pkzip25-" + endedPid + ".part", "plain text of a killed extract");
+    writeTextFile(doc(".pkzip25-notes.tmp"), "the user's own");
+
+    ArchiverRun added = add("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt", "C:\\Docs\\" + stem + ".txt");
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt.ZIP", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/" + stem + ".txt"), "a long name");
+    EXPECT_FALSE(fs::exists(doc(".pkzip25-" + endedPid + ".tmp")));
+    EXPECT_FALSE(fs::exists(home() + "/Out/.pkzip25-" + endedPid + ".part"));
+    EXPECT_TRUE(fs::exists(doc(".pkzip25-" + runningPid + ".tmp")));
+    EXPECT_TRUE(fs::exists(doc(".pkzip25-notes.tmp")));
+}
+
+// Without the window entry that the caller waits for, nothing is done; the usage names every
+// exit code.
+TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {
+    writeTextFile(doc("a.txt"), "a");
+    testing::makeFolder(root_.at("run") + "/brennik");
+    writeTextFile(root_.at("run") + "/brennik/windows", "a file where the registry's folder belongs");
+    ArchiverRun added = add("pw", "C:\\Docs\\a", "C:\\Docs\\a.txt");
+    EXPECT_EQ(added.exitCode, 12) << added.errors;
+    EXPECT_FALSE(fs::exists(doc("a.ZIP")));
+
+    ArchiverRun usage = run({"--help"}, home());
+    EXPECT_EQ(usage.exitCode, 2);
+    for (int code = 2; code <= 12; ++code) {
+        EXPECT_NE(usage.errors.find("\n" + std::string(code < 10 ? "   " : "  ") + std::to_string(code) + " "),
+                  std::string::npos)
+            << code;
+    }
+}
+
+}  // namespace
+}  // namespace brennik

@@ -34,21 +34,30 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     const std::string deadLibzip = "DOCS/.report" + kDot + "doc.ZIP.999999998.tmp.AbC123";
     const std::string deadPart = "DOCS/.letter.doc.999999997.part";
     const std::string running = "DOCS/.letter.doc.1.part";
-    for (const std::string& path : {dead, deadLibzip, deadPart, running}) {
+    const std::string deadArchive = "DOCS/.pkzip25-999999994.tmp";
+    const std::string deadPlain = "DOCS/.pkzip25-999999993.part";
+    const std::string runningPlain = "DOCS/.pkzip25-1.part";
+    writeTextFile(system.onC("DOCS/.pkzip25-notes.tmp"), "the user's");
+    for (const std::string& path : {dead, deadLibzip, deadPart, running, deadArchive, deadPlain,
+                                    runningPlain}) {
         writeTextFile(system.onC(path), "temporary");
     }
 
     Leftovers found = FindLeftovers(services, {"C:\\DOCS\\"});
     EXPECT_EQ(found.archives, (std::vector<std::string>{"C:\\DOCS\\letter.ZIP",
                                                         "C:\\DOCS\\report" + kDot + "doc.ZIP"}));
-    EXPECT_EQ(found.removedTemporaries, 3);
+    EXPECT_EQ(found.removedTemporaries, 5);
+    EXPECT_FALSE(pathExists(system.onC(deadArchive)));
+    EXPECT_FALSE(pathExists(system.onC(deadPlain)));
+    EXPECT_TRUE(pathExists(system.onC(runningPlain)));
     EXPECT_FALSE(pathExists(system.onC(dead)));
     EXPECT_FALSE(pathExists(system.onC(deadLibzip)));
     EXPECT_FALSE(pathExists(system.onC(deadPart)));
     EXPECT_TRUE(pathExists(system.onC(running)));
     for (const char* kept :
          {"DOCS/report.doc", "DOCS/notes.ZIP", "DOCS/holiday.zip", "DOCS/.profile.tmp",
-          "DOCS/letter.ZIP", "DOCS/.editor.999999996.tmp", "DOCS/.holiday.jpg.999999995.part"}) {
+          "DOCS/letter.ZIP", "DOCS/.editor.999999996.tmp", "DOCS/.holiday.jpg.999999995.part",
+          "DOCS/.pkzip25-notes.tmp"}) {
         EXPECT_TRUE(pathExists(system.onC(kept))) << kept;
     }
     EXPECT_EQ(RecordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
