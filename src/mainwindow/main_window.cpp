@@ -77,6 +77,7 @@ void MainWindow::buildControls() {
     paintBackground(safePicture_, kControlBack);
     moveInTwips(safePicture_, 360, 120);
     safePicture_->resize(safePicture_->pixmap().size());
+    archiverProgress_ = new ArchiverProgressBar(services_.windows, services_.clock, safePicture_);
 
     safeListButton_ = panelButton(this, "OpenLeft", 555);
     markSafeListOpen(false);

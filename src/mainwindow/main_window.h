@@ -18,6 +18,7 @@
 #include "platform/qt/file_box.h"
 #include "platform/qt/folder_box.h"
 #include "platform/qt/press_list_box.h"
+#include "mainwindow/archiver_progress_bar.h"
 #include "safe/archiver_runner.h"
 #include "safe/forms/password_dialog.h"
 #include "safe/pick.h"
@@ -146,6 +147,7 @@ class MainWindow : public QWidget {
     PasswordDialog password_;
 
     SafePicture* safePicture_;
+    ArchiverProgressBar* archiverProgress_;
     QPushButton* safeListButton_;
     QPushButton* browserButton_;
     PressListBox* safeList_;

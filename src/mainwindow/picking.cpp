@@ -85,7 +85,9 @@ void MainWindow::unlockDropped() {
 
 void MainWindow::runOperation(void (*operation)(SafeContext&)) {
     operationRunning_ = true;
+    archiverProgress_->begin();
     operation(safeContext_);
+    archiverProgress_->end();
     operationRunning_ = false;
     if (endAfterOperation_) endSession();
 }

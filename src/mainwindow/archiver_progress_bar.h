@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QProgressBar>
+#include <QTimer>
+
+#include "platform/clock.h"
+#include "platform/window_registry.h"
+
+namespace brennik {
+
+// A thin bar over the safe picture that shows how far the archiver has come, once a lock or
+// unlock has lasted more than a second and the archiver tells.
+class ArchiverProgressBar final : public QProgressBar {
+  public:
+    ArchiverProgressBar(WindowRegistry& windows, Clock& clock, QWidget* picture);
+
+    // A lock or unlock starts or has ended.
+    void begin();
+    void end();
+
+  private:
+    void refresh();
+
+    WindowRegistry& windows_;
+    Clock& clock_;
+    QTimer poll_;
+    std::int64_t began_ = 0;
+};
+
+}  // namespace brennik

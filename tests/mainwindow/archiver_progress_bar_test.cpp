@@ -1,0 +1,60 @@
+#include "mainwindow/archiver_progress_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "support/fake_services.h"
+
+namespace brennik {
+namespace {
+
+// Lets the event loop run, timers and all, for a while.
+void runEvents(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The bar waits a second, then follows what the archiver publishes, and goes with the run.
+TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
+    testing::FakeServices fake;
+    QWidget window;
+    QWidget picture(&window);
+    picture.setGeometry(24, 8, 300, 200);
+    ArchiverProgressBar bar(fake.windows, fake.clock, &picture);
+    window.show();
+
+    auto archiver = fake.windows.hold("pkzip25");
+    ASSERT_NE(archiver, nullptr);
+    archiver->publishProgress(30, 120);
+    bar.begin();
+    runEvents(250);
+    EXPECT_FALSE(bar.isVisible()) << "shown before a second had passed";
+
+    fake.clock.sleep(1000);
+    runEvents(250);
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.value(), 250);
+    EXPECT_TRUE(picture.geometry().contains(bar.geometry()));
+    archiver->publishProgress(90, 120);
+    runEvents(250);
+    EXPECT_EQ(bar.value(), 750);
+
+    bar.end();
+    EXPECT_FALSE(bar.isVisible());
+    // A window without progress shows none.
+    archiver.reset();
+    auto silent = fake.windows.hold("pkzip25");
+    bar.begin();
+    fake.clock.sleep(2000);
+    runEvents(250);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_TRUE(fake.windows.exists("PKZIP25"));
+    bar.end();
+}
+
+}  // namespace
+}  // namespace brennik
