@@ -27,6 +27,8 @@ class PendingFile {
     ArchiverOutcome append(const void* data, std::size_t size);
     ArchiverOutcome writeAt(const void* data, std::size_t size, std::uint64_t offset);
     bool readAt(std::uint64_t offset, void* data, std::size_t size) const;
+    // Has the system start writing what was written there to the disk, without waiting.
+    void startWriteBack(std::uint64_t offset, std::size_t size);
     std::uint64_t size() const { return size_; }
     // Sets the permission bits and the modification time, and flushes the file to the disk.
     ArchiverOutcome finish(mode_t mode, std::optional<std::int64_t> modified);

@@ -118,6 +118,11 @@ bool PendingFile::readAt(std::uint64_t offset, void* data, std::size_t size) con
     return true;
 }
 
+void PendingFile::startWriteBack(std::uint64_t offset, std::size_t size) {
+    ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+}
+
 ArchiverOutcome PendingFile::finish(mode_t mode, std::optional<std::int64_t> modified) {
     if (::fchmod(fd_, mode) != 0) return outcomeFromErrno(errno, "cannot write", target());
     if (modified) {

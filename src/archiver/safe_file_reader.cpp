@@ -116,7 +116,7 @@ class Unpacker {
         if (!deriveAesKeys(password_, head.data(), strength, keys_)) {
             return {ArchiverStatus::Failed, "no key could be made for " + archivePath_};
         }
-        if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + saltSize)) {
+        if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + static_cast<std::ptrdiff_t>(saltSize))) {
             return wrongPassword();
         }
         cipherStart_ = parsed_.dataOffset + head.size();

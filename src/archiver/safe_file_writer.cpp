@@ -5,8 +5,10 @@
 #include <array>
 #include <deque>
 #include <future>
+#include <thread>
 #include <vector>
 
+#include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/pending_file.h"
 #include "archiver/safe_file_codec.h"
@@ -34,6 +36,7 @@ struct Piece {
     Digest digest{};
     bool last = false;
     bool ok = true;
+    bool enciphered = false;
 };
 
 // What the check after writing needs of each piece.
@@ -50,13 +53,20 @@ Digest digestOf(const unsigned char* data, std::size_t size) {
     return digest.finish();
 }
 
-Piece preparePiece(Piece piece, bool deflating, PieceDeflater& deflater) {
+// Takes a piece's digest and deflates it; a stored piece, whose place in the stream is known
+// from the start, is enciphered here too.
+Piece preparePiece(Piece piece, bool deflating, std::uint64_t storedOffset, const AesKeys& keys,
+                   PieceDeflater& deflater) {
     piece.plainSize = piece.data.size();
     piece.digest = digestOf(piece.data.data(), piece.data.size());
     if (deflating) {
         std::vector<unsigned char> deflated;
         piece.ok = deflater.deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
         piece.data = std::move(deflated);
+    } else {
+        AesCounterCipher cipher(keys);
+        piece.ok = cipher.apply(piece.data.data(), piece.data.size(), storedOffset);
+        piece.enciphered = true;
     }
     return piece;
 }
@@ -78,11 +88,9 @@ class ArchiveFileReader final : public zip::ArchiveReader {
     const PendingFile& file_;
 };
 
-// Deciphers one stored piece and compares its plain text with the source's.
-bool checkPiece(std::vector<unsigned char> stored, const PieceRecord& record,
-                std::uint64_t streamOffset, bool deflated, const AesKeys& keys) {
-    AesCounterCipher cipher(keys);
-    if (!cipher.apply(stored.data(), stored.size(), streamOffset)) return false;
+// Whether deciphered stored bytes are the plain text that the record describes.
+bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record,
+                   bool deflated) {
     if (!deflated) {
         return stored.size() == record.plainSize &&
                digestOf(stored.data(), stored.size()) == record.digest;
@@ -98,6 +106,34 @@ bool checkPiece(std::vector<unsigned char> stored, const PieceRecord& record,
     return step == expected && digest.size() == record.plainSize &&
            digest.finish() == record.digest;
 }
+
+// The result of checking one piece as written: whether its plain text is the source's, and
+// the enciphered bytes read, for the authentication code.
+struct CheckedPiece {
+    bool same = false;
+    std::vector<unsigned char> enciphered;
+};
+
+// Reads one piece back, deciphers it and compares its plain text with the source's.
+CheckedPiece checkPiece(const PendingFile& archive, std::uint64_t fileOffset,
+                        const PieceRecord& record, std::uint64_t streamOffset, bool deflated,
+                        const AesKeys& keys) {
+    CheckedPiece checked;
+    checked.enciphered.resize(record.storedSize);
+    if (!archive.readAt(fileOffset, checked.enciphered.data(), checked.enciphered.size())) {
+        return checked;
+    }
+    std::vector<unsigned char> stored(checked.enciphered);
+    AesCounterCipher cipher(keys);
+    if (!cipher.apply(stored.data(), stored.size(), streamOffset)) return checked;
+    checked.same = matchesRecord(stored, record, deflated);
+    return checked;
+}
+// Bytes on their way to their place in the archive.
+struct Placed {
+    std::vector<unsigned char> data;
+    std::uint64_t offset = 0;
+};
 
 class Packer {
   public:
@@ -118,8 +154,7 @@ class Packer {
         if (outcome.ok()) outcome = packPieces();
         if (outcome.ok()) outcome = source_.checkUnchanged(plainBytes_);
         if (outcome.ok()) outcome = end();
-        if (outcome.ok()) outcome = archive_.finish(0600, std::nullopt);
-        if (outcome.ok()) outcome = check();
+        if (outcome.ok()) outcome = flushAndCheck();
         if (outcome.ok()) outcome = archive_.commit();
         return outcome;
     }
@@ -174,12 +209,31 @@ class Packer {
 
     std::future<Piece> submit(Piece piece) {
         bool deflating = deflating_;
-        return pool_.submit([piece = std::move(piece), deflating]() mutable {
-            return preparePiece(std::move(piece), deflating, threadDeflater());
+        std::uint64_t storedOffset = submittedBytes_;
+        submittedBytes_ += piece.data.size();
+        return pool_.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
+            return preparePiece(std::move(piece), deflating, storedOffset, keys_,
+                                threadDeflater());
         });
     }
 
+    // Writes what store() hands over, on its own thread, and has the system start putting it
+    // on the disk at once, so that the flush at the end has little left to wait for.
+    void writeAll(BoundedQueue<Placed>& queue) {
+        while (auto placed = queue.pop()) {
+            written_ = archive_.writeAt(placed->data.data(), placed->data.size(), placed->offset);
+            if (!written_.ok()) {
+                queue.abandon();
+                return;
+            }
+            archive_.startWriteBack(placed->offset, placed->data.size());
+        }
+    }
+
     ArchiverOutcome packPieces() {
+        BoundedQueue<Placed> toWrite(kPiecesInFlight / 2);
+        std::thread writer([&] { writeAll(toWrite); });
+        writeQueue_ = &toWrite;
         Piece next;
         ArchiverOutcome outcome = readPiece(next);
         std::deque<std::future<Piece>> inFlight;
@@ -208,6 +262,10 @@ class Packer {
             if (last) break;
         }
         for (auto& pending : inFlight) pending.wait();
+        toWrite.end();
+        writer.join();
+        writeQueue_ = nullptr;
+        if (outcome.ok()) outcome = written_;
         return outcome;
     }
 
@@ -219,27 +277,26 @@ class Packer {
         deflating_ = ok && !piece.data.empty() && deflated.size() * 100 < piece.data.size() * 97;
         entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
         piece.plainSize = piece.data.size();
+        submittedBytes_ = piece.plainSize;
         piece.digest = digestOf(piece.data.data(), piece.data.size());
         if (deflating_) piece.data = std::move(deflated);
         return store(std::move(piece));
     }
 
     ArchiverOutcome store(Piece piece) {
-        if (!piece.ok) {
-            return {ArchiverStatus::Failed, "the file could not be deflated"};
-        }
-        if (!cipher_->apply(piece.data.data(), piece.data.size(), cipherBytes_)) {
+        if (!piece.ok) return {ArchiverStatus::Failed, "the file could not be packed"};
+        if (!piece.enciphered &&
+            !cipher_->apply(piece.data.data(), piece.data.size(), cipherBytes_)) {
             return {ArchiverStatus::Failed, "the file could not be enciphered"};
         }
         authenticator_->update(piece.data.data(), piece.data.size());
-        ArchiverOutcome outcome =
-            archive_.writeAt(piece.data.data(), piece.data.size(), cipherStart_ + cipherBytes_);
-        if (!outcome.ok()) return outcome;
-        cipherBytes_ += piece.data.size();
         pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
+        std::uint64_t offset = cipherStart_ + cipherBytes_;
+        cipherBytes_ += piece.data.size();
         packedBytes_ += piece.plainSize;
+        if (!writeQueue_->push({std::move(piece.data), offset})) return written_;
         if (progress_) progress_(packedBytes_, 2 * source_.size());
-        return outcome;
+        return ArchiverOutcome::success();
     }
 
     ArchiverOutcome end() {
@@ -261,8 +318,18 @@ class Packer {
         return archive_.append(directory.data(), directory.size());
     }
 
+    // The flush to the disk and the check run side by side; the archive counts when both
+    // succeeded.
+    ArchiverOutcome flushAndCheck() {
+        ArchiverOutcome flushed;
+        std::thread flusher([&] { flushed = archive_.finish(0600, std::nullopt); });
+        ArchiverOutcome checked = check();
+        flusher.join();
+        return flushed.ok() ? checked : flushed;
+    }
+
     // Reads the archive back as the reader will, deciphers every piece and compares it with
-    // the source's.
+    // the source's, and computes the authentication code anew over what was read.
     ArchiverOutcome check() {
         ArchiveFileReader reader(archive_);
         zip::ParsedEntry parsed;
@@ -276,35 +343,32 @@ class Packer {
         std::vector<unsigned char> head(salt_.size() + kAesVerifierSize);
         if (!archive_.readAt(parsed.dataOffset, head.data(), head.size()) ||
             !std::equal(salt_.begin(), salt_.end(), head.begin()) ||
-            !std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + salt_.size())) {
+            !std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
             return mismatch();
         }
         AesAuthenticator authenticator(keys_);
-        std::deque<std::future<bool>> inFlight;
+        std::deque<std::future<CheckedPiece>> inFlight;
         bool same = true;
         std::uint64_t offset = 0;
         std::uint64_t checkedBytes = 0;
+        auto takeOldest = [&] {
+            CheckedPiece checked = inFlight.front().get();
+            inFlight.pop_front();
+            same = same && checked.same;
+            authenticator.update(checked.enciphered.data(), checked.enciphered.size());
+            checkedBytes = std::min(checkedBytes + kPieceSize, source_.size());
+            if (progress_) progress_(source_.size() + checkedBytes, 2 * source_.size());
+        };
         for (const PieceRecord& record : pieces_) {
-            if (!same) break;
-            std::vector<unsigned char> stored(record.storedSize);
-            if (!archive_.readAt(cipherStart_ + offset, stored.data(), stored.size())) {
-                same = false;
-                break;
-            }
-            authenticator.update(stored.data(), stored.size());
-            inFlight.push_back(pool_.submit(
-                [stored = std::move(stored), &record, offset, this]() mutable {
-                    return checkPiece(std::move(stored), record, offset, deflating_, keys_);
-                }));
+            inFlight.push_back(pool_.submit([&record, offset, this] {
+                return checkPiece(archive_, cipherStart_ + offset, record, offset, deflating_,
+                                  keys_);
+            }));
             offset += record.storedSize;
-            while (same && inFlight.size() >= kPiecesInFlight) {
-                same = inFlight.front().get();
-                inFlight.pop_front();
-                checkedBytes += kPieceSize;
-                if (progress_) progress_(source_.size() + std::min(checkedBytes, source_.size()), 2 * source_.size());
-            }
+            while (same && inFlight.size() >= kPiecesInFlight) takeOldest();
+            if (!same) break;
         }
-        for (auto& pending : inFlight) same = pending.get() && same;
+        while (!inFlight.empty()) takeOldest();
         std::array<unsigned char, kAesAuthenticationSize> stored{};
         auto code = authenticator.finish();
         if (!same || !code || *code != code_ ||
@@ -312,7 +376,6 @@ class Packer {
             stored != code_) {
             return mismatch();
         }
-        if (progress_) progress_(2 * source_.size(), 2 * source_.size());
         return ArchiverOutcome::success();
     }
 
@@ -336,8 +399,11 @@ class Packer {
     std::unique_ptr<AesCounterCipher> cipher_;
     std::unique_ptr<AesAuthenticator> authenticator_;
     std::array<unsigned char, kAesAuthenticationSize> code_{};
+    BoundedQueue<Placed>* writeQueue_ = nullptr;
+    ArchiverOutcome written_;
     std::uint64_t cipherStart_ = 0;
     std::uint64_t cipherBytes_ = 0;
+    std::uint64_t submittedBytes_ = 0;
     std::uint64_t plainBytes_ = 0;
     std::uint64_t packedBytes_ = 0;
     std::vector<PieceRecord> pieces_;

@@ -27,6 +27,20 @@ const EVP_CIPHER* cipherFor(std::uint8_t strength) {
     }
 }
 
+// data ^= key, eight bytes at a time where it can.
+void xorInto(unsigned char* data, const unsigned char* key, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::memcpy(&a, data + i, 8);
+        std::memcpy(&b, key + i, 8);
+        a ^= b;
+        std::memcpy(data + i, &a, 8);
+    }
+    for (; i < size; ++i) data[i] ^= key[i];
+}
+
 }  // namespace
 
 std::size_t aesSaltSize(std::uint8_t strength) { return 4 + 4 * std::size_t{strength}; }
@@ -99,7 +113,7 @@ bool AesCounterCipher::apply(unsigned char* data, std::size_t size, std::uint64_
         }
         std::size_t piece = std::min(size, blocks * kBlock - skip);
         const unsigned char* key = state_->stream + skip;
-        for (std::size_t i = 0; i < piece; ++i) data[i] ^= key[i];
+        xorInto(data, key, piece);
         data += piece;
         size -= piece;
         block += blocks;

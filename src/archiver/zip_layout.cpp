@@ -278,7 +278,8 @@ std::string entryProblem(const EntryRecord& entry) {
 
 bool isPlainFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name) {
+    for (char letter : name) {
+        auto c = static_cast<unsigned char>(letter);
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
     }
     return true;
@@ -318,7 +319,7 @@ std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centr
     bool bigOffset = entry.localOffset >= kNoRoom32;
     if (bigPlain || bigStored || bigOffset) {
         extra.u16(kExtraZip64);
-        extra.u16(8 * (int{bigPlain} + int{bigStored} + int{bigOffset}));
+        extra.u16(8u * (unsigned{bigPlain} + unsigned{bigStored} + unsigned{bigOffset}));
         if (bigPlain) extra.u64(entry.plainSize);
         if (bigStored) extra.u64(entry.storedSize);
         if (bigOffset) extra.u64(entry.localOffset);
