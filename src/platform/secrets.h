@@ -12,4 +12,16 @@ void keepSecretsInProcess();
 // Overwrites a secret's characters before its memory is given back.
 void wipe(std::string& secret);
 
+// Wipes a secret when the scope it was made in ends, whichever way it ends.
+class WipedAtScopeEnd {
+  public:
+    explicit WipedAtScopeEnd(std::string& secret) : secret_(secret) {}
+    ~WipedAtScopeEnd() { wipe(secret_); }
+    WipedAtScopeEnd(const WipedAtScopeEnd&) = delete;
+    WipedAtScopeEnd& operator=(const WipedAtScopeEnd&) = delete;
+
+  private:
+    std::string& secret_;
+};
+
 }  // namespace brennik

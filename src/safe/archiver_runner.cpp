@@ -1,5 +1,7 @@
 #include "safe/archiver_runner.h"
 
+#include "platform/secrets.h"
+
 namespace brennik {
 
 namespace {
@@ -26,6 +28,7 @@ std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
     // A password pasted into the dialog is not translated and may hold blanks or quotes: it is
     // quoted then, so that it stays one argument and cannot add arguments of its own.
     std::string passwordArgument = quoteArgument("-PASSWORD=" + password);
+    WipedAtScopeEnd argumentWiped(passwordArgument);
     if (kind == ArchiverKind::Extract) {
         return "PKZip25.exe -extract " + passwordArgument + " " + quoteArgument(archive, true);
     }
@@ -51,8 +54,10 @@ std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
 bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
                                    const std::string& archive, const std::string& file) {
     auto length = services_.files.programLength(state_.AppFolder + "pkzip25.exe");
-    std::string line =
-        ArchiverCommandLine(kind, password + suffixFor(length.ok(), length.value), archive, file);
+    std::string fullPassword = password + suffixFor(length.ok(), length.value);
+    WipedAtScopeEnd fullPasswordWiped(fullPassword);
+    std::string line = ArchiverCommandLine(kind, fullPassword, archive, file);
+    WipedAtScopeEnd lineWiped(line);
     bool started = !failed(services_.processes.start(line));
     return length.ok() && started;
 }

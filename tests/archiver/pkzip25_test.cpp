@@ -282,7 +282,8 @@ TEST_F(Pkzip25Test, FileWrittenDuringTheAddGivesNoArchive) {
 // Names as long as the file system allows work, and temporaries that an ended run left are
 // removed while a running one's stay.
 TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
-    const std::string stem(240, 'n');
+    // The archive's name, the stem with "\xC2\xB7txt.ZIP", is 255 bytes long.
+    const std::string stem(246, 'n');
     writeTextFile(doc(stem + ".txt"), "a long name");
     pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);

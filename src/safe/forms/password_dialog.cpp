@@ -1,12 +1,14 @@
 #include "safe/forms/password_dialog.h"
 
+#include "platform/secrets.h"
+
 namespace brennik {
 
 PasswordDialog::PasswordDialog(AppState& state, ProgramServices& services,
                                const QWidget& mainWindow)
     : state_(state), services_(services), mainWindow_(mainWindow) {}
 
-PasswordDialog::~PasswordDialog() { state_.Password.clear(); }
+PasswordDialog::~PasswordDialog() { wipe(state_.Password); }
 
 void PasswordDialog::load(Pick pick) {
     if (form_) return;

@@ -8,6 +8,7 @@
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/text_fit.h"
 #include "platform/qt/twips.h"
+#include "platform/secrets.h"
 
 namespace brennik {
 
@@ -135,7 +136,7 @@ void PasswordForm::load(Pick pick) {
     setStayOnTop(this, true);
     raise();
     activateWindow();
-    state_.Password.clear();
+    wipe(state_.Password);
     verifyBox_->setValue(VerifyOnLoad(pick, services_.settings));
     if (pick == Pick::PlainFile) verifyBox_->setEnabled(false);
     passwordEdit_->setFocus();
@@ -184,7 +185,8 @@ void PasswordForm::takeTheKeyboard() {
 
 void PasswordForm::SubmitPassword() {
     AppState& s = state_;
-    const std::string box = passwordEdit_->text().toStdString();
+    std::string box = passwordEdit_->text().toStdString();
+    WipedAtScopeEnd boxWiped(box);
     if (box.empty() && s.Password.empty()) {
         services_.messages.show(
             "Enter a password of 8 or less\rletters and/or numbers and\rClick Done. You may "
@@ -196,7 +198,7 @@ void PasswordForm::SubmitPassword() {
     if (!s.Password.empty()) {
         if (verifyBox_->value() == Verify::On && s.Password != box) {
             services_.messages.show("Passwords do not Match!", MessageExclamation, mainCaption());
-            s.Password.clear();
+            wipe(s.Password);
             askAgain(kEnterAgainPrompt);
             return;
         }
