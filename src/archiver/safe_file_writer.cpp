@@ -11,6 +11,7 @@
 #include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/pending_file.h"
+#include "archiver/piece_buffers.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/source_file.h"
 #include "archiver/stream_digest.h"
@@ -56,12 +57,13 @@ Digest digestOf(const unsigned char* data, std::size_t size) {
 // Takes a piece's digest and deflates it; a stored piece, whose place in the stream is known
 // from the start, is enciphered here too.
 Piece preparePiece(Piece piece, bool deflating, std::uint64_t storedOffset, const AesKeys& keys,
-                   PieceDeflater& deflater) {
+                   PieceDeflater& deflater, PieceBuffers& buffers) {
     piece.plainSize = piece.data.size();
     piece.digest = digestOf(piece.data.data(), piece.data.size());
     if (deflating) {
-        std::vector<unsigned char> deflated;
+        std::vector<unsigned char> deflated = buffers.take();
         piece.ok = deflater.deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
+        buffers.give(std::move(piece.data));
         piece.data = std::move(deflated);
     } else {
         AesCounterCipher cipher(keys);
@@ -107,27 +109,12 @@ bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& 
            digest.finish() == record.digest;
 }
 
-// The result of checking one piece as written: whether its plain text is the source's, and
-// the enciphered bytes read, for the authentication code.
-struct CheckedPiece {
-    bool same = false;
-    std::vector<unsigned char> enciphered;
-};
-
-// Reads one piece back, deciphers it and compares its plain text with the source's.
-CheckedPiece checkPiece(const PendingFile& archive, std::uint64_t fileOffset,
-                        const PieceRecord& record, std::uint64_t streamOffset, bool deflated,
-                        const AesKeys& keys) {
-    CheckedPiece checked;
-    checked.enciphered.resize(record.storedSize);
-    if (!archive.readAt(fileOffset, checked.enciphered.data(), checked.enciphered.size())) {
-        return checked;
-    }
-    std::vector<unsigned char> stored(checked.enciphered);
+// Deciphers one piece as read back and compares its plain text with the source's.
+bool checkPiece(std::vector<unsigned char>& stored, const PieceRecord& record,
+                std::uint64_t streamOffset, bool deflated, const AesKeys& keys) {
     AesCounterCipher cipher(keys);
-    if (!cipher.apply(stored.data(), stored.size(), streamOffset)) return checked;
-    checked.same = matchesRecord(stored, record, deflated);
-    return checked;
+    return cipher.apply(stored.data(), stored.size(), streamOffset) &&
+           matchesRecord(stored, record, deflated);
 }
 // Bytes on their way to their place in the archive.
 struct Placed {
@@ -199,6 +186,7 @@ class Packer {
     // The next piece of the source; the last one is the first that reaches its end.
     ArchiverOutcome readPiece(Piece& piece) {
         ArchiverOutcome outcome;
+        piece.data = buffers_.take();
         piece.data.resize(kPieceSize);
         long long n = source_.read(piece.data.data(), kPieceSize, outcome);
         if (n < 0) return outcome;
@@ -213,7 +201,7 @@ class Packer {
         submittedBytes_ += piece.data.size();
         return pool_.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
             return preparePiece(std::move(piece), deflating, storedOffset, keys_,
-                                threadDeflater());
+                                threadDeflater(), buffers_);
         });
     }
 
@@ -227,6 +215,7 @@ class Packer {
                 return;
             }
             archive_.startWriteBack(placed->offset, placed->data.size());
+            buffers_.give(std::move(placed->data));
         }
     }
 
@@ -271,7 +260,7 @@ class Packer {
 
     // The first piece tells whether the data shrinks at all; if not, the entry is stored.
     ArchiverOutcome storeFirst(Piece piece) {
-        std::vector<unsigned char> deflated;
+        std::vector<unsigned char> deflated = buffers_.take();
         bool ok = threadDeflater().deflate(piece.data.data(), piece.data.size(), piece.last,
                                            deflated);
         deflating_ = ok && !piece.data.empty() && deflated.size() * 100 < piece.data.size() * 97;
@@ -279,7 +268,8 @@ class Packer {
         piece.plainSize = piece.data.size();
         submittedBytes_ = piece.plainSize;
         piece.digest = digestOf(piece.data.data(), piece.data.size());
-        if (deflating_) piece.data = std::move(deflated);
+        if (deflating_) std::swap(piece.data, deflated);
+        buffers_.give(std::move(deflated));
         return store(std::move(piece));
     }
 
@@ -346,23 +336,30 @@ class Packer {
             !std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
             return mismatch();
         }
+        // This thread reads and authenticates in order; the workers decipher and compare.
         AesAuthenticator authenticator(keys_);
-        std::deque<std::future<CheckedPiece>> inFlight;
+        std::deque<std::future<bool>> inFlight;
         bool same = true;
         std::uint64_t offset = 0;
         std::uint64_t checkedBytes = 0;
         auto takeOldest = [&] {
-            CheckedPiece checked = inFlight.front().get();
+            same = inFlight.front().get() && same;
             inFlight.pop_front();
-            same = same && checked.same;
-            authenticator.update(checked.enciphered.data(), checked.enciphered.size());
             checkedBytes = std::min(checkedBytes + kPieceSize, source_.size());
             if (progress_) progress_(source_.size() + checkedBytes, 2 * source_.size());
         };
         for (const PieceRecord& record : pieces_) {
-            inFlight.push_back(pool_.submit([&record, offset, this] {
-                return checkPiece(archive_, cipherStart_ + offset, record, offset, deflating_,
-                                  keys_);
+            std::vector<unsigned char> stored = buffers_.take();
+            stored.resize(record.storedSize);
+            if (!archive_.readAt(cipherStart_ + offset, stored.data(), stored.size())) {
+                same = false;
+                break;
+            }
+            authenticator.update(stored.data(), stored.size());
+            inFlight.push_back(pool_.submit([stored = std::move(stored), &record, offset, this]() mutable {
+                bool matches = checkPiece(stored, record, offset, deflating_, keys_);
+                buffers_.give(std::move(stored));
+                return matches;
             }));
             offset += record.storedSize;
             while (same && inFlight.size() >= kPiecesInFlight) takeOldest();
@@ -389,6 +386,7 @@ class Packer {
     std::string archivePath_;
     const std::string& password_;
     const ProgressSink& progress_;
+    PieceBuffers buffers_;
     WorkerPool pool_;
 
     zip::EntryRecord entry_;

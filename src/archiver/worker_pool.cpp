@@ -26,7 +26,7 @@ WorkerPool::~WorkerPool() {
 
 unsigned WorkerPool::threadsForThisMachine() {
     unsigned cores = std::thread::hardware_concurrency();
-    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostThreads);
+    return std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostThreads);
 }
 
 void WorkerPool::work() {

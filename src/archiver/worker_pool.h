@@ -31,7 +31,8 @@ class WorkerPool {
         return result;
     }
 
-    // Threads for jobs, leaving one core to the thread that hands them out; at least one.
+    // Threads for jobs, leaving a core each to the thread that hands them out and the one
+    // that writes or flushes; at least one.
     static unsigned threadsForThisMachine();
 
   private:
