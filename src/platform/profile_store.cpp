@@ -207,6 +207,12 @@ std::string_view ProfileStore::textOf(const Line& line) const {
     return std::string_view(content_).substr(line.offset, line.length);
 }
 
+std::string_view ProfileStore::keyOf(const Line& line) const {
+    std::string_view key;
+    keyOfLine(textOf(line), key);
+    return key;
+}
+
 void ProfileStore::setText(Line& line, std::string text) {
     if (line.edited < 0) {
         line.edited = static_cast<std::int32_t>(edits_.size());
@@ -227,8 +233,13 @@ void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
     std::string_view key;
     if (!keyOfLine(textOf(line), key) || key.empty()) return;
     line.isKey = true;
-    section.keys.try_emplace(lowered(key), lineIndex);
+    section.keys.add(key, lineIndex, [&](std::size_t at) { return keyOf(section.lines[at]); });
     if (lineIndex > section.lastKeyLine) section.lastKeyLine = lineIndex;
+}
+
+std::optional<std::size_t> ProfileStore::lineOfKey(const Section& section,
+                                                   std::string_view key) const {
+    return section.keys.find(key, [&](std::size_t at) { return keyOf(section.lines[at]); });
 }
 
 const ProfileStore::Section* ProfileStore::findSection(std::string_view name) const {
@@ -238,9 +249,9 @@ const ProfileStore::Section* ProfileStore::findSection(std::string_view name) co
 
 std::string ProfileStore::valueIn(const Section& section, std::string_view key,
                                   std::size_t bufferSize) const {
-    auto found = section.keys.find(lowered(trimmedItem(key)));
-    if (found == section.keys.end()) return "";
-    std::string_view value = valueOfLine(textOf(section.lines[found->second]));
+    auto found = lineOfKey(section, trimmedItem(key));
+    if (!found) return "";
+    std::string_view value = valueOfLine(textOf(section.lines[*found]));
     return std::string(firstCharacters(value, bufferSize == 0 ? 0 : bufferSize - 1));
 }
 
@@ -284,8 +295,8 @@ ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
         return ErrorNumber::PermissionDenied;
     }
     auto lineOf = [this](const Section& s, const std::string& key) -> std::ptrdiff_t {
-        auto found = s.keys.find(lowered(trimmedItem(key)));
-        return found == s.keys.end() ? -1 : static_cast<std::ptrdiff_t>(found->second);
+        auto found = lineOfKey(s, trimmedItem(key));
+        return found ? static_cast<std::ptrdiff_t>(*found) : -1;
     };
     const Section* found = findSection(section);
     std::ptrdiff_t target = found ? lineOf(*found, keyOf(from)) : -1;
@@ -333,19 +344,14 @@ ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
     std::string_view cleanKey = trimmedItem(key);
     Section& s = sectionFor(trimmedItem(section));
     std::string text = std::string(cleanKey) + "=" + std::string(trimmedItem(value));
-    auto found = s.keys.find(lowered(cleanKey));
-    if (found != s.keys.end()) {
-        setText(s.lines[found->second], std::move(text));
+    if (auto found = lineOfKey(s, cleanKey)) {
+        setText(s.lines[*found], std::move(text));
     } else {
         std::size_t at = s.keys.empty() ? 1 : s.lastKeyLine + 1;
         Line added = newLine(std::move(text), true);
         s.lines.insert(s.lines.begin() + static_cast<long>(at), added);
-        if (at + 1 < s.lines.size()) {
-            for (auto& entry : s.keys) {
-                if (entry.second >= at) ++entry.second;
-            }
-        }
-        s.keys.emplace(lowered(cleanKey), at);
+        if (at + 1 < s.lines.size()) s.keys.shiftFrom(at);
+        s.keys.add(cleanKey, at, [&](std::size_t line) { return keyOf(s.lines[line]); });
         s.lastKeyLine = at;
     }
     dirty_ = true;

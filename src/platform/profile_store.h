@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/key_index.h"
 #include <vector>
 
 #include "platform/file_system.h"
@@ -75,7 +77,7 @@ class ProfileStore {
     };
     struct Section {
         std::vector<Line> lines;  // lines[0] is the "[NAME]" line, except in the preamble
-        std::unordered_map<std::string, std::size_t> keys;  // lower-case key -> line
+        KeyIndex keys;
         std::size_t lastKeyLine = 0;
     };
     struct Signature {
@@ -93,9 +95,11 @@ class ProfileStore {
     void refresh();
     void parse(std::string content);
     std::string_view textOf(const Line& line) const;
+    std::string_view keyOf(const Line& line) const;
     void setText(Line& line, std::string text);
     Line newLine(std::string text, bool isKey);
     void indexKey(Section& section, std::size_t lineIndex);
+    std::optional<std::size_t> lineOfKey(const Section& section, std::string_view key) const;
     Section& sectionFor(std::string_view name);
     std::string serialize() const;
     ErrorNumber save();
