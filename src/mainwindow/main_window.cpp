@@ -90,7 +90,7 @@ void MainWindow::buildControls() {
     safeList_->setObjectName("List1");
     paintBackground(safeList_, kControlBack);
     placeInTwips(safeList_, 6240, 120, 1455, 2400);
-    safeList_->addItem(kSafeListHeading);
+    safeList_->addEntry(kSafeListHeading);
     safeList_->hide();
 
     fileList_ = new FileBox(services_.files, this);

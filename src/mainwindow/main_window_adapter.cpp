@@ -15,12 +15,13 @@ void MainWindowAdapter::setCaption(const std::string& caption) {
 int MainWindowAdapter::safeListCount() const { return window_.safeList_->count(); }
 
 void MainWindowAdapter::appendSafeListEntry(const std::string& name) {
-    window_.safeList_->addItem(QString::fromStdString(name));
+    window_.safeList_->addEntry(name);
 }
 
 void MainWindowAdapter::removeSafeListEntry(int position) {
-    if (position > 0 && position < window_.safeList_->count())
-        delete window_.safeList_->takeItem(position);
+    if (position > 0 && position < window_.safeList_->count()) {
+        window_.safeList_->removeEntry(position);
+    }
 }
 
 void MainWindowAdapter::refreshFileList() { window_.fileList_->refresh(); }

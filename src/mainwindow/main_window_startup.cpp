@@ -54,11 +54,12 @@ bool MainWindow::load(const LaunchFacts& facts) {
 }
 
 void MainWindow::fillSafeList() {
-    QStringList entries;
     std::string lastFolder;
     std::set<std::string> seen;
+    // Filled in one pass: the heading stays first, the entries follow in key order.
+    auto entries = safeList_->batch();
     services_.settings.ReadSafeList([&](const std::string& record) {
-        entries << QString::fromStdString(NthField(record, ',', 2));
+        entries.add(NthField(record, ',', 2));
         // The folders to look in for leftovers, each once; records of a folder tend to follow
         // each other.
         std::string folder = RecordFolder(record);
@@ -66,8 +67,6 @@ void MainWindow::fillSafeList() {
         lastFolder = folder;
         if (seen.insert(lowered(folder)).second) recordFolders_.push_back(folder);
     });
-    // Filled in one pass: the heading stays first, the entries follow in key order.
-    safeList_->addItems(entries);
 }
 
 void MainWindow::loadLaterRun(const std::string& position) {

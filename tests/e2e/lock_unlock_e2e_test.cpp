@@ -53,12 +53,10 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         child<FolderBox>(*form, "Dir1")->setPath("C:\\DOCS");
     }
 
-    void dragOntoTheSafe(QAbstractScrollArea* list, const QString& entry,
-                         bool opensTheDialog = true) {
-        auto* box = static_cast<QListWidget*>(list);
-        auto found = box->findItems(entry, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << entry.toStdString();
-        QRect place = box->visualItemRect(found[0]);
+    void dragOntoTheSafe(PressListBox* box, const std::string& entry, bool opensTheDialog = true) {
+        int found = box->rowOf(entry);
+        ASSERT_GE(found, 0) << entry;
+        QRect place = box->entryPlace(found);
         QMouseEvent press(QEvent::MouseButtonPress, place.center(),
                           box->viewport()->mapToGlobal(place.center()), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
@@ -124,7 +122,7 @@ TEST_F(LockUnlockEndToEnd, LockThenUnlockGivesTheFileBackByteForByte) {
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
     EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 1);
     EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
-    EXPECT_EQ(child<FileBox>(*form, "File1")->findItems("report.doc", Qt::MatchExactly).size(), 1);
+    EXPECT_GE(child<FileBox>(*form, "File1")->rowOf("report.doc"), 0);
 }
 
 TEST_F(LockUnlockEndToEnd, WrongPasswordWarnsOnceAndTwiceEndsWithTheSafeFileInPlace) {

@@ -32,10 +32,9 @@ class PickingTest : public MainWindowTest {
         child<FileBox>(*form, "File1")->refresh();
     }
     void pressFile(const std::string& name, Qt::MouseButton button = Qt::LeftButton) {
-        auto found = child<FileBox>(*form, "File1")
-                         ->findItems(QString::fromStdString(name), Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name;
-        child<FileBox>(*form, "File1")->setCurrentItem(found[0]);
+        int found = child<FileBox>(*form, "File1")->rowOf(name);
+        ASSERT_GE(found, 0) << name;
+        child<FileBox>(*form, "File1")->setCurrentRow(found);
         form->onFilePressed(button);
     }
     // Mouse events reach a list through its viewport.
@@ -118,7 +117,7 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     start();
     form->show();
-    child<PressListBox>(*form, "List1")->addItem("a.doc");
+    child<PressListBox>(*form, "List1")->addEntry("a.doc");
     child<PressListBox>(*form, "List1")->setCurrentRow(0);
     form->onSafeListPressed();
     EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
@@ -193,7 +192,7 @@ TEST_F(PickingTest, LinksAreRefusedAtThePressAndOtherKindsAreNotListed) {
     std::filesystem::create_symlink(system.onC("DOCS/target.doc"), system.onC("DOCS/link.doc"));
     ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
     child<FileBox>(*form, "File1")->refresh();
-    EXPECT_TRUE(child<FileBox>(*form, "File1")->findItems("pipe", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(child<FileBox>(*form, "File1")->rowOf("pipe"), -1);
     pressFile("link.doc");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("is a link"), std::string::npos);

@@ -13,7 +13,7 @@ ErrorNumber FileBox::setPath(const std::string& folder) { return fill(folder); }
 
 ErrorNumber FileBox::refresh() { return fill(path_); }
 
-QStringList FileBox::sortedNames(const std::vector<std::string>& listed) {
+std::vector<std::size_t> FileBox::sortedOrder(const std::vector<std::string>& listed) {
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One collation key per name, made once: comparing keys is far cheaper than collating, and
@@ -32,20 +32,20 @@ QStringList FileBox::sortedNames(const std::vector<std::string>& listed) {
         int byKey = keys[a].compare(keys[b]);
         return byKey != 0 ? byKey < 0 : names[a] < names[b];
     });
-    QStringList sorted;
-    sorted.reserve(static_cast<qsizetype>(names.size()));
-    for (std::size_t at : order) sorted << std::move(names[at]);
-    return sorted;
+    return order;
 }
 
 ErrorNumber FileBox::fill(const std::string& folder) {
     auto listed = files_.listFiles(folder);
     if (!listed.ok()) return listed.error;
-    QStringList names = sortedNames(listed.value);
+    std::vector<std::size_t> order = sortedOrder(listed.value);
     bool anotherFolder = folder != path_;
     path_ = folder;
-    clear();
-    addItems(names);
+    clearEntries();
+    {
+        auto entries = batch();
+        for (std::size_t at : order) entries.add(listed.value[at]);
+    }
     // Another folder starts at its top, whatever the last one was scrolled to.
     if (anotherFolder) scrollToTop();
     return ErrorNumber::None;

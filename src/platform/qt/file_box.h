@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QStringList>
-
 #include <string>
 #include <vector>
 
@@ -23,8 +21,9 @@ class FileBox : public PressListBox {
     // Reads the folder anew.
     ErrorNumber refresh();
 
-    // Names in the box's order: without regard to case, as the desktop's language collates them.
-    static QStringList sortedNames(const std::vector<std::string>& listed);
+    // The order of names in the box: without regard to case, as the desktop's language
+    // collates them.
+    static std::vector<std::size_t> sortedOrder(const std::vector<std::string>& listed);
 
   private:
     ErrorNumber fill(const std::string& folder);

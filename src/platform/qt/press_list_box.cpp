@@ -4,21 +4,40 @@
 
 namespace brennik {
 
-PressListBox::PressListBox(QWidget* parent) : QListWidget(parent) {
+PressListBox::PressListBox(QWidget* parent) : QListView(parent) {
+    setModel(&model_);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     // One font and one row height for every entry: no entry needs measuring of its own, which
     // keeps lists of 100,000 entries quick to fill.
     setUniformItemSizes(true);
 }
 
-std::string PressListBox::entryText(int index) const {
-    QListWidgetItem* entry = item(index);
-    return entry ? entry->text().toStdString() : std::string();
+std::string PressListBox::entryText(int index) const { return std::string(model_.text(index)); }
+
+int PressListBox::rowOf(std::string_view text) const {
+    for (int row = 0; row < count(); ++row) {
+        if (model_.text(row) == text) return row;
+    }
+    return -1;
 }
 
+QRect PressListBox::entryPlace(int index) const { return visualRect(model_.index(index)); }
+
+int PressListBox::currentRow() const { return currentIndex().row(); }
+
+void PressListBox::setCurrentRow(int index) { setCurrentIndex(model_.index(index)); }
+
+void PressListBox::addEntry(std::string_view text) { model_.append(text); }
+
+void PressListBox::removeEntry(int index) { model_.remove(index); }
+
+void PressListBox::clearEntries() { model_.clear(); }
+
 void PressListBox::mousePressEvent(QMouseEvent* event) {
-    if (QListWidgetItem* entry = itemAt(event->position().toPoint())) setCurrentItem(entry);
+    QModelIndex entry = indexAt(event->position().toPoint());
+    if (entry.isValid()) setCurrentIndex(entry);
     setFocus(Qt::MouseFocusReason);
     emit pressed(event->button());
 }

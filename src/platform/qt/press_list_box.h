@@ -1,20 +1,38 @@
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 #include <QPoint>
+
+#include <string>
+#include <string_view>
+
+#include "platform/qt/entry_list_model.h"
 
 // A list box whose mouse press selects the entry under the pointer and is reported at once, as
 // the platform's list box reports its mouse-down; the release is reported with its screen point
 // so that a drag that began with the press can be dropped.
 namespace brennik {
 
-class PressListBox : public QListWidget {
+class PressListBox : public QListView {
     Q_OBJECT
   public:
     explicit PressListBox(QWidget* parent = nullptr);
 
+    int count() const { return model_.rowCount(); }
     // The text of the entry at index, "" when there is none.
     std::string entryText(int index) const;
+    // The first entry whose text is text, or -1.
+    int rowOf(std::string_view text) const;
+    // Where the entry at index is drawn, in the box's viewport.
+    QRect entryPlace(int index) const;
+    int currentRow() const;
+    void setCurrentRow(int index);
+
+    void addEntry(std::string_view text);
+    void removeEntry(int index);
+    void clearEntries();
+    // For many entries at once.
+    EntryListModel::Batch batch() { return EntryListModel::Batch(model_); }
 
   signals:
     void pressed(Qt::MouseButton button);
@@ -24,6 +42,9 @@ class PressListBox : public QListWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    EntryListModel model_;
 };
 
 }  // namespace brennik
