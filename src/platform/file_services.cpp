@@ -162,8 +162,7 @@ Result<std::string> FileServices::canonicalFolder(const std::string& path) {
     if (!host.ok()) return host;
     FileInfo info = fs_.stat(host.value);
     if (!info.exists || !info.isFolder) return {{}, ErrorNumber::PathNotFound};
-    auto listed = fs_.listFolder(host.value);
-    if (!listed.ok()) return {{}, listed.error};
+    if (ErrorNumber e = fs_.checkListable(host.value); failed(e)) return {{}, e};
     // Kept as the names stand on disk, whatever case the caller typed.
     auto onDisk = mapper_.toWindows(host.value);
     bool sameDrive = onDisk.ok() && lowerAscii(onDisk.value[0]) == full.drive;

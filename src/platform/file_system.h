@@ -53,6 +53,8 @@ class FileSystem {
     virtual Result<std::string> readLink(const std::string& path) = 0;
     // The entries of a folder, "." and ".." left out; PathNotFound when it is no folder.
     virtual Result<std::vector<FolderEntry>> listFolder(const std::string& path) = 0;
+    // Whether a folder's entries could be listed, without listing them.
+    virtual ErrorNumber checkListable(const std::string& path) = 0;
     // The whole content of a file.
     virtual Result<std::string> readFile(const std::string& path) = 0;
     // Creates (or truncates) a file for writing with the given permission bits.
@@ -85,6 +87,7 @@ class PosixFileSystem final : public FileSystem {
     FileInfo stat(const std::string& path) override;
     Result<std::string> readLink(const std::string& path) override;
     Result<std::vector<FolderEntry>> listFolder(const std::string& path) override;
+    ErrorNumber checkListable(const std::string& path) override;
     Result<std::string> readFile(const std::string& path) override;
     Result<std::unique_ptr<WritableFile>> openForWriting(const std::string& path,
                                                          std::uint32_t mode) override;
@@ -113,6 +116,7 @@ class FileSystemWrapper : public FileSystem {
     Result<std::vector<FolderEntry>> listFolder(const std::string& p) override {
         return target_.listFolder(p);
     }
+    ErrorNumber checkListable(const std::string& p) override { return target_.checkListable(p); }
     Result<std::string> readFile(const std::string& p) override { return target_.readFile(p); }
     Result<std::unique_ptr<WritableFile>> openForWriting(const std::string& p,
                                                          std::uint32_t mode) override {

@@ -141,6 +141,16 @@ Result<std::vector<FolderEntry>> PosixFileSystem::listFolder(const std::string& 
     return {std::move(entries), ErrorNumber::None};
 }
 
+ErrorNumber PosixFileSystem::checkListable(const std::string& path) {
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir) {
+        ErrorNumber e = lastError(path);
+        return e == ErrorNumber::FileNotFound ? ErrorNumber::PathNotFound : e;
+    }
+    ::closedir(dir);
+    return ErrorNumber::None;
+}
+
 Result<std::string> PosixFileSystem::readFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {{}, lastError(path)};
