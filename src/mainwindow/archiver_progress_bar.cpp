@@ -15,18 +15,21 @@ constexpr int kMargin = 12;
 }  // namespace
 
 ArchiverProgressBar::ArchiverProgressBar(WindowRegistry& windows, Clock& clock, QWidget* picture)
-    : QProgressBar(picture->parentWidget()), windows_(windows), clock_(clock) {
+    : QProgressBar(picture->parentWidget()), picture_(picture), windows_(windows), clock_(clock) {
     setObjectName("ArchiverProgress");
     setRange(0, kSteps);
     setTextVisible(false);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    QRect place = picture->geometry();
-    setGeometry(place.left() + kMargin, place.bottom() - kMargin - kHeight,
-                place.width() - 2 * kMargin, kHeight);
     hide();
     poll_.setInterval(kPollInterval);
     connect(&poll_, &QTimer::timeout, this, &ArchiverProgressBar::refresh);
+}
+
+void ArchiverProgressBar::placeOverPicture() {
+    QRect place = picture_->geometry();
+    setGeometry(place.left() + kMargin, place.bottom() - kMargin - kHeight,
+                place.width() - 2 * kMargin, kHeight);
 }
 
 void ArchiverProgressBar::begin() {
@@ -46,6 +49,7 @@ void ArchiverProgressBar::refresh() {
     if (!progress || progress->total == 0) return;
     setValue(static_cast<int>(progress->done * kSteps / progress->total));
     if (isHidden()) {
+        placeOverPicture();
         show();
         raise();
     }

@@ -20,7 +20,10 @@ class ArchiverProgressBar final : public QProgressBar {
 
   private:
     void refresh();
+    // The picture moves as the panels open and close.
+    void placeOverPicture();
 
+    QWidget* picture_;
     WindowRegistry& windows_;
     Clock& clock_;
     QTimer poll_;

@@ -25,7 +25,10 @@ TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
     QWidget picture(&window);
     picture.setGeometry(24, 8, 300, 200);
     ArchiverProgressBar bar(fake.windows, fake.clock, &picture);
+    window.resize(600, 300);
     window.show();
+    // The picture slides when a panel opens.
+    picture.move(160, 8);
 
     auto archiver = fake.windows.hold("pkzip25");
     ASSERT_NE(archiver, nullptr);

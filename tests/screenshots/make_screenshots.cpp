@@ -103,6 +103,17 @@ int run(const std::string& folder) {
         }
         photograph({scene.form.get(), dialog}, folder + "/password-dialog.png");
     }
+    {
+        // A long lock, as the archiver reports it.
+        Scene scene(kWithList);
+        auto archiver = scene.windows.hold("pkzip25");
+        archiver->publishProgress(40, 100);
+        child<ArchiverProgressBar>(*scene.form, "ArchiverProgress")->begin();
+        scene.clock.sleep(1500);
+        settle();
+        photograph({scene.form.get()}, folder + "/lock-in-progress.png");
+        child<ArchiverProgressBar>(*scene.form, "ArchiverProgress")->end();
+    }
     return 0;
 }
 
