@@ -136,6 +136,13 @@ class Packer {
           pool_(WorkerPool::threadsForThisMachine()) {}
 
     ArchiverOutcome run() {
+        // What no extract would accept is not written: a lock must not make what no unlock
+        // can open.
+        if (!zip::isPlainFileName(entryName_)) {
+            return {ArchiverStatus::NotASafeFile,
+                    "a safe file cannot hold " + entryName_ +
+                                                ": its name holds a control character or a backslash"};
+        }
         ArchiverOutcome outcome = source_.open();
         if (outcome.ok()) outcome = begin();
         if (outcome.ok()) outcome = packPieces();

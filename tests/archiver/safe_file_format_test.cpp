@@ -222,3 +222,50 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::ArchiverRun;
+using testing::Pkzip25Test;
+using testing::readTextFile;
+using testing::writeTextFile;
+
+// Whatever single byte of a safe file is damaged, the extract gives the right file or none:
+// never a wrong one, never another name, never a partial one.
+TEST_F(Pkzip25Test, ADamagedByteNeverGivesAWrongFile) {
+    const std::string content = "the quarterly figures, twice: the quarterly figures";
+    writeTextFile(doc("figures.txt"), content);
+    ASSERT_EQ(add("pw", "C:\\Docs\\figures", "C:\\Docs\\figures.txt").exitCode, 0);
+    const std::string archive = readTextFile(doc("figures.ZIP"));
+    for (std::size_t at = 0; at < archive.size(); ++at) {
+        std::string damaged = archive;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x21);
+        writeTextFile(doc("damaged.zip"), damaged);
+        std::filesystem::remove_all(home() + "/Out");
+        testing::makeFolder(home() + "/Out");
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\damaged.zip", home() + "/Out");
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::directory_iterator(home() + "/Out")) {
+            written.push_back(entry.path().filename().string());
+        }
+        if (extracted.exitCode == 0) {
+            EXPECT_EQ(written, std::vector<std::string>{"figures.txt"}) << "byte " << at;
+            EXPECT_EQ(readTextFile(home() + "/Out/figures.txt"), content) << "byte " << at;
+        } else {
+            EXPECT_TRUE(written.empty()) << "byte " << at << ": " << extracted.errors;
+        }
+    }
+}
+
+// A name that the reader would refuse is refused by the add too: a lock must not make what
+// no unlock can open.
+TEST_F(Pkzip25Test, NamesNoSafeFileCanHoldAreRefusedByTheAdd) {
+    writeTextFile(doc("two\nlines.txt"), "x");
+    ArchiverRun added = add("pw", "C:\\Docs\\two", "C:\\Docs\\two\nlines.txt");
+    EXPECT_EQ(added.exitCode, 9) << added.errors;
+    EXPECT_FALSE(std::filesystem::exists(doc("two.ZIP")));
+}
+
+}  // namespace
+}  // namespace brennik
