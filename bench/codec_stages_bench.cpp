@@ -65,7 +65,7 @@ const AesKeys& keys() {
 }
 
 void perPiece(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPiece));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPiece));
 }
 
 void BM_Deflate(benchmark::State& state) {

@@ -124,8 +124,8 @@ int runArchiver(int argc, char** argv) {
     ArchiverOutcome outcome;
     if (!window) {
         // The caller would stop waiting while the work went on.
-        outcome = {ArchiverStatus::NoWindowEntry, "cannot register the window in " +
-                                                      host.folders.runtime + "/windows"};
+        outcome = {ArchiverStatus::NoWindowEntry,
+                   "cannot register the window in " + host.folders.runtime + "/windows"};
     } else {
         outcome = run(line, host.fs, host.files, *window);
     }

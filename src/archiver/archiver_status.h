@@ -14,10 +14,10 @@ enum class ArchiverStatus : int {
     DiskFull = 6,
     NoWriteAccess = 7,
     Failed = 8,
-    NotASafeFile = 9,  // not exactly one enciphered file under a plain name
-    SourceChanged = 10,  // another program wrote the file while it was packed
+    NotASafeFile = 9,      // not exactly one enciphered file under a plain name
+    SourceChanged = 10,    // another program wrote the file while it was packed
     NotARegularFile = 11,  // the file to pack is a link, a pipe, a folder or a device
-    NoWindowEntry = 12,  // the window that the caller waits for could not be made
+    NoWindowEntry = 12,    // the window that the caller waits for could not be made
 };
 
 struct ArchiverOutcome {

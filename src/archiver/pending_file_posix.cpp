@@ -25,7 +25,8 @@ long temporaryOwner(const std::string& name) {
     for (PendingKind kind : {PendingKind::Archive, PendingKind::PlainText}) {
         const std::string ending = endingOf(kind);
         if (!name.ends_with(ending) || name.size() <= prefix.size() + ending.size()) continue;
-        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
+        std::string digits =
+            name.substr(prefix.size(), name.size() - prefix.size() - ending.size());
         if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) {
             return 0;
         }

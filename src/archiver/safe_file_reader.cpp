@@ -35,7 +35,8 @@ class ArchiveFile final : public zip::ArchiveReader {
 
     ArchiverOutcome open() {
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0 && errno == ENOENT) return {ArchiverStatus::MissingInput, "no archive " + path_};
+        if (fd_ < 0 && errno == ENOENT)
+            return {ArchiverStatus::MissingInput, "no archive " + path_};
         if (fd_ < 0) return outcomeFromErrno(errno, "cannot read", path_);
         struct stat info {};
         if (::fstat(fd_, &info) != 0) return outcomeFromErrno(errno, "cannot read", path_);
@@ -75,8 +76,8 @@ struct DecipheredPiece {
 
 class Unpacker {
   public:
-    Unpacker(const std::string& archivePath, const std::string& password,
-             const std::string& folder, const ProgressSink& progress)
+    Unpacker(const std::string& archivePath, const std::string& password, const std::string& folder,
+             const ProgressSink& progress)
         : archive_(archivePath),
           archivePath_(archivePath),
           password_(password),
@@ -107,7 +108,8 @@ class Unpacker {
         std::uint8_t strength = entry().aes->strength;
         std::size_t saltSize = aesSaltSize(strength);
         if (entry().storedSize < saltSize + kAesVerifierSize + kAesAuthenticationSize) {
-            return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: its entry is cut short"};
+            return {ArchiverStatus::DamagedArchive,
+                    archivePath_ + " is damaged: its entry is cut short"};
         }
         std::vector<unsigned char> head(saltSize + kAesVerifierSize);
         if (!archive_.read(parsed_.dataOffset, head.data(), head.size())) {
@@ -116,7 +118,8 @@ class Unpacker {
         if (!deriveAesKeys(password_, head.data(), strength, keys_)) {
             return {ArchiverStatus::Failed, "no key could be made for " + archivePath_};
         }
-        if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + static_cast<std::ptrdiff_t>(saltSize))) {
+        if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(),
+                        head.begin() + static_cast<std::ptrdiff_t>(saltSize))) {
             return wrongPassword();
         }
         cipherStart_ = parsed_.dataOffset + head.size();
@@ -125,7 +128,8 @@ class Unpacker {
     }
 
     ArchiverOutcome wrongPassword() const {
-        return {ArchiverStatus::WrongPassword, "the password is wrong or " + archivePath_ + " is damaged"};
+        return {ArchiverStatus::WrongPassword,
+                "the password is wrong or " + archivePath_ + " is damaged"};
     }
 
     // Reads, authenticates and deciphers on its own thread; false in authentic_ when the code
@@ -135,7 +139,8 @@ class Unpacker {
         AesAuthenticator authenticator(keys_);
         for (std::uint64_t offset = 0; offset < cipherSize_;) {
             DecipheredPiece piece;
-            piece.data.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, cipherSize_ - offset)));
+            piece.data.resize(static_cast<std::size_t>(
+                std::min<std::uint64_t>(kPieceSize, cipherSize_ - offset)));
             if (!archive_.read(cipherStart_ + offset, piece.data.data(), piece.data.size())) {
                 readFailed_ = true;
                 break;
@@ -194,7 +199,8 @@ class Unpacker {
         if (readFailed_) return {ArchiverStatus::DamagedArchive, archivePath_ + " cannot be read"};
         if (broken || !authentic_) return wrongPassword();
         if (step != StreamInflater::Step::Ended || plainSize != entry().plainSize) {
-            return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: its entry is cut short"};
+            return {ArchiverStatus::DamagedArchive,
+                    archivePath_ + " is damaged: its entry is cut short"};
         }
         if (checkCrc && static_cast<std::uint32_t>(crc) != entry().crc) {
             return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: wrong CRC"};

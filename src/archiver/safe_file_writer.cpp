@@ -141,7 +141,7 @@ class Packer {
         if (!zip::isPlainFileName(entryName_)) {
             return {ArchiverStatus::NotASafeFile,
                     "a safe file cannot hold " + entryName_ +
-                                                ": its name holds a control character or a backslash"};
+                        ": its name holds a control character or a backslash"};
         }
         ArchiverOutcome outcome = source_.open();
         if (outcome.ok()) outcome = begin();
@@ -207,8 +207,8 @@ class Packer {
         std::uint64_t storedOffset = submittedBytes_;
         submittedBytes_ += piece.data.size();
         return pool_.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
-            return preparePiece(std::move(piece), deflating, storedOffset, keys_,
-                                threadDeflater(), buffers_);
+            return preparePiece(std::move(piece), deflating, storedOffset, keys_, threadDeflater(),
+                                buffers_);
         });
     }
 
@@ -268,8 +268,8 @@ class Packer {
     // The first piece tells whether the data shrinks at all; if not, the entry is stored.
     ArchiverOutcome storeFirst(Piece piece) {
         std::vector<unsigned char> deflated = buffers_.take();
-        bool ok = threadDeflater().deflate(piece.data.data(), piece.data.size(), piece.last,
-                                           deflated);
+        bool ok =
+            threadDeflater().deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
         deflating_ = ok && !piece.data.empty() && deflated.size() * 100 < piece.data.size() * 97;
         entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
         piece.plainSize = piece.data.size();
@@ -340,7 +340,8 @@ class Packer {
         std::vector<unsigned char> head(salt_.size() + kAesVerifierSize);
         if (!archive_.readAt(parsed.dataOffset, head.data(), head.size()) ||
             !std::equal(salt_.begin(), salt_.end(), head.begin()) ||
-            !std::equal(keys_.verifier.begin(), keys_.verifier.end(), head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
+            !std::equal(keys_.verifier.begin(), keys_.verifier.end(),
+                        head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
             return mismatch();
         }
         // This thread reads and authenticates in order; the workers decipher and compare.
@@ -363,11 +364,12 @@ class Packer {
                 break;
             }
             authenticator.update(stored.data(), stored.size());
-            inFlight.push_back(pool_.submit([stored = std::move(stored), &record, offset, this]() mutable {
-                bool matches = checkPiece(stored, record, offset, deflating_, keys_);
-                buffers_.give(std::move(stored));
-                return matches;
-            }));
+            inFlight.push_back(
+                pool_.submit([stored = std::move(stored), &record, offset, this]() mutable {
+                    bool matches = checkPiece(stored, record, offset, deflating_, keys_);
+                    buffers_.give(std::move(stored));
+                    return matches;
+                }));
             offset += record.storedSize;
             while (same && inFlight.size() >= kPiecesInFlight) takeOldest();
             if (!same) break;
@@ -384,7 +386,8 @@ class Packer {
     }
 
     ArchiverOutcome mismatch() const {
-        return {ArchiverStatus::Failed, "the new archive " + archivePath_ + " does not match the file"};
+        return {ArchiverStatus::Failed,
+                "the new archive " + archivePath_ + " does not match the file"};
     }
 
     SourceFile source_;

@@ -103,7 +103,8 @@ bool AesCounterCipher::apply(unsigned char* data, std::size_t size, std::uint64_
             // The counter of block n is n + 1, little-endian in the block's first eight bytes.
             std::uint64_t counter = block + i + 1;
             unsigned char* at = state_->counters + i * kBlock;
-            for (std::size_t b = 0; b < 8; ++b) at[b] = static_cast<unsigned char>(counter >> (8 * b));
+            for (std::size_t b = 0; b < 8; ++b)
+                at[b] = static_cast<unsigned char>(counter >> (8 * b));
         }
         int produced = 0;
         if (EVP_EncryptUpdate(state_->context, state_->stream, &produced, state_->counters,
@@ -134,8 +135,8 @@ struct AesAuthenticator::State {
 
 AesAuthenticator::AesAuthenticator(const AesKeys& keys) : state_(std::make_unique<State>()) {
     char digest[] = "SHA1";
-    OSSL_PARAM parameters[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_END};
+    OSSL_PARAM parameters[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                               OSSL_PARAM_END};
     if (!state_->failed) {
         state_->failed = EVP_MAC_init(state_->context, keys.authenticationKey.data(),
                                       aesKeySize(keys.strength), parameters) != 1;

@@ -74,7 +74,8 @@ class ByteReader {
             return 0;
         }
         std::uint64_t v = 0;
-        for (int i = 0; i < size; ++i) v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
+        for (int i = 0; i < size; ++i)
+            v |= std::uint64_t{data_[pos_ + static_cast<std::size_t>(i)]} << (8 * i);
         pos_ += static_cast<std::size_t>(size);
         return v;
     }
@@ -168,7 +169,8 @@ ArchiverOutcome readDirectoryPlace(ArchiveReader& reader, std::uint64_t fileSize
         return damaged(path, "it cannot be read");
     }
     ByteReader locator(locatorBytes, kZip64LocatorSize);
-    if (locator.u32() != kZip64LocatorSignature) return damaged(path, "its Zip64 records are missing");
+    if (locator.u32() != kZip64LocatorSignature)
+        return damaged(path, "its Zip64 records are missing");
     locator.u32();
     std::uint64_t endOffset = locator.u64();
     if (endOffset != directory.endsAt - kZip64LocatorSize - kZip64EndSize) {
@@ -251,7 +253,8 @@ ArchiverOutcome readCentralRecord(const std::vector<unsigned char>& bytes, const
     r.text(commentSize);
     if (!r.ok()) return damaged(path, "its directory is cut short");
     if (r.left() != 0) return noSafeFile(path, "its directory holds more than one entry");
-    if (!readExtras(extra, entry, false)) return damaged(path, "its directory's extra fields are wrong");
+    if (!readExtras(extra, entry, false))
+        return damaged(path, "its directory's extra fields are wrong");
     return ArchiverOutcome::success();
 }
 
@@ -386,7 +389,8 @@ void setDosTime(EntryRecord& entry, std::int64_t modified) {
         entry.dosDate = (1 << 5) | 1;  // 1980-01-01
         return;
     }
-    if (local.tm_year > 80 + 127) local = std::tm{59, 59, 23, 31, 11, 80 + 127, 0, 0, 0, 0, nullptr};
+    if (local.tm_year > 80 + 127)
+        local = std::tm{59, 59, 23, 31, 11, 80 + 127, 0, 0, 0, 0, nullptr};
     entry.dosTime = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) |
                                                (local.tm_sec / 2));
     entry.dosDate = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) |
@@ -411,9 +415,11 @@ ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
     ArchiverOutcome outcome = readDirectoryPlace(reader, fileSize, path, directory);
     if (!outcome.ok()) return outcome;
     if (directory.entries != 1) {
-        return noSafeFile(path, "it holds " + std::to_string(directory.entries) + " entries, not one");
+        return noSafeFile(path,
+                          "it holds " + std::to_string(directory.entries) + " entries, not one");
     }
-    if (directory.offset > directory.endsAt || directory.size != directory.endsAt - directory.offset) {
+    if (directory.offset > directory.endsAt ||
+        directory.size != directory.endsAt - directory.offset) {
         return damaged(path, "its directory is not where its end record says");
     }
     if (directory.size < kCentralFixedSize || directory.size > kCentralFixedSize + 3 * 0xFFFF) {

@@ -22,8 +22,8 @@ constexpr std::size_t kLocalHeaderFixedSize = 30;
 
 // The AES wrapper's extra field.
 struct AesField {
-    std::uint16_t version = 2;  // AE-1 or AE-2
-    std::uint8_t strength = 3;  // 1, 2, 3: AES-128, -192, -256
+    std::uint16_t version = 2;               // AE-1 or AE-2
+    std::uint8_t strength = 3;               // 1, 2, 3: AES-128, -192, -256
     std::uint16_t method = kMethodDeflated;  // the method under the cipher
 };
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/key_index.h"
 #include <vector>
+#include "platform/key_index.h"
 
 #include "platform/file_system.h"
 

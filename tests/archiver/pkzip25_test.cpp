@@ -295,7 +295,8 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     writeTextFile(home() + "/Out/.pkzip25-" + endedPid + ".part", "plain text of a killed extract");
     writeTextFile(doc(".pkzip25-notes.tmp"), "the user's own");
 
-    ArchiverRun added = add("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt", "C:\\Docs\\" + stem + ".txt");
+    ArchiverRun added =
+        add("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt", "C:\\Docs\\" + stem + ".txt");
     ASSERT_EQ(added.exitCode, 0) << added.errors;
     ArchiverRun extracted = extract("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt.ZIP", home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
@@ -311,7 +312,8 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
 TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {
     writeTextFile(doc("a.txt"), "a");
     testing::makeFolder(root_.at("run") + "/brennik");
-    writeTextFile(root_.at("run") + "/brennik/windows", "a file where the registry's folder belongs");
+    writeTextFile(root_.at("run") + "/brennik/windows",
+                  "a file where the registry's folder belongs");
     ArchiverRun added = add("pw", "C:\\Docs\\a", "C:\\Docs\\a.txt");
     EXPECT_EQ(added.exitCode, 12) << added.errors;
     EXPECT_FALSE(fs::exists(doc("a.ZIP")));
@@ -319,7 +321,8 @@ TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {
     ArchiverRun usage = run({"--help"}, home());
     EXPECT_EQ(usage.exitCode, 2);
     for (int code = 2; code <= 12; ++code) {
-        EXPECT_NE(usage.errors.find("\n" + std::string(code < 10 ? "   " : "  ") + std::to_string(code) + " "),
+        EXPECT_NE(usage.errors.find("\n" + std::string(code < 10 ? "   " : "  ") +
+                                    std::to_string(code) + " "),
                   std::string::npos)
             << code;
     }

@@ -64,7 +64,8 @@ std::string replaced(std::string bytes, const std::string& from, const std::stri
 
 std::uint32_t le32(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -100,7 +101,8 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
     const std::vector<Case> cases = {
         {"SecondEntryUnderAnotherPassword", 9,
          [](const std::string& p) {
-             writeWithLibzip(p, {{"report.doc", "mine"}, {"notes.txt", "theirs", ZIP_EM_AES_256, "other"}});
+             writeWithLibzip(
+                 p, {{"report.doc", "mine"}, {"notes.txt", "theirs", ZIP_EM_AES_256, "other"}});
          }},
         {"TwoEntriesOfOneName", 9,
          [](const std::string& p) {
@@ -108,20 +110,39 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
              writeTextFile(p, replaced(readTextFile(p), "notes.txu", "notes.txt"));
          }},
         {"SymbolicLinkEntry", 9,
-         [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "/etc/passwd", ZIP_EM_AES_256, "pw", S_IFLNK | 0777}}); }},
-        {"FolderEntry", 9, [](const std::string& p) { writeWithLibzip(p, {{"notes.txt/", "", ZIP_EM_NONE}}); }},
-        {"NotEnciphered", 9, [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "plain", ZIP_EM_NONE}}); }},
+         [](const std::string& p) {
+             writeWithLibzip(p,
+                             {{"notes.txt", "/etc/passwd", ZIP_EM_AES_256, "pw", S_IFLNK | 0777}});
+         }},
+        {"FolderEntry", 9,
+         [](const std::string& p) {
+             writeWithLibzip(p, {{"notes.txt/", "", ZIP_EM_NONE}});
+         }},
+        {"NotEnciphered", 9,
+         [](const std::string& p) {
+             writeWithLibzip(p, {{"notes.txt", "plain", ZIP_EM_NONE}});
+         }},
         {"ZipCrypto", 9,
-         [](const std::string& p) { writeWithLibzip(p, {{"notes.txt", "old cipher", ZIP_EM_TRAD_PKWARE}}); }},
+         [](const std::string& p) {
+             writeWithLibzip(p, {{"notes.txt", "old cipher", ZIP_EM_TRAD_PKWARE}});
+         }},
         {"NoEntry", 9,
-         [](const std::string& p) { writeTextFile(p, std::string("PK\x05\x06", 4) + std::string(18, '\0')); }},
+         [](const std::string& p) {
+             writeTextFile(p, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+         }},
         {"DirectoryNameWithASeparator", 9,
-         [&](const std::string& p) { writeTextFile(p, replaced(ours, "report.doc", "report/doc", {1})); }},
+         [&](const std::string& p) {
+             writeTextFile(p, replaced(ours, "report.doc", "report/doc", {1}));
+         }},
         {"HeadersNameItDifferently", 9,
-         [&](const std::string& p) { writeTextFile(p, replaced(ours, "report.doc", "notes.txt\x01", {1})); }},
+         [&](const std::string& p) {
+             writeTextFile(p, replaced(ours, "report.doc", "notes.txt\x01", {1}));
+         }},
         {"BytesBeforeTheEntry", 4, [&](const std::string& p) { writeTextFile(p, "MZ" + ours); }},
-        {"CutShort", 4, [&](const std::string& p) { writeTextFile(p, ours.substr(0, ours.size() / 2)); }},
-        {"NoZipArchive", 4, [](const std::string& p) { writeTextFile(p, "just some text, no archive"); }},
+        {"CutShort", 4,
+         [&](const std::string& p) { writeTextFile(p, ours.substr(0, ours.size() / 2)); }},
+        {"NoZipArchive", 4,
+         [](const std::string& p) { writeTextFile(p, "just some text, no archive"); }},
     };
     writeTextFile(home() + "/Out/notes.txt", "kept");
     writeTextFile(home() + "/Out/doc", "an unrelated file");
@@ -130,7 +151,8 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
         const std::string path = doc(std::string(c.name) + ".zip");
         c.make(path);
         const std::string archive = readTextFile(path);
-        ArchiverRun extracted = extract("pw", "C:\\Docs\\" + std::string(c.name) + ".zip", home() + "/Out");
+        ArchiverRun extracted =
+            extract("pw", "C:\\Docs\\" + std::string(c.name) + ".zip", home() + "/Out");
         EXPECT_EQ(extracted.exitCode, c.exitCode) << c.name << ": " << extracted.errors;
         EXPECT_EQ(filesIn(home() + "/Out"), before) << c.name;
         EXPECT_EQ(readTextFile(path), archive) << c.name;
@@ -141,16 +163,20 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
 // AES-128, -192 or -256, with a CRC or without.
 TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     if (!have7z()) GTEST_SKIP() << "7z is not installed";
-    const std::string text = std::string(20000, 't') + randomBytes(100, 3) + std::string(20000, 'u');
+    const std::string text =
+        std::string(20000, 't') + randomBytes(100, 3) + std::string(20000, 'u');
     const std::string noise = randomBytes(200000, 4);
-    for (const auto& [content, method] : {std::pair{text, "AES-256 Deflate"}, std::pair{noise, "AES-256 Store"}}) {
+    for (const auto& [content, method] :
+         {std::pair{text, "AES-256 Deflate"}, std::pair{noise, "AES-256 Store"}}) {
         ourArchive(content);
         std::string listing = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
         ASSERT_EQ(::system(listing.c_str()), 0);
-        EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)), std::string::npos)
+        EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)),
+                  std::string::npos)
             << readTextFile(home() + "/listing");
         fs::remove_all(home() + "/Seven");
-        std::string unpack = "7z x -y -ppw -o'" + home() + "/Seven' '" + doc("ours.ZIP") + "' >/dev/null";
+        std::string unpack =
+            "7z x -y -ppw -o'" + home() + "/Seven' '" + doc("ours.ZIP") + "' >/dev/null";
         ASSERT_EQ(::system(unpack.c_str()), 0);
         EXPECT_EQ(readTextFile(home() + "/Seven/report.doc"), content);
 
@@ -170,7 +196,8 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     for (const char* options : {"-mem=AES256", "-mem=AES128", "-mem=AES192", "-mem=AES256 -mx0"}) {
         fs::remove(doc("theirs.zip"));
         fs::remove(home() + "/Out/theirs.txt");
-        std::string pack = "cd '" + home() + "/Docs' && 7z a -tzip " + options + " -ppw theirs.zip theirs.txt >/dev/null";
+        std::string pack = "cd '" + home() + "/Docs' && 7z a -tzip " + options +
+                           " -ppw theirs.zip theirs.txt >/dev/null";
         ASSERT_EQ(::system(pack.c_str()), 0);
         ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
         ASSERT_EQ(extracted.exitCode, 0) << options << ": " << extracted.errors;
@@ -208,7 +235,10 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
         const std::size_t central = bytes.rfind("PK\x01\x02");
         EXPECT_EQ(le32(bytes, 14), 0u);
         EXPECT_EQ(le32(bytes, central + 16), 0u);
-        EXPECT_NE(bytes.find(std::string("\x01\x99\x07\x00\x02\x00" "AE\x03", 9)), std::string::npos);
+        EXPECT_NE(bytes.find(std::string("\x01\x99\x07\x00\x02\x00"
+                                         "AE\x03",
+                                         9)),
+                  std::string::npos);
 
         timeZone_ = "UTC";
         fs::remove(home() + "/Out/pin.txt");

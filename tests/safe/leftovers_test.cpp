@@ -38,8 +38,8 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     const std::string deadPlain = "DOCS/.pkzip25-999999993.part";
     const std::string runningPlain = "DOCS/.pkzip25-1.part";
     writeTextFile(system.onC("DOCS/.pkzip25-notes.tmp"), "the user's");
-    for (const std::string& path : {dead, deadLibzip, deadPart, running, deadArchive, deadPlain,
-                                    runningPlain}) {
+    for (const std::string& path :
+         {dead, deadLibzip, deadPart, running, deadArchive, deadPlain, runningPlain}) {
         writeTextFile(system.onC(path), "temporary");
     }
 
@@ -54,10 +54,9 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     EXPECT_FALSE(pathExists(system.onC(deadLibzip)));
     EXPECT_FALSE(pathExists(system.onC(deadPart)));
     EXPECT_TRUE(pathExists(system.onC(running)));
-    for (const char* kept :
-         {"DOCS/report.doc", "DOCS/notes.ZIP", "DOCS/holiday.zip", "DOCS/.profile.tmp",
-          "DOCS/letter.ZIP", "DOCS/.editor.999999996.tmp", "DOCS/.holiday.jpg.999999995.part",
-          "DOCS/.pkzip25-notes.tmp"}) {
+    for (const char* kept : {"DOCS/report.doc", "DOCS/notes.ZIP", "DOCS/holiday.zip",
+                             "DOCS/.profile.tmp", "DOCS/letter.ZIP", "DOCS/.editor.999999996.tmp",
+                             "DOCS/.holiday.jpg.999999995.part", "DOCS/.pkzip25-notes.tmp"}) {
         EXPECT_TRUE(pathExists(system.onC(kept))) << kept;
     }
     EXPECT_EQ(RecordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");

@@ -38,7 +38,8 @@ void EntryListModel::remove(int row) {
     std::size_t size = text(row).size();
     text_.erase(starts_[at], size);
     starts_.erase(starts_.begin() + row);
-    for (std::size_t i = at; i < starts_.size(); ++i) starts_[i] -= static_cast<std::uint32_t>(size);
+    for (std::size_t i = at; i < starts_.size(); ++i)
+        starts_[i] -= static_cast<std::uint32_t>(size);
     endRemoveRows();
 }
 
