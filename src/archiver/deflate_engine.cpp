@@ -8,7 +8,7 @@ namespace {
 
 // Level 2 gives 7-Zip's fastest ratio (level 1 falls 6 % behind it on text) at the same speed.
 constexpr int kLevel = 2;
-constexpr std::size_t kOutputCapacity = 256 * 1024;
+constexpr std::size_t kOutputCapacity = std::size_t{256} << 10;
 
 }  // namespace
 

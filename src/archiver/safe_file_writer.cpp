@@ -6,6 +6,7 @@
 #include <deque>
 #include <future>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "archiver/bounded_queue.h"
@@ -235,10 +236,9 @@ class Packer {
         std::deque<std::future<Piece>> inFlight;
         bool first = true;
         while (outcome.ok()) {
-            Piece piece = std::move(next);
+            Piece piece = std::exchange(next, Piece{});
             piece.last = piece.data.size() < kPieceSize;
             if (!piece.last) {
-                next = Piece{};
                 outcome = readPiece(next);
                 if (!outcome.ok()) break;
                 piece.last = next.data.empty();

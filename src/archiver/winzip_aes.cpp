@@ -55,7 +55,7 @@ AesKeys::~AesKeys() {
 bool deriveAesKeys(const std::string& password, const unsigned char* salt, std::uint8_t strength,
                    AesKeys& keys) {
     std::size_t keySize = aesKeySize(strength);
-    unsigned char material[2 * 32 + kAesVerifierSize];
+    unsigned char material[std::size_t{2} * 32 + kAesVerifierSize];
     std::size_t materialSize = 2 * keySize + kAesVerifierSize;
     bool derived = PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt,
                                           static_cast<int>(aesSaltSize(strength)), kKeyIterations,

@@ -322,7 +322,8 @@ std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centr
     bool bigOffset = entry.localOffset >= kNoRoom32;
     if (bigPlain || bigStored || bigOffset) {
         extra.u16(kExtraZip64);
-        extra.u16(8u * (unsigned{bigPlain} + unsigned{bigStored} + unsigned{bigOffset}));
+        extra.u16(std::uint64_t{8} *
+                  (unsigned{bigPlain} + unsigned{bigStored} + unsigned{bigOffset}));
         if (bigPlain) extra.u64(entry.plainSize);
         if (bigStored) extra.u64(entry.storedSize);
         if (bigOffset) extra.u64(entry.localOffset);
@@ -422,7 +423,8 @@ ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
         directory.size != directory.endsAt - directory.offset) {
         return damaged(path, "its directory is not where its end record says");
     }
-    if (directory.size < kCentralFixedSize || directory.size > kCentralFixedSize + 3 * 0xFFFF) {
+    if (directory.size < kCentralFixedSize ||
+        directory.size > kCentralFixedSize + std::uint64_t{3} * 0xFFFF) {
         return noSafeFile(path, "its directory holds more than one entry");
     }
     std::vector<unsigned char> central(static_cast<std::size_t>(directory.size));
