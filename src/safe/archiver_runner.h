@@ -31,6 +31,12 @@ inline constexpr const char* kArchiverWindowTitle = "pkzip25";
 std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file = "");
 
+// The archiver's exit codes that the steps tell apart.
+inline constexpr int kArchiverWrongPassword = 5;
+
+// What the archiver's end says, for a message: "code 6: the disk is full".
+std::string ArchiverEndText(std::optional<int> exitCode);
+
 class ArchiverRunner {
   public:
     ArchiverRunner(AppState& state, ProgramServices& services);

@@ -100,9 +100,8 @@ void LockFile(SafeContext& c) {
     if (exitCode != 0) {
         c.window.setCaption(s.WindowTitle);
         hourglass.release();
-        std::string why = exitCode ? "it ended with code " + std::to_string(*exitCode)
-                                   : "its end could not be told";
-        c.services.messages.show("The archiver could not pack " + s.SelectedName + " (" + why +
+        c.services.messages.show("The archiver could not pack " + s.SelectedName + " (" +
+                                     ArchiverEndText(exitCode) +
                                      ").\r" + s.SelectedName +
                                      " was not locked; it is still where it was.",
                                  MessageExclamation, c.window.caption());

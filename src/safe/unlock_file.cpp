@@ -137,6 +137,16 @@ void UnlockFile(SafeContext& c) {
 
     c.services.files.rename(paths.archive, paths.safeFile);
     hourglass.release();
+    // A disk that is full or an archive that is damaged is no wrong password: said as it is,
+    // and not counted as a failed attempt.
+    std::optional<int> exitCode = c.archiver.ArchiverExitCode();
+    if (exitCode && *exitCode != 0 && *exitCode != kArchiverWrongPassword) {
+        c.services.messages.show("The archiver could not unpack " + s.SelectedName + " (" +
+                                     ArchiverEndText(exitCode) + ").\r" + paths.safeFile +
+                                     " is kept as it was.",
+                                 MessageExclamation, c.window.caption());
+        return;
+    }
     if (s.FailedAttempts == 1) {
         c.services.messages.show(kMessageD, MessageCritical, c.window.caption());
         c.services.sound.play("goodbye.wav", PlayMode::ToTheEnd);

@@ -239,6 +239,29 @@ TEST_F(UnlockTest, SuccessBetweenTwoFailuresResetsTheCount) {
     EXPECT_EQ(state.FailedAttempts, 1);
 }
 
+// A full disk or a damaged archive is no wrong password: no count, no alarm, no end.
+TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
+    for (int code : {4, 6}) {
+        messages.shown.clear();
+        archiverProcess.writesNothing = true;
+        archiverProcess.exitCode = code;
+        unlock("b.doc", "pw");
+        ASSERT_EQ(messages.shown.size(), 1u) << code;
+        EXPECT_EQ(messages.shown[0].text,
+                  "The archiver could not unpack b.doc (" + ArchiverEndText(code) +
+                      ").\rC:\\DOCS\\b" + kDot + "doc.SAFE is kept as it was.");
+        EXPECT_EQ(messages.shown[0].style, MessageExclamation);
+        EXPECT_EQ(state.FailedAttempts, 0);
+        EXPECT_TRUE(sound.played.empty());
+        EXPECT_EQ(end.ends, 0);
+        EXPECT_NE(readTextFile(system.onC("DOCS/b" + kDot + "doc.SAFE")).find("bytes of b.doc"),
+                  std::string::npos);
+        EXPECT_FALSE(pathExists(system.onC("DOCS/b.ZIP")));
+        EXPECT_EQ(window.list.size(), 4u);
+        expectSettled();
+    }
+}
+
 TEST_F(UnlockTest, MessagesForADriveThatIsGoneAMovedSafeFileAndAMissingRecord) {
     settings.WriteSetting("FILES", "4", "D:\\x.doc,x.doc");
     window.list.push_back("x.doc");
