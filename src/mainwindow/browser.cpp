@@ -17,10 +17,18 @@ void MainWindow::onDriveChanged() {
 void MainWindow::onFolderChanged() {
     if (!restoringFolder_) {
         state_.CurrentFolder = folderList_->currentEntryPath();
-        fileList_->setPath(state_.CurrentFolder);
+        showFilesOf(state_.CurrentFolder);
         services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
     }
     pick_ = Pick::None;
+}
+
+void MainWindow::showFilesOf(const std::string& folder) {
+    if (auto listed = folderList_->takeOpenFolderFiles(folder)) {
+        fileList_->showListed(folder, *listed);
+    } else {
+        fileList_->setPath(folder);
+    }
 }
 
 }  // namespace brennik

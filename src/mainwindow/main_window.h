@@ -88,6 +88,9 @@ class MainWindow : public QWidget {
     void onBrowserButtonClicked();
     void onDriveChanged();
     void onFolderChanged();
+    // Shows the files of folder in the file box, from the folder box's reading when it has
+    // just read that folder.
+    void showFilesOf(const std::string& folder);
     // A press on the safe picture: the desktop icon for the right button, else the menu.
     void onSafePicturePressed(Qt::MouseButton button);
     void onFilePressed(Qt::MouseButton button);

@@ -1,6 +1,7 @@
 #include "mainwindow/main_window_adapter.h"
 
 #include "mainwindow/main_window.h"
+#include "platform/text.h"
 
 namespace brennik {
 
@@ -28,9 +29,11 @@ void MainWindowAdapter::refreshFileList() { window_.fileList_->refresh(); }
 
 void MainWindowAdapter::moveBrowserTo(const std::string& drive, const std::string& folder) {
     window_.driveList_->setDrive(drive);
+    // Another folder shows its files through the folder change; the same one is read anew for
+    // the file just restored into it.
+    std::string before = window_.folderList_->path();
     window_.folderList_->setPath(folder);
-    window_.fileList_->setPath(folder);
-    window_.fileList_->refresh();
+    if (equalsIgnoringCase(window_.folderList_->path(), before)) window_.showFilesOf(folder);
 }
 
 void MainWindowAdapter::unloadPasswordDialog() { window_.passwordDialog().unload(); }

@@ -82,7 +82,7 @@ void MainWindow::loadLaterRun(const std::string& position) {
         state_.CurrentFolder = "C:\\";
         folderList_->setPath(state_.CurrentFolder);
     }
-    fileList_->setPath(state_.CurrentFolder);
+    showFilesOf(state_.CurrentFolder);
     // The restore is over, whether or not the folder box moved: the next change is the user's.
     restoringFolder_ = false;
     lastDrive_ = NthField(state_.CurrentFolder, '\\', 1);

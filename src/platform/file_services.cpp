@@ -6,7 +6,14 @@
 
 namespace brennik {
 
-namespace {}  // namespace
+namespace {
+
+// Hidden names begin with "."; a name holding "\\" has no Windows path.
+bool isShown(const std::string& name, bool hidden) {
+    return (hidden || !name.starts_with('.')) && PathMapper::isShowable(name);
+}
+
+}  // namespace
 
 FileServices::FileServices(FileSystem& fs, const DriveTable& drives)
     : fs_(fs), drives_(drives), mapper_(fs, drives, current_) {}
@@ -118,34 +125,45 @@ ErrorNumber FileServices::setAttributes(const std::string& path, int attributes)
     return fs_.setMode(host.value, mode);
 }
 
-Result<std::vector<std::string>> FileServices::listEntries(const std::string& folder, bool folders,
-                                                           bool hidden) {
+Result<std::vector<FolderEntry>> FileServices::readFolder(const std::string& folder) {
     auto host = toHost(folder);
     if (!host.ok()) return {{}, host.error};
-    auto listed = fs_.listFolder(host.value);
+    return fs_.listFolder(host.value);
+}
+
+Result<std::vector<std::string>> FileServices::listRegularFiles(const std::string& folder,
+                                                                bool hidden) {
+    auto listed = readFolder(folder);
     if (!listed.ok()) return {{}, listed.error};
     std::vector<std::string> names;
     names.reserve(listed.value.size());
     for (auto& entry : listed.value) {
-        if (folders ? !entry.isFolder : !entry.isRegularFile) continue;
-        if ((!hidden && entry.name.starts_with('.')) || !PathMapper::isShowable(entry.name)) {
-            continue;
+        if (entry.isRegularFile && isShown(entry.name, hidden)) {
+            names.push_back(std::move(entry.name));
         }
-        names.push_back(std::move(entry.name));
     }
     return {std::move(names), ErrorNumber::None};
 }
 
 Result<std::vector<std::string>> FileServices::listFiles(const std::string& folder) {
-    return listEntries(folder, false);
+    return listRegularFiles(folder, false);
 }
 
 Result<std::vector<std::string>> FileServices::listAllFiles(const std::string& folder) {
-    return listEntries(folder, false, true);
+    return listRegularFiles(folder, true);
 }
 
-Result<std::vector<std::string>> FileServices::listFolders(const std::string& folder) {
-    return listEntries(folder, true);
+Result<FolderContents> FileServices::listContents(const std::string& folder) {
+    auto listed = readFolder(folder);
+    if (!listed.ok()) return {{}, listed.error};
+    FolderContents contents;
+    contents.files.reserve(listed.value.size());
+    for (auto& entry : listed.value) {
+        if (!isShown(entry.name, false)) continue;
+        if (entry.isFolder) contents.folders.push_back(std::move(entry.name));
+        if (entry.isRegularFile) contents.files.push_back(std::move(entry.name));
+    }
+    return {std::move(contents), ErrorNumber::None};
 }
 
 ErrorNumber FileServices::changeDrive(char letter) {

@@ -39,6 +39,12 @@ struct FileLinks {
     std::uint64_t names = 1;    // the content's names in the file system (hard links)
 };
 
+// What a folder holds that a Windows program may see.
+struct FolderContents {
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+
 class FileServices {
   public:
     FileServices(FileSystem& fs, const DriveTable& drives);
@@ -82,8 +88,8 @@ class FileServices {
     Result<std::vector<std::string>> listFiles(const std::string& folder);
     // Every regular file of a folder, hidden ones included. Unsorted.
     Result<std::vector<std::string>> listAllFiles(const std::string& folder);
-    // The subfolders of a folder on the same terms. Unsorted.
-    Result<std::vector<std::string>> listFolders(const std::string& folder);
+    // The subfolders and the files of a folder on the same terms, from one reading. Unsorted.
+    Result<FolderContents> listContents(const std::string& folder);
 
     // The current drive and folder.
     char currentDrive() const { return current_.drive(); }
@@ -109,8 +115,8 @@ class FileServices {
     };
     Result<HostFile> fileAt(Result<std::string> host);
 
-    Result<std::vector<std::string>> listEntries(const std::string& folder, bool folders,
-                                                 bool hidden = false);
+    Result<std::vector<FolderEntry>> readFolder(const std::string& folder);
+    Result<std::vector<std::string>> listRegularFiles(const std::string& folder, bool hidden);
     void followWorkingDirectory();
 
     FileSystem& fs_;

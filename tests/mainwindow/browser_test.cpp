@@ -103,13 +103,32 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
             docs = child<FolderBox>(*form, "Dir1")->item(i);
     }
     ASSERT_NE(docs, nullptr);
+    system.forgetReadings();
     emit child<FolderBox>(*form, "Dir1")->itemDoubleClicked(docs);
+    EXPECT_EQ(system.readings(system.onC("Docs")), 1);
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
     EXPECT_EQ(child<FileBox>(*form, "File1")->path(), "C:\\Docs");
     ASSERT_EQ(child<FileBox>(*form, "File1")->count(), 2);
     EXPECT_EQ(child<FileBox>(*form, "File1")->entryText(0), "A.txt");
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
     EXPECT_EQ(form->pick(), Pick::None);
+}
+
+// After an unlock the browser moves to the restored file's folder, reading it once.
+TEST_F(BrowserTest, MovingToAFolderReadsItOnceAndShowsWhatCameSince) {
+    testing::writeTextFile(system.onC("Docs/a.txt"), "a");
+    start();
+    MainWindowAdapter view(*form);
+    system.forgetReadings();
+    view.moveBrowserTo("C:", "C:\\Docs\\");
+    EXPECT_EQ(system.readings(system.onC("Docs")), 1);
+    EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
+    EXPECT_EQ(child<FileBox>(*form, "File1")->count(), 1);
+
+    testing::writeTextFile(system.onC("Docs/b.txt"), "b");
+    view.moveBrowserTo("C:", "C:\\Docs\\");
+    EXPECT_EQ(system.readings(system.onC("Docs")), 2);
+    EXPECT_EQ(child<FileBox>(*form, "File1")->count(), 2);
 }
 
 TEST_F(BrowserTest, DriveChangeThatSucceedsStoresTheNewFolder) {

@@ -150,6 +150,24 @@ TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
     EXPECT_EQ(settingsText(), before);
 }
 
+// A big folder costs one reading: the folder box's serves the file box too.
+TEST_F(MainWindowTest, StoredFolderIsReadOnceForBothBoxes) {
+    testing::makeFolder(system.onC("Docs/Sub"));
+    testing::writeTextFile(system.onC("Docs/a.txt"), "a");
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\docs\\\n");
+    MainWindow& f = start();
+    EXPECT_EQ(system.readings(system.onC("Docs")), 1);
+    ASSERT_EQ(child<FileBox>(f, "File1")->count(), 1);
+    EXPECT_EQ(child<FileBox>(f, "File1")->entryText(0), "a.txt");
+    EXPECT_EQ(child<FolderBox>(f, "Dir1")->count(), 3);
+
+    // A file that comes later is seen by the next reading, not hidden by the first one's.
+    testing::writeTextFile(system.onC("Docs/b.txt"), "b");
+    child<FileBox>(f, "File1")->refresh();
+    EXPECT_EQ(child<FileBox>(f, "File1")->count(), 2);
+    EXPECT_EQ(system.readings(system.onC("Docs")), 2);
+}
+
 class ShutdownTest : public MainWindowTest {
   protected:
     void SetUp() override {

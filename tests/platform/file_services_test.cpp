@@ -108,7 +108,10 @@ TEST(FileServicesTest, ListsWhatAWindowsProgramMaySee) {
     auto files = system.files().listFiles("C:\\Docs").value;
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"A.txt", "b.txt"}));
-    EXPECT_EQ(system.files().listFolders("C:\\Docs").value, (std::vector<std::string>{"Sub"}));
+    auto contents = system.files().listContents("C:\\Docs").value;
+    std::sort(contents.files.begin(), contents.files.end());
+    EXPECT_EQ(contents.folders, (std::vector<std::string>{"Sub"}));
+    EXPECT_EQ(contents.files, files);
     EXPECT_EQ(system.files().listFiles("C:\\Nowhere").error, ErrorNumber::PathNotFound);
 }
 

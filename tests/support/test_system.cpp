@@ -26,7 +26,7 @@ std::string workingDirectory() {
 }  // namespace
 
 TestSystem::TestSystem(FileSystem* fs)
-    : fs_(fs ? fs : &posix_),
+    : fs_(fs ? fs : &counter_),
       folders_(foldersBelow(root_)),
       drives_(*fs_, folders_.driveTable, folders_.home),
       files_(*fs_, drives_),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/drive_table.h"
 #include "platform/file_services.h"
@@ -12,6 +14,24 @@ namespace brennik::testing {
 
 // A private system for one test: home, system folder, runtime folder and a drive table whose
 // drive C: is a folder of the test, so nothing touches the real home or settings.
+// The host file system, counting how often each folder is read.
+class ListingCounter final : public FileSystemWrapper {
+  public:
+    using FileSystemWrapper::FileSystemWrapper;
+    Result<std::vector<FolderEntry>> listFolder(const std::string& path) override {
+        ++readings_[path];
+        return FileSystemWrapper::listFolder(path);
+    }
+    int readings(const std::string& path) const {
+        auto found = readings_.find(path);
+        return found == readings_.end() ? 0 : found->second;
+    }
+    void forget() { readings_.clear(); }
+
+  private:
+    std::map<std::string, int> readings_;
+};
+
 class TestSystem {
   public:
     explicit TestSystem(FileSystem* fs = nullptr);
@@ -21,6 +41,11 @@ class TestSystem {
     FileSystem& fs() { return *fs_; }
     DriveTable& drives() { return drives_; }
     FileServices& files() { return files_; }
+
+    // How often a host folder was read since the last forgetReadings(); only without a
+    // file system of the test's own.
+    int readings(const std::string& hostFolder) const { return counter_.readings(hostFolder); }
+    void forgetReadings() { counter_.forget(); }
 
     // Host folder of drive C:.
     std::string driveC() const { return root_.at("c"); }
@@ -32,6 +57,7 @@ class TestSystem {
   private:
     TempFolder root_;
     PosixFileSystem posix_;
+    ListingCounter counter_{posix_};
     FileSystem* fs_;
     SystemFolders folders_;
     DriveTable drives_;

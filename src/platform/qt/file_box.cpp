@@ -38,17 +38,21 @@ std::vector<std::size_t> FileBox::sortedOrder(const std::vector<std::string>& li
 ErrorNumber FileBox::fill(const std::string& folder) {
     auto listed = files_.listFiles(folder);
     if (!listed.ok()) return listed.error;
-    std::vector<std::size_t> order = sortedOrder(listed.value);
+    showListed(folder, listed.value);
+    return ErrorNumber::None;
+}
+
+void FileBox::showListed(const std::string& folder, const std::vector<std::string>& listed) {
+    std::vector<std::size_t> order = sortedOrder(listed);
     bool anotherFolder = folder != path_;
     path_ = folder;
     clearEntries();
     {
         auto entries = batch();
-        for (std::size_t at : order) entries.add(listed.value[at]);
+        for (std::size_t at : order) entries.add(listed[at]);
     }
     // Another folder starts at its top, whatever the last one was scrolled to.
     if (anotherFolder) scrollToTop();
-    return ErrorNumber::None;
 }
 
 }  // namespace brennik

@@ -20,6 +20,8 @@ class FileBox : public PressListBox {
     const std::string& path() const { return path_; }
     // Reads the folder anew.
     ErrorNumber refresh();
+    // Shows files of folder that were just read (unsorted).
+    void showListed(const std::string& folder, const std::vector<std::string>& listed);
 
     // The order of names in the box: without regard to case, as the desktop's language
     // collates them.

@@ -50,6 +50,12 @@ std::vector<std::string> splitFolders(const std::string& path) {
     return parts;
 }
 
+// "C:\\Docs\\" names the folder "C:\\Docs"; a root keeps its separator.
+std::string withoutTrailingSeparator(const std::string& folder) {
+    return folder.size() > 3 && folder.back() == '\\' ? folder.substr(0, folder.size() - 1)
+                                                      : folder;
+}
+
 }  // namespace
 
 FolderBox::FolderBox(FileServices& files, QWidget* parent) : QListWidget(parent), files_(files) {
@@ -59,6 +65,8 @@ FolderBox::FolderBox(FileServices& files, QWidget* parent) : QListWidget(parent)
 }
 
 ErrorNumber FolderBox::setPath(const std::string& text) {
+    // Files of an earlier reading are never handed out for this one.
+    openFolderFiles_.reset();
     std::string wanted = text;
     if (isBareDrive(text)) {
         auto root = files_.drives().hostRoot(text[0]);
@@ -69,12 +77,20 @@ ErrorNumber FolderBox::setPath(const std::string& text) {
     }
     auto folder = files_.canonicalFolder(wanted);
     if (!folder.ok()) return folder.error;
-    auto subfolders = files_.listFolders(folder.value);
-    if (!subfolders.ok()) return subfolders.error;
+    auto contents = files_.listContents(folder.value);
+    if (!contents.ok()) return contents.error;
     bool differs = !equalsIgnoringCase(folder.value, path_);
-    fill(folder.value, subfolders.value);
+    fill(folder.value, contents.value.folders);
+    openFolderFiles_ = std::move(contents.value.files);
     if (differs) emit changed();
     return ErrorNumber::None;
+}
+
+std::optional<std::vector<std::string>> FolderBox::takeOpenFolderFiles(const std::string& folder) {
+    std::optional<std::vector<std::string>> files;
+    if (equalsIgnoringCase(withoutTrailingSeparator(folder), path_)) files.swap(openFolderFiles_);
+    openFolderFiles_.reset();
+    return files;
 }
 
 std::string FolderBox::currentEntryPath() const {

@@ -2,7 +2,9 @@
 
 #include <QListWidget>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_services.h"
 
@@ -24,6 +26,10 @@ class FolderBox : public QListWidget {
     const std::string& path() const { return path_; }
     // The full path of the entry at the current index.
     std::string currentEntryPath() const;
+    // The files of the open folder, from the same reading as its subfolders, once: the file
+    // box then needs no reading of its own. Nothing when folder is not the open one or they
+    // were taken already.
+    std::optional<std::vector<std::string>> takeOpenFolderFiles(const std::string& folder);
 
   signals:
     void changed();
@@ -37,6 +43,7 @@ class FolderBox : public QListWidget {
 
     FileServices& files_;
     std::string path_;
+    std::optional<std::vector<std::string>> openFolderFiles_;
 };
 
 }  // namespace brennik
