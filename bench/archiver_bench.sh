@@ -58,8 +58,7 @@ measure() {  # key, output file or "", command...
     echo "$(cat "$work/time") $bytes" >> "$work/results/$key"
 }
 
-# The most threads pkzip25 ran at once during the last command, sampled.
-threads_seen=0
+# The most threads pkzip25 ran at once in any run, sampled every 20 ms.
 watch_threads() {
     while :; do
         for status in /proc/[0-9]*/status; do
@@ -124,7 +123,9 @@ echo "| add text output ≤ 1.05 × 7z -mx1's | $(ratio "$(median add_text 3)" "
 echo "| add random ≤ 2 × cp + sync | $(ratio "$(median add_random 1)" "$(median cp_random 1)") × |"
 echo "| extract text ≤ 0.5 × 7z x | $(ratio "$(median extract_text 1)" "$(median 7zx_text 1)") × |"
 echo "| extract random ≤ 2 × cp + sync | $(ratio "$(median extract_random 1)" "$(median cp_random 1)") × |"
-echo "| threads ≤ $(nproc) cores | $(cat "$work/threads") |"
+threads=$(cat "$work/threads")
+[ "$threads" -gt 0 ] || threads="none seen: the runs were too short to sample"
+echo "| threads ≤ $(nproc) cores | $threads |"
 
 if [ -n "${BENCH_BIG_GIB:-}" ]; then
     echo >&2 "Making a ${BENCH_BIG_GIB} GiB input ..."
