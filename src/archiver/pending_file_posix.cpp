@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "archiver/read_at.h"
 #include "platform/process_starter.h"
 
 namespace brennik {
@@ -107,16 +108,7 @@ ArchiverOutcome PendingFile::append(const void* data, std::size_t size) {
 }
 
 bool PendingFile::readAt(std::uint64_t offset, void* data, std::size_t size) const {
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = ::pread(fd_, bytes, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += static_cast<std::uint64_t>(n);
-    }
-    return true;
+    return readFullyAt(fd_, offset, data, size);
 }
 
 void PendingFile::startWriteBack(std::uint64_t offset, std::size_t size) {

@@ -12,6 +12,7 @@
 #include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/pending_file.h"
+#include "archiver/read_at.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/zip_layout.h"
@@ -49,16 +50,7 @@ class ArchiveFile final : public zip::ArchiveReader {
     }
 
     bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
-        char* bytes = static_cast<char*>(buffer);
-        while (size > 0) {
-            ssize_t n = ::pread(fd_, bytes, size, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-            offset += static_cast<std::uint64_t>(n);
-        }
-        return true;
+        return readFullyAt(fd_, offset, buffer, size);
     }
 
     std::uint64_t size() const { return size_; }

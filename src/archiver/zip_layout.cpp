@@ -277,6 +277,15 @@ std::string entryProblem(const EntryRecord& entry) {
     return "";
 }
 
+// The fields from the flags to the CRC, alike in the local and the central header.
+void writeFlagsToCrc(ByteWriter& out, const EntryRecord& entry) {
+    out.u16(entry.flags);
+    out.u16(entry.method);
+    out.u16(entry.dosTime);
+    out.u16(entry.dosDate);
+    out.u32(entry.crc);
+}
+
 }  // namespace
 
 bool isPlainFileName(const std::string& name) {
@@ -292,11 +301,7 @@ std::string encodeLocalHeader(const EntryRecord& entry, bool zip64) {
     ByteWriter out;
     out.u32(kLocalSignature);
     out.u16(kVersionNeeded);
-    out.u16(entry.flags);
-    out.u16(entry.method);
-    out.u16(entry.dosTime);
-    out.u16(entry.dosDate);
-    out.u32(entry.crc);
+    writeFlagsToCrc(out, entry);
     out.u32(zip64 ? kNoRoom32 : entry.storedSize);
     out.u32(zip64 ? kNoRoom32 : entry.plainSize);
     ByteWriter extra;
@@ -335,11 +340,7 @@ std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centr
     out.u32(kCentralSignature);
     out.u16(kVersionMadeBy);
     out.u16(kVersionNeeded);
-    out.u16(entry.flags);
-    out.u16(entry.method);
-    out.u16(entry.dosTime);
-    out.u16(entry.dosDate);
-    out.u32(entry.crc);
+    writeFlagsToCrc(out, entry);
     out.u32(clamp32(entry.storedSize));
     out.u32(clamp32(entry.plainSize));
     out.u16(entry.name.size());
