@@ -221,19 +221,6 @@ TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
     EXPECT_EQ(extract("nope", "C:\\Docs\\seven.txt.zip", home() + "/Out").exitCode, 5);
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
-namespace fs = std::filesystem;
-using testing::ArchiverRun;
-using testing::Pkzip25Test;
-using testing::randomBytes;
-using testing::readTextFile;
-using testing::writeTextFile;
-
 // Only a regular file is packed: a link is not followed, a pipe not waited on.
 TEST_F(Pkzip25Test, WhatIsNoRegularFileIsRefusedAtOnce) {
     writeTextFile(doc("target.txt"), "the link's target");

@@ -250,17 +250,6 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
     }
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
-using testing::ArchiverRun;
-using testing::Pkzip25Test;
-using testing::readTextFile;
-using testing::writeTextFile;
-
 // Whatever single byte of a safe file is damaged, the extract gives the right file or none:
 // never a wrong one, never another name, never a partial one.
 TEST_F(Pkzip25Test, ADamagedByteNeverGivesAWrongFile) {

@@ -1,5 +1,7 @@
 # The checks of an installed layout that the install and the package tests share; sourced.
-# fail() is the caller's.
+
+# A failed check ends the test at once.
+fail() { echo "FAILED: $*"; exit 1; }
 
 # The program folder holds the programs, the help pages, the sounds and getpk.url, and bin/brennik
 # is a link into it.

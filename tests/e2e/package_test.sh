@@ -6,7 +6,6 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAILED: $*"; exit 1; }
 source "$(dirname "$0")/layout_checks.sh"
 
 (cd "$build" && cpack -G DEB -B "$work/out" >/dev/null) || fail "cpack made no package"

@@ -247,9 +247,9 @@ TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
         archiverProcess.exitCode = code;
         unlock("b.doc", "pw");
         ASSERT_EQ(messages.shown.size(), 1u) << code;
-        EXPECT_EQ(messages.shown[0].text,
-                  "The archiver could not unpack b.doc (" + ArchiverEndText(code) +
-                      ").\rC:\\DOCS\\b" + kDot + "doc.SAFE is kept as it was.");
+        EXPECT_EQ(messages.shown[0].text, "The archiver could not unpack b.doc (" +
+                                              ArchiverEndText(code) + ").\rC:\\DOCS\\b" + kDot +
+                                              "doc.SAFE is kept as it was.");
         EXPECT_EQ(messages.shown[0].style, MessageExclamation);
         EXPECT_EQ(state.FailedAttempts, 0);
         EXPECT_TRUE(sound.played.empty());
@@ -313,12 +313,6 @@ TEST_F(UnlockTest, SameNameInTwoFoldersTakesTheFirstRecord) {
     EXPECT_EQ(records()[2], "C:\\OTHER\\a.doc,a.doc");
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
 // Names whose record would not read back exactly are refused before anything changes.
 TEST_F(SafeTest, NamesTheSafeListCannotKeepAreRefusedAndNothingChanges) {
     const char* names[] = {"notes.txt ", "notes.txt\t", "two\nlines.txt", "x.txt\r2=C:\\y.txt"};
@@ -377,12 +371,6 @@ TEST_F(SafeTest, UnreadableSettingsRefuseTheLock) {
     EXPECT_TRUE(archiverProcess.lines.empty());
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
 // An archive left by an interrupted lock is never taken for this run's.
 TEST_F(SafeTest, LeftoverArchiveRefusesTheLockAndStaysAsItWas) {
     writeTextFile(system.onC("report.doc"), "newest content");
@@ -433,12 +421,6 @@ TEST_F(SafeTest, LinksAndFilesWithOtherNamesAreRefused) {
     EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/link.doc")));
     EXPECT_EQ(readTextFile(system.onC("DOCS/twice.doc")), "two names");
 }
-
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
 
 // The archive is this run's only when the archiver says its add worked.
 TEST_F(SafeTest, AnAddTheArchiverReportsFailedLocksNothing) {
