@@ -19,6 +19,7 @@
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
 #include "archiver/zip_layout.h"
+#include "platform/host_path.h"
 
 namespace brennik {
 
@@ -129,7 +130,7 @@ class Packer {
            const std::string& archivePath, const std::string& password,
            const ProgressSink& progress)
         : source_(sourcePath),
-          archive_(folderOf(archivePath), nameOf(archivePath), PendingKind::Archive),
+          archive_(hostParentFolder(archivePath), hostBaseName(archivePath), PendingKind::Archive),
           entryName_(entryName),
           archivePath_(archivePath),
           password_(password),
@@ -155,18 +156,8 @@ class Packer {
     }
 
   private:
-    static std::string folderOf(const std::string& path) {
-        auto slash = path.find_last_of('/');
-        if (slash == std::string::npos) return ".";
-        return slash == 0 ? "/" : path.substr(0, slash);
-    }
-    static std::string nameOf(const std::string& path) {
-        auto slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
-
     ArchiverOutcome begin() {
-        removeStaleTemporaries(folderOf(archivePath_));
+        removeStaleTemporaries(hostParentFolder(archivePath_));
         ArchiverOutcome outcome = archive_.open();
         if (!outcome.ok()) return outcome;
         entry_.name = entryName_;
