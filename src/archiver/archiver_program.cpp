@@ -49,7 +49,8 @@ bool parse(int argc, char** argv, CommandLine& line) {
             passwordSecond = true;
         }
     }
-    if (!passwordSecond) return false;
+    // An empty password would make an archive that anyone opens.
+    if (!passwordSecond || line.password.empty()) return false;
     std::string verb = argv[1];
     if (equalsIgnoringCase(verb, "-add") && argc == 5) {
         line.add = true;
@@ -65,43 +66,36 @@ void printUsage() {
     std::cerr << "usage: pkzip25 -add -PASSWORD=<password> \"<archive without extension>\" "
                  "\"<file>\"\n"
                  "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n"
-                 "exit codes:\n"
-                 "   0 done\n"
-                 "   2 usage: not one of the two command lines above\n"
-                 "   3 missing input: no such file, archive or drive\n"
-                 "   4 damaged archive\n"
-                 "   5 wrong password (or an archive damaged where the password checks it)\n"
-                 "   6 disk full\n"
-                 "   7 no write access\n"
-                 "   8 other failure\n"
-                 "   9 no safe file: not exactly one AES-enciphered regular file under a plain\n"
-                 "     file name, named alike in both its headers\n"
-                 "  10 the file changed while it was packed\n"
-                 "  11 the file to pack is a link, pipe, folder or device, not a file\n"
-                 "  12 the window entry that the caller waits for could not be made\n"
-                 "Nothing is written on any failure; an archive of the same name is replaced only\n"
+                 "The password may not be empty. An extract writes the entry of <stem>.ZIP\n"
+                 "only when its name is <stem> or <stem>.<extension>.\n"
+                 "exit codes:\n";
+    for (ArchiverExit exit : kArchiverExits) {
+        std::cerr << (exitCodeOf(exit) < 10 ? "   " : "  ") << exitCodeOf(exit) << " "
+                  << describeArchiverExit(exit) << "\n";
+    }
+    std::cerr << "Nothing is written on any failure; a file of the same name is replaced only\n"
                  "by a complete and checked one.\n";
 }
 
 ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files,
                     WindowRegistry::Entry& window) {
-    SafeFileCodec codec([&window](std::uint64_t done, std::uint64_t total) {
+    SafeFileCodec codec(fs, [&window](std::uint64_t done, std::uint64_t total) {
         window.publishProgress(done, total);
     });
     auto archive = files.toHost(line.archive);
     if (!archive.ok()) {
-        return {ArchiverStatus::MissingInput, "the drive of " + line.archive + " is not ready"};
+        return {ArchiverExit::MissingInput, "the drive of " + line.archive + " is not ready", ""};
     }
     if (!line.add) {
         auto folder = fs.workingDirectory();
         if (!folder.ok()) {
-            return {ArchiverStatus::NoWriteAccess, "the current folder cannot be read"};
+            return {ArchiverExit::NoWriteAccess, "the current folder cannot be read", ""};
         }
         return codec.extract(archive.value, line.password, folder.value);
     }
     auto file = files.toHost(line.file);
     if (!file.ok()) {
-        return {ArchiverStatus::MissingInput, "the drive of " + line.file + " is not ready"};
+        return {ArchiverExit::MissingInput, "the drive of " + line.file + " is not ready", ""};
     }
     return codec.pack(file.value, hostBaseName(file.value), archive.value + ".ZIP", line.password);
 }
@@ -114,7 +108,7 @@ int runArchiver(int argc, char** argv) {
     CommandLine line;
     if (!parse(argc, argv, line)) {
         printUsage();
-        return static_cast<int>(ArchiverStatus::Usage);
+        return static_cast<int>(ArchiverExit::Usage);
     }
     HostPlatform host;
 
@@ -124,13 +118,14 @@ int runArchiver(int argc, char** argv) {
     ArchiverOutcome outcome;
     if (!window) {
         // The caller would stop waiting while the work went on.
-        outcome = {ArchiverStatus::NoWindowEntry,
-                   "cannot register the window in " + host.folders.runtime + "/windows"};
+        outcome = {ArchiverExit::NoWindowEntry,
+                   "cannot register the window in " + host.folders.runtime + "/windows", ""};
     } else {
         outcome = run(line, host.fs, host.files, *window);
     }
     wipe(line.password);
     if (!outcome.ok()) std::cerr << "pkzip25: " << outcome.message << "\n";
+    if (!outcome.warning.empty()) std::cerr << "pkzip25: warning: " << outcome.warning << "\n";
     return static_cast<int>(outcome.status);
 }
 

@@ -1,31 +1,49 @@
 #include "archiver/archiver_status.h"
 
-#include <cerrno>
-#include <cstring>
-
 namespace brennik {
 
-ArchiverOutcome outcomeFromErrno(int errnoValue, const std::string& what, const std::string& path) {
-    ArchiverStatus status = ArchiverStatus::Failed;
-    switch (errnoValue) {
-        case ENOENT:
-        case ENOTDIR:
-            status = ArchiverStatus::MissingInput;
-            break;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
-            status = ArchiverStatus::DiskFull;
-            break;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            status = ArchiverStatus::NoWriteAccess;
-            break;
+namespace {
+
+ArchiverExit exitFor(ErrorNumber error) {
+    switch (error) {
+        case ErrorNumber::FileNotFound:
+        case ErrorNumber::PathNotFound:
+        case ErrorNumber::DeviceUnavailable:
+            return ArchiverExit::MissingInput;
+        case ErrorNumber::DiskFull:
+            return ArchiverExit::DiskFull;
+        case ErrorNumber::PermissionDenied:
+            return ArchiverExit::NoWriteAccess;
         default:
-            break;
+            return ArchiverExit::Failed;
     }
-    return {status, what + " " + path + ": " + std::strerror(errnoValue)};
+}
+
+const char* describe(ErrorNumber error) {
+    switch (error) {
+        case ErrorNumber::FileNotFound:
+            return "no such file";
+        case ErrorNumber::PathNotFound:
+            return "no such folder";
+        case ErrorNumber::DeviceUnavailable:
+        case ErrorNumber::DiskNotReady:
+            return "the drive is not ready";
+        case ErrorNumber::DiskFull:
+            return "the disk is full";
+        case ErrorNumber::PermissionDenied:
+            return "permission denied";
+        case ErrorNumber::FileAlreadyExists:
+            return "a file stands there";
+        default:
+            return "the system refused it";
+    }
+}
+
+}  // namespace
+
+ArchiverOutcome outcomeFromError(ErrorNumber error, const std::string& what,
+                                 const std::string& path) {
+    return {exitFor(error), what + " " + path + ": " + describe(error), ""};
 }
 
 }  // namespace brennik

@@ -2,33 +2,23 @@
 
 #include <string>
 
+#include "platform/archiver_contract.h"
+#include "platform/error_number.h"
+
 namespace brennik {
 
-// How an archiver run ended; each has its exit code.
-enum class ArchiverStatus : int {
-    Ok = 0,
-    Usage = 2,
-    MissingInput = 3,
-    DamagedArchive = 4,
-    WrongPassword = 5,
-    DiskFull = 6,
-    NoWriteAccess = 7,
-    Failed = 8,
-    NotASafeFile = 9,      // not exactly one enciphered file under a plain name
-    SourceChanged = 10,    // another program wrote the file while it was packed
-    NotARegularFile = 11,  // the file to pack is a link, a pipe, a folder or a device
-    NoWindowEntry = 12,    // the window that the caller waits for could not be made
-};
-
+// How a step of the archiver ended: the exit it leads to and what to say on standard error.
 struct ArchiverOutcome {
-    ArchiverStatus status = ArchiverStatus::Ok;
+    ArchiverExit status = ArchiverExit::Ok;
     std::string message;  // one line for standard error; never holds the password
+    std::string warning;  // said on success too: the work is done, but not all is well
 
-    bool ok() const { return status == ArchiverStatus::Ok; }
+    bool ok() const { return status == ArchiverExit::Ok; }
     static ArchiverOutcome success() { return {}; }
 };
 
-// The outcome of a failed system call on path.
-ArchiverOutcome outcomeFromErrno(int errnoValue, const std::string& what, const std::string& path);
+// The outcome of a failed call of the platform on path: "cannot write <path>: the disk is full".
+ArchiverOutcome outcomeFromError(ErrorNumber error, const std::string& what,
+                                 const std::string& path);
 
 }  // namespace brennik

@@ -74,7 +74,9 @@ StreamInflater::Step StreamInflater::inflateSome() {
     int result = isal_inflate(&stream);
     state_->produced = state_->output.size() - stream.avail_out;
     if (result != ISAL_DECOMP_OK) return Step::Broken;
-    return stream.block_state == ISAL_BLOCK_FINISH ? Step::Ended : Step::More;
+    if (stream.block_state != ISAL_BLOCK_FINISH) return Step::More;
+    // The engine reads ahead into its bit buffer: whole bytes left there lie after the end.
+    return stream.read_in_length >= 8 ? Step::Broken : Step::Ended;
 }
 
 const unsigned char* StreamInflater::output() const { return state_->output.data(); }

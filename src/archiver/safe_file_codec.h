@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "archiver/archive_codec.h"
+#include "platform/file_system.h"
 
 namespace brennik {
 
@@ -16,7 +17,9 @@ using ProgressSink = std::function<void(std::uint64_t done, std::uint64_t total)
 // any size.
 class SafeFileCodec : public ArchiveCodec {
   public:
-    explicit SafeFileCodec(ProgressSink progress) : progress_(std::move(progress)) {}
+    // Reads and writes every file through fs.
+    SafeFileCodec(FileSystem& fs, ProgressSink progress)
+        : fs_(fs), progress_(std::move(progress)) {}
 
     ArchiverOutcome pack(const std::string& sourcePath, const std::string& entryName,
                          const std::string& archivePath, const std::string& password) override;
@@ -24,6 +27,7 @@ class SafeFileCodec : public ArchiveCodec {
                             const std::string& folder) override;
 
   private:
+    FileSystem& fs_;
     ProgressSink progress_;
 };
 

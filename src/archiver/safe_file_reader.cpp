@@ -1,19 +1,16 @@
 // Unpacking: one thread reads, authenticates and deciphers the entry while another inflates
 // it into an anonymous file, which gets its name only once the authentication code matched.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
-#include <cerrno>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
-#include "archiver/pending_file.h"
-#include "archiver/read_at.h"
+#include "archiver/output_file.h"
 #include "archiver/safe_file_codec.h"
+#include "archiver/safe_file_policy.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/zip_layout.h"
 
@@ -23,41 +20,40 @@ namespace {
 
 constexpr std::size_t kPieceSize = 1 << 20;
 constexpr std::size_t kPiecesQueued = 8;
-constexpr mode_t kModeWithoutOne = 0644;
+constexpr std::uint32_t kModeWithoutOne = 0644;
 
+// The archive being read, through the platform's file door.
 class ArchiveFile final : public zip::ArchiveReader {
   public:
-    explicit ArchiveFile(std::string path) : path_(std::move(path)) {}
-    ~ArchiveFile() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
+    ArchiveFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
     ArchiverOutcome open() {
-        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0 && errno == ENOENT)
-            return {ArchiverStatus::MissingInput, "no archive " + path_};
-        if (fd_ < 0) return outcomeFromErrno(errno, "cannot read", path_);
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) return outcomeFromErrno(errno, "cannot read", path_);
-        if (!S_ISREG(info.st_mode)) {
-            return {ArchiverStatus::DamagedArchive, path_ + " is no ZIP archive"};
+        ReadOpening opening = fs_.openForReading(path_, LinkPolicy::Follow);
+        if (opening.error == ErrorNumber::FileNotFound) {
+            return {ArchiverExit::MissingInput, "no archive " + path_, ""};
         }
-        size_ = static_cast<std::uint64_t>(info.st_size);
-        ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+        if (failed(opening.error)) return outcomeFromError(opening.error, "cannot read", path_);
+        if (!opening.file) {
+            return {ArchiverExit::NotASafeFile, path_ + " is no safe file: it is not a file", ""};
+        }
+        file_ = std::move(opening.file);
+        auto stamp = file_->stamp();
+        if (!stamp.ok()) return outcomeFromError(stamp.error, "cannot read", path_);
+        size_ = stamp.value.size;
         return ArchiverOutcome::success();
     }
 
     bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
-        return readFullyAt(fd_, offset, buffer, size);
+        auto read = file_->readAt(offset, buffer, size);
+        return read.ok() && read.value == size;
     }
 
     std::uint64_t size() const { return size_; }
 
   private:
+    FileSystem& fs_;
     std::string path_;
-    int fd_ = -1;
+    std::unique_ptr<ReadableFile> file_;
     std::uint64_t size_ = 0;
 };
 
@@ -68,9 +64,10 @@ struct DecipheredPiece {
 
 class Unpacker {
   public:
-    Unpacker(const std::string& archivePath, const std::string& password, const std::string& folder,
-             const ProgressSink& progress)
-        : archive_(archivePath),
+    Unpacker(FileSystem& fs, const std::string& archivePath, const std::string& password,
+             const std::string& folder, const ProgressSink& progress)
+        : fs_(fs),
+          archive_(fs, archivePath),
           archivePath_(archivePath),
           password_(password),
           folder_(folder),
@@ -81,34 +78,47 @@ class Unpacker {
         if (!outcome.ok()) return outcome;
         // Refused before anything is written.
         outcome = zip::parseSafeFile(archive_, archive_.size(), archivePath_, parsed_);
+        if (outcome.ok()) outcome = checkExtractable(parsed_.entry, archivePath_);
         if (!outcome.ok()) return outcome;
         outcome = openKeys();
         if (!outcome.ok()) return outcome;
-        removeStaleTemporaries(folder_);
-        PendingFile target(folder_, parsed_.entry.name, PendingKind::PlainText);
-        outcome = target.open();
-        if (outcome.ok()) outcome = unpackInto(target);
-        if (outcome.ok()) outcome = target.finish(mode(), modified());
-        if (outcome.ok()) outcome = target.commit();
+        removeStaleTemporaries(fs_, folder_);
+        std::unique_ptr<PendingFile> target;
+        outcome = openOutput(fs_, folder_, entry().name, TemporaryKind::PlainText, target);
+        if (outcome.ok()) outcome = unpackInto(*target);
+        if (outcome.ok()) outcome = finish(*target);
+        if (outcome.ok()) {
+            outcome = commitOutput(fs_, *target, folder_, folder_ + "/" + entry().name);
+        }
         return outcome;
     }
 
   private:
     const zip::EntryRecord& entry() const { return parsed_.entry; }
 
+    ArchiverOutcome finish(PendingFile& target) {
+        ErrorNumber error = target.finish(mode(), modified());
+        if (failed(error)) return outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
+        return ArchiverOutcome::success();
+    }
+
+    // Past the password check, what does not match is damage, not a wrong password.
+    ArchiverOutcome damaged(const std::string& why) const {
+        return {ArchiverExit::DamagedArchive, archivePath_ + " is damaged: " + why, ""};
+    }
+
     ArchiverOutcome openKeys() {
         std::uint8_t strength = entry().aes->strength;
         std::size_t saltSize = aesSaltSize(strength);
         if (entry().storedSize < saltSize + kAesVerifierSize + kAesAuthenticationSize) {
-            return {ArchiverStatus::DamagedArchive,
-                    archivePath_ + " is damaged: its entry is cut short"};
+            return damaged("its entry is cut short");
         }
         std::vector<unsigned char> head(saltSize + kAesVerifierSize);
         if (!archive_.read(parsed_.dataOffset, head.data(), head.size())) {
-            return {ArchiverStatus::DamagedArchive, archivePath_ + " cannot be read"};
+            return {ArchiverExit::DamagedArchive, archivePath_ + " cannot be read", ""};
         }
         if (!deriveAesKeys(password_, head.data(), strength, keys_)) {
-            return {ArchiverStatus::Failed, "no key could be made for " + archivePath_};
+            return {ArchiverExit::Failed, "no key could be made for " + archivePath_, ""};
         }
         if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(),
                         head.begin() + static_cast<std::ptrdiff_t>(saltSize))) {
@@ -120,8 +130,7 @@ class Unpacker {
     }
 
     ArchiverOutcome wrongPassword() const {
-        return {ArchiverStatus::WrongPassword,
-                "the password is wrong or " + archivePath_ + " is damaged"};
+        return {ArchiverExit::WrongPassword, "the password is wrong for " + archivePath_, ""};
     }
 
     // Reads, authenticates and deciphers on its own thread; false in authentic_ when the code
@@ -169,7 +178,10 @@ class Unpacker {
             plainSize += size;
             if (plainSize > entry().plainSize) return false;
             if (checkCrc) crc = crc32_z(crc, data, size);
-            written = target.append(data, size);
+            ErrorNumber error = target.writeAt(data, size, plainSize - size);
+            if (failed(error)) {
+                written = outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
+            }
             return written.ok();
         };
         bool broken = false;
@@ -188,20 +200,21 @@ class Unpacker {
         queue.abandon();
         reader.join();
         if (!written.ok()) return written;
-        if (readFailed_) return {ArchiverStatus::DamagedArchive, archivePath_ + " cannot be read"};
-        if (broken || !authentic_) return wrongPassword();
+        if (readFailed_) return {ArchiverExit::DamagedArchive, archivePath_ + " cannot be read", ""};
+        if (!authentic_) return damaged("its content does not match its authentication code");
+        if (plainSize > entry().plainSize) return damaged("its entry is longer than it says");
+        if (broken) return damaged("its entry is no deflate stream");
         if (step != StreamInflater::Step::Ended || plainSize != entry().plainSize) {
-            return {ArchiverStatus::DamagedArchive,
-                    archivePath_ + " is damaged: its entry is cut short"};
+            return damaged("its entry is cut short");
         }
         if (checkCrc && static_cast<std::uint32_t>(crc) != entry().crc) {
-            return {ArchiverStatus::DamagedArchive, archivePath_ + " is damaged: wrong CRC"};
+            return damaged("wrong CRC");
         }
         return ArchiverOutcome::success();
     }
 
-    mode_t mode() const {
-        auto stored = static_cast<mode_t>(entry().externalAttributes >> 16);
+    std::uint32_t mode() const {
+        std::uint32_t stored = entry().externalAttributes >> 16;
         if (entry().madeBySystem != zip::kSystemUnix || stored == 0) return kModeWithoutOne;
         // The permission bits only: no set-ID or sticky bit from an archive.
         return stored & 0777;
@@ -212,6 +225,7 @@ class Unpacker {
         return zip::dosTimeToUnix(entry().dosTime, entry().dosDate);
     }
 
+    FileSystem& fs_;
     ArchiveFile archive_;
     std::string archivePath_;
     const std::string& password_;
@@ -229,7 +243,7 @@ class Unpacker {
 
 ArchiverOutcome SafeFileCodec::extract(const std::string& archivePath, const std::string& password,
                                        const std::string& folder) {
-    Unpacker unpacker(archivePath, password, folder, progress_);
+    Unpacker unpacker(fs_, archivePath, password, folder, progress_);
     return unpacker.run();
 }
 

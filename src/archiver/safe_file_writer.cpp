@@ -1,7 +1,5 @@
 // Packing: pieces of the source are deflated on all cores, then enciphered, authenticated and
 // written in order; the archive is read back and checked before it gets its name.
-#include <sys/stat.h>
-
 #include <array>
 #include <deque>
 #include <future>
@@ -11,7 +9,7 @@
 
 #include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
-#include "archiver/pending_file.h"
+#include "archiver/output_file.h"
 #include "archiver/piece_buffers.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/source_file.h"
@@ -81,15 +79,21 @@ PieceDeflater& threadDeflater() {
     return deflater;
 }
 
+// Reads exactly size bytes of the archive being written.
+bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
+    auto read = file.readAt(offset, buffer, size);
+    return read.ok() && read.value == size;
+}
+
 class ArchiveFileReader final : public zip::ArchiveReader {
   public:
-    explicit ArchiveFileReader(const PendingFile& file) : file_(file) {}
+    explicit ArchiveFileReader(PendingFile& file) : file_(file) {}
     bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
-        return file_.readAt(offset, buffer, size);
+        return readWhole(file_, offset, buffer, size);
     }
 
   private:
-    const PendingFile& file_;
+    PendingFile& file_;
 };
 
 // Whether deciphered stored bytes are the plain text that the record describes.
@@ -126,11 +130,12 @@ struct Placed {
 
 class Packer {
   public:
-    Packer(const std::string& sourcePath, const std::string& entryName,
+    Packer(FileSystem& fs, const std::string& sourcePath, const std::string& entryName,
            const std::string& archivePath, const std::string& password,
            const ProgressSink& progress)
-        : source_(sourcePath),
-          archive_(hostParentFolder(archivePath), hostBaseName(archivePath), PendingKind::Archive),
+        : fs_(fs),
+          source_(fs, sourcePath),
+          folder_(hostParentFolder(archivePath)),
           entryName_(entryName),
           archivePath_(archivePath),
           password_(password),
@@ -141,9 +146,10 @@ class Packer {
         // What no extract would accept is not written: a lock must not make what no unlock
         // can open.
         if (!zip::isPlainFileName(entryName_)) {
-            return {ArchiverStatus::NotASafeFile,
+            return {ArchiverExit::NotASafeFile,
                     "a safe file cannot hold " + entryName_ +
-                        ": its name holds a control character or a backslash"};
+                        ": its name holds a control character or a backslash, or is too long",
+                    ""};
         }
         ArchiverOutcome outcome = source_.open();
         if (outcome.ok()) outcome = begin();
@@ -151,20 +157,20 @@ class Packer {
         if (outcome.ok()) outcome = source_.checkUnchanged(plainBytes_);
         if (outcome.ok()) outcome = end();
         if (outcome.ok()) outcome = flushAndCheck();
-        if (outcome.ok()) outcome = archive_.commit();
+        if (outcome.ok()) outcome = commitOutput(fs_, *archive_, folder_, archivePath_);
         return outcome;
     }
 
   private:
     ArchiverOutcome begin() {
-        removeStaleTemporaries(hostParentFolder(archivePath_));
-        ArchiverOutcome outcome = archive_.open();
+        removeStaleTemporaries(fs_, folder_);
+        ArchiverOutcome outcome = openOutput(fs_, folder_, hostBaseName(archivePath_),
+                                             TemporaryKind::Archive, archive_);
         if (!outcome.ok()) return outcome;
         entry_.name = entryName_;
         entry_.modified = source_.modified();
         zip::setDosTime(entry_, source_.modified());
-        entry_.externalAttributes = static_cast<std::uint32_t>(S_IFREG | source_.permissions())
-                                    << 16;
+        entry_.externalAttributes = (zip::kUnixRegularFile | source_.permissions()) << 16;
         entry_.aes = zip::AesField{};
         // Room in the header for large sizes, with a margin for what deflate may add.
         zip64_ = source_.size() + source_.size() / 32 + (kPieceSize << 1) >= kZip32Limit;
@@ -172,14 +178,20 @@ class Packer {
 
         salt_ = freshSalt(kStrength);
         if (salt_.empty() || !deriveAesKeys(password_, salt_.data(), kStrength, keys_)) {
-            return {ArchiverStatus::Failed, "no key could be made for " + archivePath_};
+            return {ArchiverExit::Failed, "no key could be made for " + archivePath_, ""};
         }
         cipher_ = std::make_unique<AesCounterCipher>(keys_);
         authenticator_ = std::make_unique<AesAuthenticator>(keys_);
         std::vector<unsigned char> head(salt_);
         head.insert(head.end(), keys_.verifier.begin(), keys_.verifier.end());
         cipherStart_ = headerSize + head.size();
-        return archive_.writeAt(head.data(), head.size(), headerSize);
+        return write(head.data(), head.size(), headerSize);
+    }
+
+    ArchiverOutcome write(const void* data, std::size_t size, std::uint64_t offset) {
+        ErrorNumber error = archive_->writeAt(data, size, offset);
+        if (failed(error)) return outcomeFromError(error, "cannot write", archivePath_);
+        return ArchiverOutcome::success();
     }
 
     // The next piece of the source; the last one is the first that reaches its end.
@@ -208,12 +220,12 @@ class Packer {
     // on the disk at once, so that the flush at the end has little left to wait for.
     void writeAll(BoundedQueue<Placed>& queue) {
         while (auto placed = queue.pop()) {
-            written_ = archive_.writeAt(placed->data.data(), placed->data.size(), placed->offset);
+            written_ = write(placed->data.data(), placed->data.size(), placed->offset);
             if (!written_.ok()) {
                 queue.abandon();
                 return;
             }
-            archive_.startWriteBack(placed->offset, placed->data.size());
+            archive_->startWriteBack(placed->offset, placed->data.size());
             buffers_.give(std::move(placed->data));
         }
     }
@@ -272,10 +284,10 @@ class Packer {
     }
 
     ArchiverOutcome store(Piece piece) {
-        if (!piece.ok) return {ArchiverStatus::Failed, "the file could not be packed"};
+        if (!piece.ok) return {ArchiverExit::Failed, "the file could not be packed", ""};
         if (!piece.enciphered &&
             !cipher_->apply(piece.data.data(), piece.data.size(), cipherBytes_)) {
-            return {ArchiverStatus::Failed, "the file could not be enciphered"};
+            return {ArchiverExit::Failed, "the file could not be enciphered", ""};
         }
         authenticator_->update(piece.data.data(), piece.data.size());
         pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
@@ -289,28 +301,31 @@ class Packer {
 
     ArchiverOutcome end() {
         auto code = authenticator_->finish();
-        if (!code) return {ArchiverStatus::Failed, "the file could not be authenticated"};
+        if (!code) return {ArchiverExit::Failed, "the file could not be authenticated", ""};
         code_ = *code;
-        ArchiverOutcome outcome =
-            archive_.writeAt(code_.data(), code_.size(), cipherStart_ + cipherBytes_);
+        ArchiverOutcome outcome = write(code_.data(), code_.size(), cipherStart_ + cipherBytes_);
         if (!outcome.ok()) return outcome;
         entry_.plainSize = plainBytes_;
         entry_.storedSize = salt_.size() + kAesVerifierSize + cipherBytes_ + kAesAuthenticationSize;
         if (!zip64_ && (entry_.plainSize >= kZip32Limit || entry_.storedSize >= kZip32Limit)) {
-            return {ArchiverStatus::Failed, "the file grew past what its header has room for"};
+            return {ArchiverExit::Failed, "the file grew past what its header has room for", ""};
         }
         std::string header = zip::encodeLocalHeader(entry_, zip64_);
-        outcome = archive_.writeAt(header.data(), header.size(), 0);
+        outcome = write(header.data(), header.size(), 0);
         if (!outcome.ok()) return outcome;
-        std::string directory = zip::encodeCentralDirectory(entry_, archive_.size());
-        return archive_.append(directory.data(), directory.size());
+        std::uint64_t end = archive_->size();
+        std::string directory = zip::encodeCentralDirectory(entry_, end);
+        return write(directory.data(), directory.size(), end);
     }
 
     // The flush to the disk and the check run side by side; the archive counts when both
     // succeeded.
     ArchiverOutcome flushAndCheck() {
         ArchiverOutcome flushed;
-        std::thread flusher([&] { flushed = archive_.finish(0600, std::nullopt); });
+        std::thread flusher([&] {
+            ErrorNumber error = archive_->finish(0600, std::nullopt);
+            if (failed(error)) flushed = outcomeFromError(error, "cannot write", archivePath_);
+        });
         ArchiverOutcome checked = check();
         flusher.join();
         return flushed.ok() ? checked : flushed;
@@ -319,9 +334,10 @@ class Packer {
     // Reads the archive back as the reader will, deciphers every piece and compares it with
     // the source's, and computes the authentication code anew over what was read.
     ArchiverOutcome check() {
-        ArchiveFileReader reader(archive_);
+        ArchiveFileReader reader(*archive_);
         zip::ParsedEntry parsed;
-        ArchiverOutcome outcome = zip::parseSafeFile(reader, archive_.size(), archivePath_, parsed);
+        ArchiverOutcome outcome =
+            zip::parseSafeFile(reader, archive_->size(), archivePath_, parsed);
         if (!outcome.ok() || parsed.entry.name != entry_.name ||
             parsed.entry.plainSize != entry_.plainSize ||
             parsed.entry.storedSize != entry_.storedSize ||
@@ -329,7 +345,7 @@ class Packer {
             return mismatch();
         }
         std::vector<unsigned char> head(salt_.size() + kAesVerifierSize);
-        if (!archive_.readAt(parsed.dataOffset, head.data(), head.size()) ||
+        if (!readWhole(*archive_, parsed.dataOffset, head.data(), head.size()) ||
             !std::equal(salt_.begin(), salt_.end(), head.begin()) ||
             !std::equal(keys_.verifier.begin(), keys_.verifier.end(),
                         head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
@@ -350,7 +366,7 @@ class Packer {
         for (const PieceRecord& record : pieces_) {
             std::vector<unsigned char> stored = buffers_.take();
             stored.resize(record.storedSize);
-            if (!archive_.readAt(cipherStart_ + offset, stored.data(), stored.size())) {
+            if (!readWhole(*archive_, cipherStart_ + offset, stored.data(), stored.size())) {
                 same = false;
                 break;
             }
@@ -369,7 +385,7 @@ class Packer {
         std::array<unsigned char, kAesAuthenticationSize> stored{};
         auto code = authenticator.finish();
         if (!same || !code || *code != code_ ||
-            !archive_.readAt(cipherStart_ + offset, stored.data(), stored.size()) ||
+            !readWhole(*archive_, cipherStart_ + offset, stored.data(), stored.size()) ||
             stored != code_) {
             return mismatch();
         }
@@ -377,12 +393,14 @@ class Packer {
     }
 
     ArchiverOutcome mismatch() const {
-        return {ArchiverStatus::Failed,
-                "the new archive " + archivePath_ + " does not match the file"};
+        return {ArchiverExit::Failed,
+                "the new archive " + archivePath_ + " does not match the file", ""};
     }
 
+    FileSystem& fs_;
     SourceFile source_;
-    PendingFile archive_;
+    std::string folder_;
+    std::unique_ptr<PendingFile> archive_;
     std::string entryName_;
     std::string archivePath_;
     const std::string& password_;
@@ -412,7 +430,7 @@ class Packer {
 
 ArchiverOutcome SafeFileCodec::pack(const std::string& sourcePath, const std::string& entryName,
                                     const std::string& archivePath, const std::string& password) {
-    Packer packer(sourcePath, entryName, archivePath, password, progress_);
+    Packer packer(fs_, sourcePath, entryName, archivePath, password, progress_);
     return packer.run();
 }
 

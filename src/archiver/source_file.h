@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "archiver/archiver_status.h"
+#include "platform/file_system.h"
 
 namespace brennik {
 
@@ -13,38 +13,23 @@ namespace brennik {
 // one that nobody changes while it is read.
 class SourceFile {
   public:
-    explicit SourceFile(std::string path) : path_(std::move(path)) {}
-    ~SourceFile();
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
+    SourceFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
     ArchiverOutcome open();
     // Fills buffer as far as the file goes; the count read, or -1 with outcome set.
     long long read(unsigned char* buffer, std::size_t size, ArchiverOutcome& outcome);
     // Whether the file still is what it was when opened and all of it was read.
-    ArchiverOutcome checkUnchanged(std::uint64_t bytesRead) const;
+    ArchiverOutcome checkUnchanged(std::uint64_t bytesRead);
 
-    std::uint64_t size() const { return size_; }
-    mode_t permissions() const { return permissions_; }
-    std::int64_t modified() const { return modified_; }
+    std::uint64_t size() const { return opened_.size; }
+    std::uint32_t permissions() const { return opened_.mode; }
+    std::int64_t modified() const { return opened_.modifiedSeconds; }
 
   private:
-    struct Identity {
-        std::uint64_t size = 0;
-        std::int64_t modifiedSeconds = 0;
-        long modifiedNanoseconds = 0;
-        std::int64_t changedSeconds = 0;
-        long changedNanoseconds = 0;
-        bool operator==(const Identity&) const = default;
-    };
-    bool identify(Identity& identity) const;
-
+    FileSystem& fs_;
     std::string path_;
-    int fd_ = -1;
-    Identity opened_;
-    std::uint64_t size_ = 0;
-    mode_t permissions_ = 0;
-    std::int64_t modified_ = 0;
+    std::unique_ptr<ReadableFile> file_;
+    FileStamp opened_;
 };
 
 }  // namespace brennik

@@ -1,7 +1,5 @@
 #include "archiver/zip_layout.h"
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <limits>
 #include <vector>
@@ -28,6 +26,8 @@ constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::size_t kCentralFixedSize = 46;
 constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint32_t kDosDirectory = 0x10;
+constexpr std::uint32_t kUnixTypeMask = 0170000;  // the file-type bits of a Unix mode
+constexpr std::size_t kLongestFileName = 255;  // bytes, as the host's file systems allow
 
 class ByteWriter {
   public:
@@ -110,11 +110,11 @@ void writeCommonExtras(ByteWriter& out, const EntryRecord& entry) {
 std::uint64_t clamp32(std::uint64_t v) { return v >= kNoRoom32 ? kNoRoom32 : v; }
 
 ArchiverOutcome damaged(const std::string& path, const std::string& why) {
-    return {ArchiverStatus::DamagedArchive, path + " is damaged: " + why};
+    return {ArchiverExit::DamagedArchive, path + " is damaged: " + why, ""};
 }
 
 ArchiverOutcome noSafeFile(const std::string& path, const std::string& why) {
-    return {ArchiverStatus::NotASafeFile, path + " is no safe file: " + why};
+    return {ArchiverExit::NotASafeFile, path + " is no safe file: " + why, ""};
 }
 
 // Where the end record starts in the archive's tail, or npos.
@@ -260,7 +260,9 @@ ArchiverOutcome readCentralRecord(const std::vector<unsigned char>& bytes, const
 
 // Why the entry is no safe file's, or "".
 std::string entryProblem(const EntryRecord& entry) {
-    if (!isPlainFileName(entry.name)) return "its entry's name is no plain file name";
+    if (!isPlainFileName(entry.name)) {
+        return "its entry's name is no plain file name, or longer than a file name may be";
+    }
     if (!(entry.flags & kFlagEncrypted) || (entry.flags & kFlagStrongEncryption) ||
         entry.method != kMethodAes || !entry.aes) {
         return "its entry is not AES-enciphered";
@@ -269,9 +271,9 @@ std::string entryProblem(const EntryRecord& entry) {
         entry.aes->strength > 3) {
         return "its entry's cipher is unknown";
     }
-    auto mode = static_cast<mode_t>(entry.externalAttributes >> 16);
-    bool unixType = entry.madeBySystem == kSystemUnix && (mode & S_IFMT) != 0;
-    if ((unixType && !S_ISREG(mode)) || (entry.externalAttributes & kDosDirectory)) {
+    std::uint32_t type = (entry.externalAttributes >> 16) & kUnixTypeMask;
+    bool unixType = entry.madeBySystem == kSystemUnix && type != 0;
+    if ((unixType && type != kUnixRegularFile) || (entry.externalAttributes & kDosDirectory)) {
         return "its entry is no regular file";
     }
     return "";
@@ -289,7 +291,9 @@ void writeFlagsToCrc(ByteWriter& out, const EntryRecord& entry) {
 }  // namespace
 
 bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
+    if (name.empty() || name == "." || name == ".." || name.size() > kLongestFileName) {
+        return false;
+    }
     for (char letter : name) {
         auto c = static_cast<unsigned char>(letter);
         if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;

@@ -18,6 +18,7 @@ constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
 constexpr std::uint16_t kFlagUtf8 = 0x0800;
 constexpr std::uint8_t kSystemUnix = 3;
+constexpr std::uint32_t kUnixRegularFile = 0100000;  // the file-type bits of a regular file
 constexpr std::size_t kLocalHeaderFixedSize = 30;
 
 // The AES wrapper's extra field.
@@ -72,7 +73,7 @@ ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
                               const std::string& archivePath, ParsedEntry& parsed);
 
 // Whether a name may be written as a file in a folder: no separator, no "." or "..", no
-// control character, not empty.
+// control character, not empty, at most 255 bytes.
 bool isPlainFileName(const std::string& name);
 
 }  // namespace brennik::zip

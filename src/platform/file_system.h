@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,65 @@ class WritableFile {
     virtual ErrorNumber close() = 0;
 };
 
+// What a file is at one moment, read from its open descriptor: a change to its content or
+// its metadata changes the stamp.
+struct FileStamp {
+    std::uint64_t size = 0;
+    std::uint32_t mode = 0;  // permission bits
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A regular file open for reading, in order from its start or at any offset.
+class ReadableFile {
+  public:
+    virtual ~ReadableFile() = default;
+    // Fills data from where the last read ended, as far as the file goes: the count read.
+    virtual Result<std::size_t> read(void* data, std::size_t size) = 0;
+    // Fills data from offset, as far as the file goes: the count read.
+    virtual Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) = 0;
+    // What the file is now.
+    virtual Result<FileStamp> stamp() = 0;
+};
+
+// Whether opening a path goes on to what a symbolic link there points at.
+enum class LinkPolicy { Follow, Refuse };
+// What stands at a path opened for reading.
+enum class FileKind { RegularFile, Link, Other };
+
+// An open for reading: the file, or why there is none (an error number, or something that is
+// no regular file standing there, which is never waited on).
+struct ReadOpening {
+    std::unique_ptr<ReadableFile> file;
+    ErrorNumber error = ErrorNumber::None;
+    FileKind kind = FileKind::RegularFile;
+};
+
+// A file written in a folder, owner-only, that has no name until commit(): a failure or a kill
+// before it leaves nothing behind. Where the file system has no anonymous files it is written
+// under a hidden temporary name that the next run may remove.
+class PendingFile {
+  public:
+    virtual ~PendingFile() = default;
+    // Writes all of data at offset; DiskFull or PermissionDenied when the host refuses part.
+    virtual ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) = 0;
+    // Fills data from offset, as far as the file goes: the count read.
+    virtual Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) = 0;
+    // Has the host start writing that range to the disk, without waiting for it.
+    virtual void startWriteBack(std::uint64_t offset, std::size_t size) = 0;
+    // Sets the permission bits and, where given, the modification time (seconds since 1970),
+    // then flushes the file's bytes to the disk.
+    virtual ErrorNumber finish(std::uint32_t mode, std::optional<std::int64_t> modified) = 0;
+    // Gives the file its name, replacing a file that stands there. The folder's entry is not
+    // flushed: syncFolder() does that.
+    virtual ErrorNumber commit() = 0;
+    // The bytes written so far: one past the furthest written.
+    virtual std::uint64_t size() const = 0;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -79,6 +139,13 @@ class FileSystem {
     // The process's working directory, and moving it.
     virtual Result<std::string> workingDirectory() = 0;
     virtual ErrorNumber changeWorkingDirectory(const std::string& path) = 0;
+    // Opens a regular file for reading. A pipe, a device or a folder there is reported as
+    // FileKind::Other without waiting on it; a link as FileKind::Link when links are refused.
+    virtual ReadOpening openForReading(const std::string& path, LinkPolicy links) = 0;
+    // Starts a pending file that commit() names folder/name; temporaryName is its hidden name
+    // in folder where the file system has no anonymous files.
+    virtual Result<std::unique_ptr<PendingFile>> createPending(
+        const std::string& folder, const std::string& name, const std::string& temporaryName) = 0;
 };
 
 // The one implementation on the host.
@@ -101,6 +168,10 @@ class PosixFileSystem final : public FileSystem {
     ErrorNumber createLink(const std::string& target, const std::string& path) override;
     Result<std::string> workingDirectory() override;
     ErrorNumber changeWorkingDirectory(const std::string& path) override;
+    ReadOpening openForReading(const std::string& path, LinkPolicy links) override;
+    Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
+                                                       const std::string& name,
+                                                       const std::string& temporaryName) override;
 };
 
 // Maps an errno value of a call on path to the platform's error number.
@@ -146,12 +217,65 @@ class FileSystemWrapper : public FileSystem {
     ErrorNumber changeWorkingDirectory(const std::string& p) override {
         return target_.changeWorkingDirectory(p);
     }
+    ReadOpening openForReading(const std::string& p, LinkPolicy links) override {
+        return target_.openForReading(p, links);
+    }
+    Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
+                                                       const std::string& name,
+                                                       const std::string& temporaryName) override {
+        return target_.createPending(folder, name, temporaryName);
+    }
 
   protected:
     FileSystem& target() { return target_; }
 
   private:
     FileSystem& target_;
+};
+
+}  // namespace brennik
+
+namespace brennik {
+
+// Forwards every call of a pending file; a test overrides the one that fails.
+class PendingFileWrapper : public PendingFile {
+  public:
+    explicit PendingFileWrapper(std::unique_ptr<PendingFile> target)
+        : target_(std::move(target)) {}
+
+    ErrorNumber writeAt(const void* d, std::size_t n, std::uint64_t at) override {
+        return target_->writeAt(d, n, at);
+    }
+    Result<std::size_t> readAt(std::uint64_t at, void* d, std::size_t n) override {
+        return target_->readAt(at, d, n);
+    }
+    void startWriteBack(std::uint64_t at, std::size_t n) override {
+        target_->startWriteBack(at, n);
+    }
+    ErrorNumber finish(std::uint32_t mode, std::optional<std::int64_t> modified) override {
+        return target_->finish(mode, modified);
+    }
+    ErrorNumber commit() override { return target_->commit(); }
+    std::uint64_t size() const override { return target_->size(); }
+
+  private:
+    std::unique_ptr<PendingFile> target_;
+};
+
+// Forwards every call of a readable file; a test overrides the one that fails.
+class ReadableFileWrapper : public ReadableFile {
+  public:
+    explicit ReadableFileWrapper(std::unique_ptr<ReadableFile> target)
+        : target_(std::move(target)) {}
+
+    Result<std::size_t> read(void* d, std::size_t n) override { return target_->read(d, n); }
+    Result<std::size_t> readAt(std::uint64_t at, void* d, std::size_t n) override {
+        return target_->readAt(at, d, n);
+    }
+    Result<FileStamp> stamp() override { return target_->stamp(); }
+
+  private:
+    std::unique_ptr<ReadableFile> target_;
 };
 
 }  // namespace brennik

@@ -103,8 +103,14 @@ void WindowRegistry::visitEntries(Visit&& visit) {
         std::string name = d->d_name;
         if (!endsWith(name, kEntrySuffix)) continue;
         std::string path = folder_ + "/" + name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Not waited on: a pipe or a device named like an entry is no entry.
+        int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            continue;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // Nobody holds it: its owner ended without letting go.
             ::unlink(path.c_str());

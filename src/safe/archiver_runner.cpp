@@ -26,28 +26,9 @@ bool isUsableSuffix(const std::string& suffix) {
 std::string ArchiverEndText(std::optional<int> exitCode) {
     if (!exitCode) return "its end could not be told";
     std::string code = "code " + std::to_string(*exitCode);
-    switch (*exitCode) {
-        case 3:
-            return code + ": a file or its drive is missing";
-        case 4:
-            return code + ": the archive is damaged";
-        case kArchiverWrongPassword:
-            return code + ": the password is wrong";
-        case 6:
-            return code + ": the disk is full";
-        case 7:
-            return code + ": there is no right to write there";
-        case 9:
-            return code + ": it is no safe file";
-        case 10:
-            return code + ": another program wrote the file meanwhile";
-        case 11:
-            return code + ": it is no plain file";
-        case 12:
-            return code + ": the archiver could not show its window";
-        default:
-            return code;
-    }
+    auto exit = archiverExitFor(*exitCode);
+    if (!exit || *exit == ArchiverExit::Failed) return code;
+    return code + ": " + describeArchiverExit(*exit);
 }
 
 std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,

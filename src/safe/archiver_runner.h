@@ -6,6 +6,7 @@
 
 #include "common/app_state.h"
 #include "common/program_services.h"
+#include "platform/archiver_contract.h"
 #include "safe/help_pages.h"
 
 // The outside archiver: its command lines, its start, and the wait for its window to go.
@@ -30,9 +31,6 @@ inline constexpr const char* kArchiverWindowTitle = "pkzip25";
 // ".ZIP"). password already carries its suffix.
 std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file = "");
-
-// The archiver's exit codes that the steps tell apart.
-inline constexpr int kArchiverWrongPassword = 5;
 
 // What the archiver's end says, for a message: "code 6: the disk is full".
 std::string ArchiverEndText(std::optional<int> exitCode);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/nth_field.h"
+#include "platform/archiver_contract.h"
 #include "platform/process_starter.h"
 #include "platform/text.h"
 #include "safe/safe_names.h"
@@ -26,18 +27,9 @@ struct Temporary {
 };
 
 std::optional<Temporary> asArchiverTemporary(const std::string& name) {
-    const std::string prefix = ".pkzip25-";
-    if (!name.starts_with(prefix)) return std::nullopt;
-    for (const char* ending : {".tmp", ".part"}) {
-        std::size_t endingSize = std::char_traits<char>::length(ending);
-        if (!name.ends_with(ending) || name.size() <= prefix.size() + endingSize) continue;
-        std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - endingSize);
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
-            return std::nullopt;
-        }
-        return Temporary{"", std::atol(digits.c_str()), std::string(ending) == ".part"};
-    }
-    return std::nullopt;
+    auto temporary = parseArchiverTemporary(name);
+    if (!temporary) return std::nullopt;
+    return Temporary{"", temporary->owner, temporary->kind == TemporaryKind::PlainText};
 }
 
 std::optional<Temporary> asTemporary(const std::string& name) {

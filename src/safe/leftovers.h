@@ -20,9 +20,9 @@ std::string RecordFolder(const std::string& record);
 
 // Looks in the given folders of safe-list records. An archive counts when it is the ".ZIP" of a
 // lock ("report·doc.ZIP") beside its plain file, or of an unlock ("report.ZIP") whose safe file
-// is gone. The archiver's temporaries whose process no longer runs are removed: those of an
-// archive (".<stem>.ZIP.<process>.tmp", libzip's ".tmp.XXXXXX" after it) and those of an
-// entry's extraction (".<entry>.<process>.part"); nothing else is touched.
+// is gone. The archiver's temporaries whose process no longer runs are removed: its own
+// ".pkzip25-<process>.tmp" and ".part", and those that earlier versions named after what they
+// stood for (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
 Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
 
 // The start-up's one message about leftover archives; "" when there are none.

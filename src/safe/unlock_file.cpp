@@ -111,9 +111,17 @@ void UnlockFile(SafeContext& c) {
     s.CurrentFolder = paths.folderPart;
     if (!paths.drive.empty()) c.services.files.changeDrive(paths.drive[0]);
     c.services.files.changeFolder(paths.folderPart);
-    c.archiver.StartArchiver(ArchiverKind::Extract, s.Password, paths.archive);
+    bool started = c.archiver.StartArchiver(ArchiverKind::Extract, s.Password, paths.archive);
+    // An archiver found elsewhere may run even so: its window is waited for all the same.
     c.archiver.WaitForArchiver();
     c.window.setCaption(s.WindowTitle);
+    if (!started) {
+        // No archiver is no wrong password: the safe file goes back and nothing is counted.
+        c.services.files.rename(paths.archive, paths.safeFile);
+        hourglass.release();
+        c.archiver.ReportMissingArchiver(c.window);
+        return;
+    }
     c.services.clock.sleep(kSettleTime);
 
     const std::string restored = paths.folderPart + s.SelectedName;
@@ -137,10 +145,17 @@ void UnlockFile(SafeContext& c) {
 
     c.services.files.rename(paths.archive, paths.safeFile);
     hourglass.release();
-    // A disk that is full or an archive that is damaged is no wrong password: said as it is,
-    // and not counted as a failed attempt.
+    // A damaged safe file or a full disk is no wrong password: said as it is, and not counted.
     std::optional<int> exitCode = c.archiver.ArchiverExitCode();
-    if (exitCode && *exitCode != 0 && *exitCode != kArchiverWrongPassword) {
+    if (exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
+        c.services.messages.show(paths.safeFile + "\ris damaged: " + s.SelectedName +
+                                     " cannot be restored from it.\rThe safe file is kept as it "
+                                     "is; no failed attempt was counted.",
+                                 MessageExclamation, c.window.caption());
+        return;
+    }
+    if (exitCode && *exitCode != exitCodeOf(ArchiverExit::Ok) &&
+        *exitCode != exitCodeOf(ArchiverExit::WrongPassword)) {
         c.services.messages.show("The archiver could not unpack " + s.SelectedName + " (" +
                                      ArchiverEndText(exitCode) + ").\r" + paths.safeFile +
                                      " is kept as it was.",

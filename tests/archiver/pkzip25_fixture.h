@@ -90,6 +90,12 @@ class Pkzip25Test : public ::testing::Test {
     ArchiverRun add(const std::string& password, const std::string& stem, const std::string& file) {
         return run({"-add", "-PASSWORD=" + password, stem, file}, home() + "/Docs");
     }
+    // Gives the lock's archive in Docs the name that the unlock hands to the archiver, the
+    // entry's stem: "report·doc.ZIP" becomes "report.ZIP". Its Windows path.
+    std::string asUnlocked(const std::string& lockArchive, const std::string& stem) {
+        std::filesystem::rename(doc(lockArchive), doc(stem + ".ZIP"));
+        return "C:\\Docs\\" + stem + ".ZIP";
+    }
     ArchiverRun extract(const std::string& password, const std::string& archive,
                         const std::string& into) {
         return run({"-extract", "-PASSWORD=" + password, archive}, into);

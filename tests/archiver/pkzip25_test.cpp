@@ -32,8 +32,9 @@ TEST_F(Pkzip25Test, AddThenExtractGivesTheSameBytesPermissionsAndTime) {
         fs::exists(doc("report\xC2\xB7"
                        "doc.ZIP")));
     ArchiverRun extracted = extract("s3cretwR8&",
-                                    "C:\\Docs\\report\xC2\xB7"
-                                    "doc.ZIP",
+                                    asUnlocked("report\xC2\xB7"
+                                               "doc.ZIP",
+                                               "report"),
                                     home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
@@ -57,7 +58,8 @@ TEST_F(Pkzip25Test, ArchivesAreOwnerOnlyAndExtractsGetPermissionBitsOnly) {
     struct stat archive {};
     ASSERT_EQ(::stat(doc("tool\xC2\xB7sh.ZIP").c_str(), &archive), 0);
     EXPECT_EQ(archive.st_mode & 07777, 0600u);
-    ArchiverRun extracted = extract("s3cretwR8&", "C:\\Docs\\tool\xC2\xB7sh.ZIP", home() + "/Out");
+    ArchiverRun extracted =
+        extract("s3cretwR8&", asUnlocked("tool\xC2\xB7sh.ZIP", "tool"), home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     struct stat out {};
     ASSERT_EQ(::stat((home() + "/Out/tool.sh").c_str(), &out), 0);
@@ -101,10 +103,10 @@ TEST_F(Pkzip25Test, ArchivesThatAreNoSafeFileAreRefusedAndWriteNothing) {
 
 TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
     writeTextFile(doc("a.txt"), std::string(100000, 'a') + randomBytes(1000, 2));
-    ASSERT_EQ(add("right", "C:\\Docs\\a\xC2\xB7txt", "C:\\Docs\\a.txt").exitCode, 0);
-    const std::string archive = doc("a\xC2\xB7txt.ZIP");
+    ASSERT_EQ(add("right", "C:\\Docs\\a", "C:\\Docs\\a.txt").exitCode, 0);
+    const std::string archive = doc("a.ZIP");
 
-    ArchiverRun wrong = extract("wrong", "C:\\Docs\\a\xC2\xB7txt.ZIP", home() + "/Out");
+    ArchiverRun wrong = extract("wrong", "C:\\Docs\\a.ZIP", home() + "/Out");
     EXPECT_EQ(wrong.exitCode, 5);
     EXPECT_EQ(wrong.errors.find("wrong\n"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(home() + "/Out"));
@@ -112,13 +114,14 @@ TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
     writeTextFile(home() + "/Out/a.txt", "the file that stood here");
     std::string bytes = readTextFile(archive);
     bytes[bytes.size() / 2] ^= 0x55;
-    writeTextFile(doc("damaged.zip"), bytes);
-    ArchiverRun damaged = extract("right", "C:\\Docs\\damaged.zip", home() + "/Out");
+    fs::create_directories(doc("damaged"));
+    writeTextFile(doc("damaged/a.zip"), bytes);
+    ArchiverRun damaged = extract("right", "C:\\Docs\\damaged\\a.zip", home() + "/Out");
     EXPECT_NE(damaged.exitCode, 0);
     EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), "the file that stood here");
     EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()), 1);
 
-    ArchiverRun over = extract("right", "C:\\Docs\\a\xC2\xB7txt.ZIP", home() + "/Out");
+    ArchiverRun over = extract("right", "C:\\Docs\\a.ZIP", home() + "/Out");
     EXPECT_EQ(over.exitCode, 0);
     EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), readTextFile(doc("a.txt")));
 }
@@ -139,8 +142,9 @@ TEST_F(Pkzip25Test, FullDiskLeavesNoArchiveAndNoPartialFile) {
     EXPECT_EQ(added.exitCode, 6) << added.errors;
     EXPECT_FALSE(fs::exists(doc("again.ZIP")));
     ArchiverRun extracted = extract("pw",
-                                    "C:\\Docs\\big\xC2\xB7"
-                                    "doc.ZIP",
+                                    asUnlocked("big\xC2\xB7"
+                                               "doc.ZIP",
+                                               "big"),
                                     home() + "/Out");
     EXPECT_EQ(extracted.exitCode, 6) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/big.doc"), "the file that stood here");
@@ -209,16 +213,16 @@ TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
     fs::create_directories(home() + "/Seven");
     for (const char* name : {"seven.txt", "tiny.txt"}) {
         writeTextFile(doc(name), std::string(name) == "tiny.txt" ? "tiny" : content);
-        command = "cd '" + home() + "/Docs' && 7z a -tzip -mem=AES256 -ppw2 " + name + ".zip " +
+        std::string stem = std::string(name).substr(0, std::string(name).find('.'));
+        command = "cd '" + home() + "/Docs' && 7z a -tzip -mem=AES256 -ppw2 " + stem + ".zip " +
                   name + " >/dev/null";
         ASSERT_EQ(::system(command.c_str()), 0);
-        ArchiverRun extracted =
-            extract("pw2", "C:\\Docs\\" + std::string(name) + ".zip", home() + "/Seven");
+        ArchiverRun extracted = extract("pw2", "C:\\Docs\\" + stem + ".zip", home() + "/Seven");
         ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     }
     EXPECT_EQ(readTextFile(home() + "/Seven/seven.txt"), content);
     EXPECT_EQ(readTextFile(home() + "/Seven/tiny.txt"), "tiny");
-    EXPECT_EQ(extract("nope", "C:\\Docs\\seven.txt.zip", home() + "/Out").exitCode, 5);
+    EXPECT_EQ(extract("nope", "C:\\Docs\\seven.zip", home() + "/Out").exitCode, 5);
 }
 
 // Only a regular file is packed: a link is not followed, a pipe not waited on.
@@ -285,7 +289,8 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     ArchiverRun added =
         add("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt", "C:\\Docs\\" + stem + ".txt");
     ASSERT_EQ(added.exitCode, 0) << added.errors;
-    ArchiverRun extracted = extract("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt.ZIP", home() + "/Out");
+    ArchiverRun extracted =
+        extract("pw", asUnlocked(stem + "\xC2\xB7txt.ZIP", stem), home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/" + stem + ".txt"), "a long name");
     EXPECT_FALSE(fs::exists(doc(".pkzip25-" + endedPid + ".tmp")));

@@ -205,19 +205,19 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     }
 
     // libzip keeps the CRC even under AE-2; a CRC that is there is checked.
-    writeWithLibzip(doc("ae1.zip"), {{"theirs.txt", text, ZIP_EM_AES_128}});
+    writeWithLibzip(doc("theirs.zip"), {{"theirs.txt", text, ZIP_EM_AES_128}});
     fs::remove(home() + "/Out/theirs.txt");
-    ArchiverRun extracted = extract("pw", "C:\\Docs\\ae1.zip", home() + "/Out");
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
     ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text);
-    std::string bytes = readTextFile(doc("ae1.zip"));
+    std::string bytes = readTextFile(doc("theirs.zip"));
     const std::size_t central = bytes.rfind("PK\x01\x02");
     ASSERT_NE(le32(bytes, central + 16), 0u) << "libzip wrote no CRC";
     bytes[14] ^= 1;
     bytes[central + 16] ^= 1;
-    writeTextFile(doc("ae1.zip"), bytes);
+    writeTextFile(doc("theirs.zip"), bytes);
     fs::remove(home() + "/Out/theirs.txt");
-    EXPECT_EQ(extract("pw", "C:\\Docs\\ae1.zip", home() + "/Out").exitCode, 4);
+    EXPECT_EQ(extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out").exitCode, 4);
     EXPECT_FALSE(fs::exists(home() + "/Out/theirs.txt"));
 }
 
@@ -257,13 +257,14 @@ TEST_F(Pkzip25Test, ADamagedByteNeverGivesAWrongFile) {
     writeTextFile(doc("figures.txt"), content);
     ASSERT_EQ(add("pw", "C:\\Docs\\figures", "C:\\Docs\\figures.txt").exitCode, 0);
     const std::string archive = readTextFile(doc("figures.ZIP"));
+    testing::makeFolder(doc("damaged"));
     for (std::size_t at = 0; at < archive.size(); ++at) {
         std::string damaged = archive;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x21);
-        writeTextFile(doc("damaged.zip"), damaged);
+        writeTextFile(doc("damaged/figures.zip"), damaged);
         std::filesystem::remove_all(home() + "/Out");
         testing::makeFolder(home() + "/Out");
-        ArchiverRun extracted = extract("pw", "C:\\Docs\\damaged.zip", home() + "/Out");
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\damaged\\figures.zip", home() + "/Out");
         std::vector<std::string> written;
         for (const auto& entry : std::filesystem::directory_iterator(home() + "/Out")) {
             written.push_back(entry.path().filename().string());

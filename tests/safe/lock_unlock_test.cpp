@@ -239,9 +239,9 @@ TEST_F(UnlockTest, SuccessBetweenTwoFailuresResetsTheCount) {
     EXPECT_EQ(state.FailedAttempts, 1);
 }
 
-// A full disk or a damaged archive is no wrong password: no count, no alarm, no end.
+// A full disk or no right to write is no wrong password: no count, no alarm, no end.
 TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
-    for (int code : {4, 6}) {
+    for (int code : {exitCodeOf(ArchiverExit::DiskFull), exitCodeOf(ArchiverExit::NoWriteAccess)}) {
         messages.shown.clear();
         archiverProcess.writesNothing = true;
         archiverProcess.exitCode = code;
