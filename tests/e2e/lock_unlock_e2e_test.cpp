@@ -5,13 +5,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "common/settings.h"
+#include "help/help_page_window.h"
 #include "mainwindow/main_window.h"
 #include "platform/process_starter.h"
 #include "platform/qt/gui_clock.h"
@@ -29,6 +34,16 @@ using testing::readTextFile;
 using testing::writeTextFile;
 
 const std::string kProgramFolder = BRENNIK_PROGRAM_FOLDER;
+
+// A program folder of the test's own: links to the build's files, so that a test may take one
+// away.
+std::string linkedProgramFolder(const std::string& folder) {
+    fs::create_directories(folder);
+    for (const auto& file : fs::directory_iterator(kProgramFolder)) {
+        fs::create_symlink(file.path(), fs::path(folder) / file.path().filename());
+    }
+    return folder;
+}
 
 class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServices {
   protected:
@@ -93,9 +108,11 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         typeAndEnter(password);
     }
 
+    const std::string programFolder =
+        linkedProgramFolder((fs::path(system.driveC()).parent_path() / "program").string());
     GuiClock realClock;
-    HostProcessStarter realProcesses{kProgramFolder};
-    LaunchFacts facts{kProgramFolder};
+    HostProcessStarter realProcesses{programFolder};
+    LaunchFacts facts{programFolder};
     AppState state;
     std::unique_ptr<MainWindow> form;
     std::string content;
@@ -195,6 +212,110 @@ TEST_F(LockUnlockEndToEnd, AFailingAddLeavesThePlainFileWhereItWas) {
     EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
     EXPECT_FALSE(fs::exists(safeFile));
 }
+
+// What the unlock shows and counts for each way a real extract of a real safe file ends.
+struct UnlockCase {
+    const char* name;
+    std::function<void(const std::string& safeFile, const std::string& programFolder)> spoil;
+    const char* password;
+    const char* message;  // a part of the one message shown; "" for none
+    int failedAttempts;
+    bool restored;
+};
+
+std::string withByte(std::string bytes, std::size_t at, char value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+void editSafeFile(const std::string& path, const std::function<std::string(std::string)>& edit) {
+    writeTextFile(path, edit(readTextFile(path)));
+}
+
+const UnlockCase kUnlockCases[] = {
+    {"RightPassword", nullptr, "secret", "", 0, true},
+    {"WrongPassword", nullptr, "wrong", "Incorrect Password!", 1, false},
+    {"FlippedCipherByte",
+     [](const std::string& safe, const std::string&) {
+         editSafeFile(safe, [](std::string b) {
+             return withByte(b, b.size() / 2, static_cast<char>(b[b.size() / 2] ^ 0x40));
+         });
+     },
+     "secret", "is damaged: report.doc cannot be restored", 0, false},
+    {"PlainSizeEditedInTheDirectory",
+     [](const std::string& safe, const std::string&) {
+         editSafeFile(safe, [](std::string b) {
+             std::size_t size = b.rfind("PK\x01\x02") + 24;
+             return withByte(b, size, static_cast<char>(b[size] - 1));
+         });
+     },
+     "secret", "is damaged: report.doc cannot be restored", 0, false},
+    {"EntryRenamedInBothHeaders",
+     [](const std::string& safe, const std::string&) {
+         editSafeFile(safe, [](std::string b) {
+             for (auto at = b.find("report.doc"); at != std::string::npos; at = b.find("report.doc"))
+                 b.replace(at, 10, ".bashrc.xy");
+             return b;
+         });
+     },
+     "secret", "code 9: it is no safe file", 0, false},
+    {"SafeFileIsAPipe",
+     [](const std::string& safe, const std::string&) {
+         fs::remove(safe);
+         ASSERT_EQ(::mkfifo(safe.c_str(), 0600), 0);
+     },
+     "secret", "code 9: it is no safe file", 0, false},
+    {"ArchiverMissing",
+     [](const std::string&, const std::string& programFolder) {
+         fs::remove(programFolder + "/pkzip25");
+     },
+     "secret", "", 0, false},
+};
+
+class UnlockOutcomeTable : public LockUnlockEndToEnd,
+                           public ::testing::WithParamInterface<UnlockCase> {};
+
+
+TEST_P(UnlockOutcomeTable, ShowsAndCountsWhatTheArchiverSays) {
+    const UnlockCase& c = GetParam();
+    lockReport();
+    ASSERT_TRUE(fs::exists(safeFile));
+    if (c.spoil) c.spoil(safeFile, programFolder);
+    const bool pipe = fs::is_fifo(safeFile);
+    const std::string before = pipe ? "" : readTextFile(safeFile);
+
+    unlockReport(c.password);
+    if (std::string(c.message).empty()) {
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    } else {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.find(c.message), std::string::npos)
+            << messages.shown[0].text;
+    }
+    EXPECT_EQ(state.FailedAttempts, c.failedAttempts);
+    EXPECT_EQ(end.ends, 0);
+    HelpPageWindow* help = form->help().window();
+    const bool whoopsie = help && help->isVisible() &&
+                          child<QGroupBox>(*help, "Frame1")->title() == "Whoopsie!";
+    EXPECT_EQ(whoopsie, std::string(c.name) == "ArchiverMissing");
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/.bashrc.xy")));
+    if (c.restored) {
+        EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+        EXPECT_FALSE(fs::exists(safeFile));
+        return;
+    }
+    EXPECT_FALSE(fs::exists(system.onC("DOCS/report.doc")));
+    EXPECT_EQ(fs::is_fifo(safeFile), pipe);
+    if (!pipe) {
+        EXPECT_EQ(readTextFile(safeFile), before);
+    }
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(RealArchives, UnlockOutcomeTable, ::testing::ValuesIn(kUnlockCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace brennik
