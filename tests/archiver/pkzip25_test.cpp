@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "archiver/pkzip25_fixture.h"
+#include "platform/archiver_contract.h"
 
 namespace brennik {
 namespace {
@@ -159,7 +160,9 @@ TEST_F(Pkzip25Test, CommandLinesOtherThanTheTwoGiveTheUsage) {
          std::vector<std::vector<std::string>>{{},
                                                {"-add", "-PASSWORD=x", "C:\\a"},
                                                {"-list", "-PASSWORD=x", "C:\\a.ZIP"},
-                                               {"-extract", "C:\\a.ZIP", "-PASSWORD=x"}}) {
+                                               {"-extract", "C:\\a.ZIP", "-PASSWORD=x"},
+                                               {"-add", "-PASSWORD=", "C:\\a", "C:\\a.txt"},
+                                               {"-extract", "-PASSWORD=", "C:\\a.ZIP"}}) {
         ArchiverRun r = run(arguments, home());
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.errors.find("usage"), std::string::npos);
@@ -312,7 +315,8 @@ TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {
 
     ArchiverRun usage = run({"--help"}, home());
     EXPECT_EQ(usage.exitCode, 2);
-    for (int code = 2; code <= 12; ++code) {
+    for (ArchiverExit exit : kArchiverExits) {
+        int code = exitCodeOf(exit);
         EXPECT_NE(usage.errors.find("\n" + std::string(code < 10 ? "   " : "  ") +
                                     std::to_string(code) + " "),
                   std::string::npos)

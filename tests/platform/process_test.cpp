@@ -129,6 +129,18 @@ TEST(WindowRegistryTest, CrashedOwnerLeavesAStaleEntryThatLookupsRemove) {
     EXPECT_FALSE(registry.exists("pkzip25"));
 }
 
+// A pipe named like an entry is never waited on: the lookup goes past it.
+TEST(WindowRegistryTest, APipeAmongTheEntriesIsPassedOver) {
+    TempFolder folder;
+    WindowRegistry registry(folder.at("windows"));
+    auto held = registry.hold("pkzip25");
+    ASSERT_EQ(::mkfifo(folder.at("windows/stray.window").c_str(), 0600), 0);
+    EXPECT_TRUE(registry.exists("pkzip25"));
+    EXPECT_FALSE(registry.exists("other"));
+    held.reset();
+    EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
 }  // namespace
 }  // namespace brennik
 

@@ -1,0 +1,56 @@
+// The threads of the codec: the worker pool and the queue between stages.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "archiver/bounded_queue.h"
+#include "archiver/worker_pool.h"
+
+namespace brennik {
+namespace {
+
+TEST(WorkerPoolTest, RunsEveryJobAndHandsBackEachResult) {
+    WorkerPool pool(4);
+    std::vector<std::future<int>> results;
+    for (int i = 0; i < 200; ++i) results.push_back(pool.submit([i] { return i * i; }));
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(results[static_cast<std::size_t>(i)].get(), i * i);
+    unsigned threads = WorkerPool::threadsForThisMachine();
+    EXPECT_GE(threads, 1u);
+    EXPECT_LE(threads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// A giver waits while the queue is full and goes on as the taker takes; the taker gets every
+// item in order, then nothing once the giver has ended.
+TEST(BoundedQueueTest, HoldsNoMoreThanItsCapacityAndKeepsTheOrder) {
+    BoundedQueue<int> queue(2);
+    std::atomic<int> pushed{0};
+    std::thread giver([&] {
+        for (int i = 0; i < 50; ++i) {
+            ASSERT_TRUE(queue.push(i));
+            ++pushed;
+        }
+        queue.end();
+    });
+    int expected = 0;
+    while (auto item = queue.pop()) {
+        EXPECT_LE(pushed.load(), expected + 3);
+        EXPECT_EQ(*item, expected++);
+    }
+    giver.join();
+    EXPECT_EQ(expected, 50);
+}
+
+TEST(BoundedQueueTest, AbandoningLetsAWaitingGiverGo) {
+    BoundedQueue<int> queue(1);
+    ASSERT_TRUE(queue.push(1));
+    std::atomic<bool> refused{false};
+    std::thread giver([&] { refused = !queue.push(2); });
+    queue.abandon();
+    giver.join();
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(queue.push(3));
+}
+
+}  // namespace
+}  // namespace brennik

@@ -1,0 +1,313 @@
+// The codec in-process, on real folders through the platform's file door, with one fault at a
+// time injected by a wrapper.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+
+#include "archiver/crafted_safe_file.h"
+#include "archiver/safe_file_codec.h"
+#include "support/temp_folder.h"
+
+namespace brennik {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CraftedEntry;
+using testing::craftSafeFile;
+using testing::deflated;
+using testing::readTextFile;
+using testing::TempFolder;
+using testing::writeTextFile;
+
+std::string randomText(std::size_t size, unsigned seed) {
+    std::mt19937 generator(seed);
+    std::string bytes(size, '\0');
+    for (auto& b : bytes) b = static_cast<char>(generator());
+    return bytes;
+}
+
+// Pending files whose writes fail once the file would grow past a limit, as on a full disk.
+class FillingPendingFile final : public PendingFileWrapper {
+  public:
+    FillingPendingFile(std::unique_ptr<PendingFile> target, std::uint64_t limit)
+        : PendingFileWrapper(std::move(target)), limit_(limit) {}
+    ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
+        if (offset + size > limit_) return ErrorNumber::DiskFull;
+        return PendingFileWrapper::writeAt(data, size, offset);
+    }
+
+  private:
+    std::uint64_t limit_;
+};
+
+class RefusingCommit final : public PendingFileWrapper {
+  public:
+    using PendingFileWrapper::PendingFileWrapper;
+    ErrorNumber commit() override { return ErrorNumber::PermissionDenied; }
+};
+
+class FailingReads final : public ReadableFileWrapper {
+  public:
+    using ReadableFileWrapper::ReadableFileWrapper;
+    Result<std::size_t> read(void*, std::size_t) override { return {0, ErrorNumber::DiskNotReady}; }
+    Result<std::size_t> readAt(std::uint64_t, void*, std::size_t) override {
+        return {0, ErrorNumber::DiskNotReady};
+    }
+};
+
+enum class Fault { None, DiskFullHalfWay, CommitRefused, FolderSyncFails, ReadsFail };
+
+class FaultyFileSystem final : public FileSystemWrapper {
+  public:
+    using FileSystemWrapper::FileSystemWrapper;
+    Fault fault = Fault::None;
+    std::uint64_t limit = 0;
+
+    Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
+                                                       const std::string& name,
+                                                       const std::string& temporary) override {
+        auto pending = target().createPending(folder, name, temporary);
+        if (!pending.ok()) return pending;
+        if (fault == Fault::DiskFullHalfWay) {
+            pending.value = std::make_unique<FillingPendingFile>(std::move(pending.value), limit);
+        } else if (fault == Fault::CommitRefused) {
+            pending.value = std::make_unique<RefusingCommit>(std::move(pending.value));
+        }
+        return pending;
+    }
+    ErrorNumber syncFolder(const std::string& path) override {
+        if (fault == Fault::FolderSyncFails) return ErrorNumber::DiskNotReady;
+        return target().syncFolder(path);
+    }
+    ReadOpening openForReading(const std::string& path, LinkPolicy links) override {
+        ReadOpening opening = target().openForReading(path, links);
+        if (fault == Fault::ReadsFail && opening.file) {
+            opening.file = std::make_unique<FailingReads>(std::move(opening.file));
+        }
+        return opening;
+    }
+};
+
+class SafeFileCodecTest : public ::testing::Test {
+  protected:
+    SafeFileCodecTest() {
+        testing::makeFolder(docs());
+        testing::makeFolder(out());
+    }
+    std::string docs() const { return root_.at("docs"); }
+    std::string out() const { return root_.at("out"); }
+    std::string archive() const { return docs() + "/report.ZIP"; }
+
+    ArchiverOutcome pack(const std::string& content) {
+        writeTextFile(docs() + "/report.doc", content);
+        return codec_.pack(docs() + "/report.doc", "report.doc", archive(), "pw");
+    }
+    ArchiverOutcome extract(const std::string& password = "pw") {
+        return codec_.extract(archive(), password, out());
+    }
+    std::vector<std::string> namesIn(const std::string& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder root_;
+    PosixFileSystem host_;
+    FaultyFileSystem fs_{host_};
+    SafeFileCodec codec_{fs_, nullptr};
+    const std::string content_ = randomText(3 << 20, 7) + std::string(2 << 20, 'x');
+};
+
+TEST_F(SafeFileCodecTest, PackThenExtractGivesTheFileBack) {
+    ASSERT_TRUE(pack(content_).ok());
+    ArchiverOutcome extracted = extract();
+    ASSERT_TRUE(extracted.ok()) << extracted.message;
+    EXPECT_EQ(readTextFile(out() + "/report.doc"), content_);
+    EXPECT_TRUE(extracted.warning.empty());
+}
+
+// Whatever fails, nothing new stands in either folder, and what stood there stays.
+TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
+    const struct {
+        const char* name;
+        Fault fault;
+        bool whilePacking;
+        ArchiverExit exit;
+    } cases[] = {
+        {"DiskFullHalfWayThroughTheAdd", Fault::DiskFullHalfWay, true, ArchiverExit::DiskFull},
+        {"ArchiveNameRefused", Fault::CommitRefused, true, ArchiverExit::NoWriteAccess},
+        {"SourceUnreadable", Fault::ReadsFail, true, ArchiverExit::Failed},
+        {"DiskFullHalfWayThroughTheExtract", Fault::DiskFullHalfWay, false,
+         ArchiverExit::DiskFull},
+        {"FileNameRefused", Fault::CommitRefused, false, ArchiverExit::NoWriteAccess},
+        {"ArchiveUnreadable", Fault::ReadsFail, false, ArchiverExit::DamagedArchive},
+    };
+    for (const auto& c : cases) {
+        fs::remove(archive());
+        fs_.fault = Fault::None;
+        if (!c.whilePacking) {
+            ASSERT_TRUE(pack(content_).ok()) << c.name;
+        }
+        writeTextFile(out() + "/report.doc", "the file that stood here");
+        const auto docsBefore = namesIn(docs());
+        fs_.fault = c.fault;
+        fs_.limit = content_.size() / 2;
+        ArchiverOutcome outcome = c.whilePacking ? pack(content_) : extract();
+        EXPECT_EQ(outcome.status, c.exit) << c.name << ": " << outcome.message;
+        EXPECT_EQ(namesIn(docs()), c.whilePacking ? std::vector<std::string>{"report.doc"}
+                                                  : docsBefore)
+            << c.name;
+        EXPECT_EQ(namesIn(out()), std::vector<std::string>{"report.doc"}) << c.name;
+        EXPECT_EQ(readTextFile(out() + "/report.doc"), "the file that stood here") << c.name;
+    }
+}
+
+// Once the output has its name it is whole: a folder that cannot be flushed then is a warning,
+// on both sides, and the output stands.
+TEST_F(SafeFileCodecTest, AFolderThatCannotBeFlushedAfterTheNameIsAWarning) {
+    fs_.fault = Fault::FolderSyncFails;
+    ArchiverOutcome packed = pack(content_);
+    ASSERT_TRUE(packed.ok()) << packed.message;
+    EXPECT_NE(packed.warning.find("could not be flushed"), std::string::npos);
+    ArchiverOutcome extracted = extract();
+    ASSERT_TRUE(extracted.ok()) << extracted.message;
+    EXPECT_NE(extracted.warning.find("could not be flushed"), std::string::npos);
+    EXPECT_EQ(readTextFile(out() + "/report.doc"), content_);
+}
+
+// A pipe, a folder or a link is never waited on nor read as a file.
+TEST_F(SafeFileCodecTest, WhatIsNoFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(archive().c_str(), 0600), 0);
+    EXPECT_EQ(extract().status, ArchiverExit::NotASafeFile);
+    fs::remove(archive());
+    fs::create_directory(archive());
+    EXPECT_EQ(extract().status, ArchiverExit::NotASafeFile);
+
+    ASSERT_EQ(::mkfifo((docs() + "/pipe.doc").c_str(), 0600), 0);
+    EXPECT_EQ(codec_.pack(docs() + "/pipe.doc", "pipe.doc", docs() + "/pipe.ZIP", "pw").status,
+              ArchiverExit::NotARegularFile);
+    fs::create_symlink(docs() + "/pipe.doc", docs() + "/link.doc");
+    EXPECT_EQ(codec_.pack(docs() + "/link.doc", "link.doc", docs() + "/link.ZIP", "pw").status,
+              ArchiverExit::NotARegularFile);
+    EXPECT_TRUE(namesIn(out()).empty());
+}
+
+// What an archive holds under a right password check and authentication code decides the
+// exit, and nothing is written unless it is the whole, right file.
+TEST_F(SafeFileCodecTest, CraftedSafeFilesAreRefusedByWhatTheyHold) {
+    const std::string plain = "the quarterly figures, twice: the quarterly figures";
+    auto withTail = [&](std::size_t extra) {
+        CraftedEntry entry;
+        entry.stream = deflated(plain) + std::string(extra, '\0');
+        entry.plainSize = plain.size();
+        return entry;
+    };
+    const struct {
+        const char* name;
+        CraftedEntry entry;
+        const char* password;
+        ArchiverExit exit;
+    } cases[] = {
+        {"Whole", withTail(0), "pw", ArchiverExit::Ok},
+        {"WrongPassword", withTail(0), "wrong", ArchiverExit::WrongPassword},
+        {"OneByteAfterTheEnd", withTail(1), "pw", ArchiverExit::DamagedArchive},
+        {"SevenBytesAfterTheEnd", withTail(7), "pw", ArchiverExit::DamagedArchive},
+        {"NineBytesAfterTheEnd", withTail(9), "pw", ArchiverExit::DamagedArchive},
+        {"SizeSaysLess",
+         [&] {
+             CraftedEntry e = withTail(0);
+             e.plainSize -= 1;
+             return e;
+         }(),
+         "pw", ArchiverExit::DamagedArchive},
+        {"SizeSaysMore",
+         [&] {
+             CraftedEntry e = withTail(0);
+             e.plainSize += 1;
+             return e;
+         }(),
+         "pw", ArchiverExit::DamagedArchive},
+        {"NoDeflateStream",
+         [&] {
+             CraftedEntry e;
+             e.stream = "\xFF\xFF\xFF\xFF no deflate data";
+             e.plainSize = 10;
+             return e;
+         }(),
+         "pw", ArchiverExit::DamagedArchive},
+        {"StoredAsItIs",
+         [&] {
+             CraftedEntry e;
+             e.method = zip::kMethodStored;
+             e.stream = plain;
+             e.plainSize = plain.size();
+             return e;
+         }(),
+         "pw", ArchiverExit::Ok},
+        {"Lzma",
+         [&] {
+             CraftedEntry e = withTail(0);
+             e.method = 14;
+             return e;
+         }(),
+         "pw", ArchiverExit::UnsupportedMethod},
+        {"NamedAfterAnotherFile",
+         [&] {
+             CraftedEntry e = withTail(0);
+             e.name = ".profile";
+             return e;
+         }(),
+         "pw", ArchiverExit::NotASafeFile},
+        {"NameLongerThanAFileName",
+         [&] {
+             CraftedEntry e = withTail(0);
+             e.name = "report." + std::string(300, 'x');
+             return e;
+         }(),
+         "pw", ArchiverExit::NotASafeFile},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(out());
+        testing::makeFolder(out());
+        writeTextFile(archive(), craftSafeFile(c.entry));
+        ArchiverOutcome outcome = extract(c.password);
+        EXPECT_EQ(outcome.status, c.exit) << c.name << ": " << outcome.message;
+        if (c.exit == ArchiverExit::Ok) {
+            EXPECT_EQ(namesIn(out()), std::vector<std::string>{c.entry.name}) << c.name;
+            EXPECT_EQ(readTextFile(out() + "/" + c.entry.name), plain) << c.name;
+        } else {
+            EXPECT_TRUE(namesIn(out()).empty()) << c.name;
+        }
+    }
+}
+
+// The headers are not authenticated: an entry renamed in both to another file of the same
+// length is refused before a byte is written, and a flipped byte past the password check is
+// damage, not a wrong password.
+TEST_F(SafeFileCodecTest, EditedHeadersAndDamagedContentAreSaidAsSuch) {
+    ASSERT_TRUE(pack(content_).ok());
+    const std::string ours = readTextFile(archive());
+    std::string renamed = ours;
+    for (auto at = renamed.find("report.doc"); at != std::string::npos;
+         at = renamed.find("report.doc")) {
+        renamed.replace(at, 10, "secret.doc");
+    }
+    writeTextFile(archive(), renamed);
+    EXPECT_EQ(extract().status, ArchiverExit::NotASafeFile);
+    EXPECT_TRUE(namesIn(out()).empty());
+
+    std::string flipped = ours;
+    flipped[flipped.size() / 2] ^= 0x10;
+    writeTextFile(archive(), flipped);
+    EXPECT_EQ(extract().status, ArchiverExit::DamagedArchive);
+    EXPECT_EQ(extract("wrong").status, ArchiverExit::WrongPassword);
+    EXPECT_TRUE(namesIn(out()).empty());
+}
+
+}  // namespace
+}  // namespace brennik
