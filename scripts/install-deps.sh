@@ -11,6 +11,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   p7zip-full time xdotool openbox x11-utils
   dpkg-dev desktop-file-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -6,3 +6,7 @@ bash scripts/install-deps.sh
 cmake --preset ci
 cmake --build --preset ci
 ctest --preset ci
+# A few seconds of each fuzz target on its seeds, under AddressSanitizer and UBSan.
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz

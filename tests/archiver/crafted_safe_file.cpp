@@ -46,6 +46,7 @@ std::string deflated(const std::string& plain) {
 
 bool MemoryArchive::read(std::uint64_t offset, void* buffer, std::size_t size) {
     if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
+    if (size == 0) return true;
     std::memcpy(buffer, bytes_.data() + offset, size);
     return true;
 }
