@@ -1,16 +1,26 @@
-// Packing: pieces of the source are deflated on all cores, then enciphered, authenticated and
-// written in order; the archive is read back and checked before it gets its name.
+// Packing, and the threads it runs on:
+//
+//   main thread: reads piece k+n ──► workers: digest, deflate it (or encipher it, when the
+//        ▲                                    entry is stored, its place being known)
+//        └──── piece k, in order ◄──── the ordered window
+//   main thread: enciphers, authenticates ──► writer thread: writes, starts the write-back
+//
+// Then a flusher thread syncs the archive while the main thread reads it back and the workers
+// decipher and compare each piece (archive_check). Every piece's buffer comes from one pool of
+// kBuffers, so memory stays flat for any size; each worker keeps one buffer more for its deflate.
 #include <array>
-#include <deque>
-#include <future>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "archiver/archive_check.h"
 #include "archiver/bounded_queue.h"
+#include "archiver/cipher_stream.h"
 #include "archiver/deflate_engine.h"
+#include "archiver/ordered_window.h"
 #include "archiver/output_file.h"
-#include "archiver/piece_buffers.h"
+#include "archiver/piece_pool.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/source_file.h"
 #include "archiver/stream_digest.h"
@@ -24,109 +34,74 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kPieceSize = 1 << 20;
-constexpr std::size_t kPiecesInFlight = 16;
+constexpr std::size_t kPiecesInWindow = 16;
+constexpr std::size_t kPiecesQueuedForWriting = 8;
+// The window, the write queue, the piece being written and the one being read: the pool never
+// runs dry while the main thread waits on the window.
+constexpr std::size_t kBuffers = kPiecesInWindow + kPiecesQueuedForWriting + 2;
 constexpr std::uint8_t kStrength = 3;  // AES-256
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
+constexpr std::uint32_t kArchiveMode = 0600;
 
-using Digest = std::array<unsigned char, 32>;
+// Where a piece of the source has come on its way into the archive.
+enum class PieceStage { Read, Deflated, Enciphered, Failed };
 
-// One piece of the source on its way into the archive.
 struct Piece {
     std::vector<unsigned char> data;  // plain, then what is stored
     std::size_t plainSize = 0;
-    Digest digest{};
+    PieceDigest digest{};
     bool last = false;
-    bool ok = true;
-    bool enciphered = false;
+    PieceStage stage = PieceStage::Read;
 };
 
-// What the check after writing needs of each piece.
-struct PieceRecord {
-    std::uint64_t storedSize = 0;
-    std::size_t plainSize = 0;
-    Digest digest{};
-    bool last = false;
-};
-
-Digest digestOf(const unsigned char* data, std::size_t size) {
-    StreamDigest digest;
-    digest.update(data, size);
-    return digest.finish();
-}
-
-// Takes a piece's digest and deflates it; a stored piece, whose place in the stream is known
-// from the start, is enciphered here too.
-Piece preparePiece(Piece piece, bool deflating, std::uint64_t storedOffset, const AesKeys& keys,
-                   PieceDeflater& deflater, PieceBuffers& buffers) {
-    piece.plainSize = piece.data.size();
-    piece.digest = digestOf(piece.data.data(), piece.data.size());
-    if (deflating) {
-        std::vector<unsigned char> deflated = buffers.take();
-        piece.ok = deflater.deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
-        buffers.give(std::move(piece.data));
-        piece.data = std::move(deflated);
-    } else {
-        AesCounterCipher cipher(keys);
-        piece.ok = cipher.apply(piece.data.data(), piece.data.size(), storedOffset);
-        piece.enciphered = true;
-    }
-    return piece;
-}
-
-// A deflater for each worker thread, kept for all its pieces.
-PieceDeflater& threadDeflater() {
-    thread_local PieceDeflater deflater;
-    return deflater;
-}
-
-// Reads exactly size bytes of the archive being written.
-bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
-    auto read = file.readAt(offset, buffer, size);
-    return read.ok() && read.value == size;
-}
-
-class ArchiveFileReader final : public zip::ArchiveReader {
-  public:
-    explicit ArchiveFileReader(PendingFile& file) : file_(file) {}
-    bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
-        return readWhole(file_, offset, buffer, size);
-    }
-
-  private:
-    PendingFile& file_;
-};
-
-// Whether deciphered stored bytes are the plain text that the record describes.
-bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record,
-                   bool deflated) {
-    if (!deflated) {
-        return stored.size() == record.plainSize &&
-               digestOf(stored.data(), stored.size()) == record.digest;
-    }
-    StreamDigest digest;
-    StreamInflater inflater;
-    auto step = inflater.feed(stored.data(), stored.size(),
-                              [&](const unsigned char* data, std::size_t size) {
-                                  digest.update(data, size);
-                                  return digest.size() <= record.plainSize;
-                              });
-    auto expected = record.last ? StreamInflater::Step::Ended : StreamInflater::Step::More;
-    return step == expected && digest.size() == record.plainSize &&
-           digest.finish() == record.digest;
-}
-
-// Deciphers one piece as read back and compares its plain text with the source's.
-bool checkPiece(std::vector<unsigned char>& stored, const PieceRecord& record,
-                std::uint64_t streamOffset, bool deflated, const AesKeys& keys) {
-    AesCounterCipher cipher(keys);
-    return cipher.apply(stored.data(), stored.size(), streamOffset) &&
-           matchesRecord(stored, record, deflated);
-}
 // Bytes on their way to their place in the archive.
 struct Placed {
     std::vector<unsigned char> data;
     std::uint64_t offset = 0;
 };
+
+PieceDigest digestOf(const unsigned char* data, std::size_t size) {
+    StreamDigest digest;
+    digest.update(data, size);
+    return digest.finish();
+}
+
+// A deflater and a spare buffer for each worker thread, kept for all its pieces.
+struct WorkerScratch {
+    PieceDeflater deflater;
+    std::vector<unsigned char> spare;
+};
+
+WorkerScratch& threadScratch() {
+    thread_local WorkerScratch scratch;
+    return scratch;
+}
+
+// Deflates the piece into the thread's spare buffer and keeps the result; the piece's own
+// buffer becomes the spare.
+void deflatePiece(Piece& piece) {
+    WorkerScratch& scratch = threadScratch();
+    bool ok = scratch.deflater.deflate(piece.data.data(), piece.data.size(), piece.last,
+                                       scratch.spare);
+    std::swap(piece.data, scratch.spare);
+    piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
+}
+
+// Takes a piece's digest and deflates it; a stored piece, whose place in the stream is known
+// from the start, is enciphered here too.
+Piece preparePiece(Piece piece, bool deflating, std::uint64_t storedOffset, const AesKeys& keys) {
+    piece.plainSize = piece.data.size();
+    piece.digest = digestOf(piece.data.data(), piece.data.size());
+    if (deflating) {
+        deflatePiece(piece);
+        return piece;
+    }
+    AesCounterCipher cipher(keys);
+    piece.stage = cipher.apply(piece.data.data(), piece.data.size(), storedOffset)
+                      ? PieceStage::Enciphered
+                      : PieceStage::Failed;
+    return piece;
+}
 
 class Packer {
   public:
@@ -140,7 +115,7 @@ class Packer {
           archivePath_(archivePath),
           password_(password),
           progress_(progress),
-          pool_(WorkerPool::threadsForThisMachine()) {}
+          workers_(WorkerPool::threadsForThisMachine()) {}
 
     ArchiverOutcome run() {
         // What no extract would accept is not written: a lock must not make what no unlock
@@ -180,8 +155,7 @@ class Packer {
         if (salt_.empty() || !deriveAesKeys(password_, salt_.data(), kStrength, keys_)) {
             return {ArchiverExit::Failed, "no key could be made for " + archivePath_, ""};
         }
-        cipher_ = std::make_unique<AesCounterCipher>(keys_);
-        authenticator_ = std::make_unique<AesAuthenticator>(keys_);
+        cipher_ = std::make_unique<CipherStream>(keys_);
         std::vector<unsigned char> head(salt_);
         head.insert(head.end(), keys_.verifier.begin(), keys_.verifier.end());
         cipherStart_ = headerSize + head.size();
@@ -200,19 +174,21 @@ class Packer {
         piece.data = buffers_.take();
         piece.data.resize(kPieceSize);
         long long n = source_.read(piece.data.data(), kPieceSize, outcome);
-        if (n < 0) return outcome;
+        if (n < 0) {
+            buffers_.give(std::move(piece.data));
+            return outcome;
+        }
         piece.data.resize(static_cast<std::size_t>(n));
         plainBytes_ += static_cast<std::uint64_t>(n);
         return outcome;
     }
 
-    std::future<Piece> submit(Piece piece) {
+    void submit(OrderedWindow<Piece>& window, Piece piece) {
         bool deflating = deflating_;
         std::uint64_t storedOffset = submittedBytes_;
         submittedBytes_ += piece.data.size();
-        return pool_.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
-            return preparePiece(std::move(piece), deflating, storedOffset, keys_, threadDeflater(),
-                                buffers_);
+        window.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
+            return preparePiece(std::move(piece), deflating, storedOffset, keys_);
         });
     }
 
@@ -231,12 +207,19 @@ class Packer {
     }
 
     ArchiverOutcome packPieces() {
-        BoundedQueue<Placed> toWrite(kPiecesInFlight / 2);
+        BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
         std::thread writer([&] { writeAll(toWrite); });
-        writeQueue_ = &toWrite;
+        ArchiverOutcome outcome = packInOrder(toWrite);
+        toWrite.end();
+        writer.join();
+        if (outcome.ok()) outcome = written_;
+        return outcome;
+    }
+
+    ArchiverOutcome packInOrder(BoundedQueue<Placed>& toWrite) {
+        OrderedWindow<Piece> window(workers_, kPiecesInWindow);
         Piece next;
         ArchiverOutcome outcome = readPiece(next);
-        std::deque<std::future<Piece>> inFlight;
         bool first = true;
         while (outcome.ok()) {
             Piece piece = std::exchange(next, Piece{});
@@ -249,73 +232,69 @@ class Packer {
             bool last = piece.last;
             if (first) {
                 first = false;
-                outcome = storeFirst(std::move(piece));
+                outcome = storeFirst(std::move(piece), toWrite);
             } else {
-                inFlight.push_back(submit(std::move(piece)));
+                submit(window, std::move(piece));
             }
-            while (outcome.ok() &&
-                   (inFlight.size() >= kPiecesInFlight || (last && !inFlight.empty()))) {
-                outcome = store(inFlight.front().get());
-                inFlight.pop_front();
+            while (outcome.ok() && (window.full() || (last && !window.empty()))) {
+                outcome = store(window.takeOldest(), toWrite);
             }
             if (last) break;
         }
-        for (auto& pending : inFlight) pending.wait();
-        toWrite.end();
-        writer.join();
-        writeQueue_ = nullptr;
-        if (outcome.ok()) outcome = written_;
+        if (!next.data.empty()) buffers_.give(std::move(next.data));
         return outcome;
     }
 
     // The first piece tells whether the data shrinks at all; if not, the entry is stored.
-    ArchiverOutcome storeFirst(Piece piece) {
-        std::vector<unsigned char> deflated = buffers_.take();
-        bool ok =
-            threadDeflater().deflate(piece.data.data(), piece.data.size(), piece.last, deflated);
-        deflating_ = ok && !piece.data.empty() && deflated.size() * 100 < piece.data.size() * 97;
-        entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
+    ArchiverOutcome storeFirst(Piece piece, BoundedQueue<Placed>& toWrite) {
         piece.plainSize = piece.data.size();
-        submittedBytes_ = piece.plainSize;
         piece.digest = digestOf(piece.data.data(), piece.data.size());
-        if (deflating_) std::swap(piece.data, deflated);
-        buffers_.give(std::move(deflated));
-        return store(std::move(piece));
+        deflatePiece(piece);
+        deflating_ = piece.stage == PieceStage::Deflated && piece.plainSize > 0 &&
+                     piece.data.size() * 100 < piece.plainSize * 97;
+        entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
+        if (!deflating_) {
+            // The plain text is this thread's spare now: it goes in as it is.
+            std::swap(piece.data, threadScratch().spare);
+            piece.stage = PieceStage::Read;
+        }
+        submittedBytes_ = piece.plainSize;
+        return store(std::move(piece), toWrite);
     }
 
-    ArchiverOutcome store(Piece piece) {
-        if (!piece.ok) return {ArchiverExit::Failed, "the file could not be packed", ""};
-        if (!piece.enciphered &&
-            !cipher_->apply(piece.data.data(), piece.data.size(), cipherBytes_)) {
-            return {ArchiverExit::Failed, "the file could not be enciphered", ""};
+    ArchiverOutcome store(Piece piece, BoundedQueue<Placed>& toWrite) {
+        if (piece.stage == PieceStage::Failed ||
+            !cipher_->add(piece.data.data(), piece.data.size(),
+                          piece.stage == PieceStage::Enciphered)) {
+            buffers_.give(std::move(piece.data));
+            return {ArchiverExit::Failed, "the file could not be packed", ""};
         }
-        authenticator_->update(piece.data.data(), piece.data.size());
         pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
-        std::uint64_t offset = cipherStart_ + cipherBytes_;
-        cipherBytes_ += piece.data.size();
+        std::uint64_t offset = cipherStart_ + cipher_->size() - piece.data.size();
         packedBytes_ += piece.plainSize;
-        if (!writeQueue_->push({std::move(piece.data), offset})) return written_;
+        if (!toWrite.push({std::move(piece.data), offset})) return written_;
         if (progress_) progress_(packedBytes_, 2 * source_.size());
         return ArchiverOutcome::success();
     }
 
     ArchiverOutcome end() {
-        auto code = authenticator_->finish();
+        auto code = cipher_->finish();
         if (!code) return {ArchiverExit::Failed, "the file could not be authenticated", ""};
         code_ = *code;
-        ArchiverOutcome outcome = write(code_.data(), code_.size(), cipherStart_ + cipherBytes_);
+        ArchiverOutcome outcome = write(code_.data(), code_.size(), cipherStart_ + cipher_->size());
         if (!outcome.ok()) return outcome;
         entry_.plainSize = plainBytes_;
-        entry_.storedSize = salt_.size() + kAesVerifierSize + cipherBytes_ + kAesAuthenticationSize;
+        entry_.storedSize =
+            salt_.size() + kAesVerifierSize + cipher_->size() + kAesAuthenticationSize;
         if (!zip64_ && (entry_.plainSize >= kZip32Limit || entry_.storedSize >= kZip32Limit)) {
             return {ArchiverExit::Failed, "the file grew past what its header has room for", ""};
         }
         std::string header = zip::encodeLocalHeader(entry_, zip64_);
         outcome = write(header.data(), header.size(), 0);
         if (!outcome.ok()) return outcome;
-        std::uint64_t end = archive_->size();
-        std::string directory = zip::encodeCentralDirectory(entry_, end);
-        return write(directory.data(), directory.size(), end);
+        std::uint64_t directoryAt = archive_->size();
+        std::string directory = zip::encodeCentralDirectory(entry_, directoryAt);
+        return write(directory.data(), directory.size(), directoryAt);
     }
 
     // The flush to the disk and the check run side by side; the archive counts when both
@@ -323,78 +302,16 @@ class Packer {
     ArchiverOutcome flushAndCheck() {
         ArchiverOutcome flushed;
         std::thread flusher([&] {
-            ErrorNumber error = archive_->finish(0600, std::nullopt);
+            ErrorNumber error = archive_->finish(kArchiveMode, std::nullopt);
             if (failed(error)) flushed = outcomeFromError(error, "cannot write", archivePath_);
         });
-        ArchiverOutcome checked = check();
+        WrittenEntry written{entry_, salt_, keys_, cipherStart_, deflating_, code_, pieces_};
+        ArchiverOutcome checked = checkWrittenArchive(
+            *archive_, archivePath_, written, workers_, buffers_, [this](std::uint64_t done) {
+                if (progress_) progress_(source_.size() + done, 2 * source_.size());
+            });
         flusher.join();
         return flushed.ok() ? checked : flushed;
-    }
-
-    // Reads the archive back as the reader will, deciphers every piece and compares it with
-    // the source's, and computes the authentication code anew over what was read.
-    ArchiverOutcome check() {
-        ArchiveFileReader reader(*archive_);
-        zip::ParsedEntry parsed;
-        ArchiverOutcome outcome =
-            zip::parseSafeFile(reader, archive_->size(), archivePath_, parsed);
-        if (!outcome.ok() || parsed.entry.name != entry_.name ||
-            parsed.entry.plainSize != entry_.plainSize ||
-            parsed.entry.storedSize != entry_.storedSize ||
-            parsed.dataOffset + salt_.size() + kAesVerifierSize != cipherStart_) {
-            return mismatch();
-        }
-        std::vector<unsigned char> head(salt_.size() + kAesVerifierSize);
-        if (!readWhole(*archive_, parsed.dataOffset, head.data(), head.size()) ||
-            !std::equal(salt_.begin(), salt_.end(), head.begin()) ||
-            !std::equal(keys_.verifier.begin(), keys_.verifier.end(),
-                        head.begin() + static_cast<std::ptrdiff_t>(salt_.size()))) {
-            return mismatch();
-        }
-        // This thread reads and authenticates in order; the workers decipher and compare.
-        AesAuthenticator authenticator(keys_);
-        std::deque<std::future<bool>> inFlight;
-        bool same = true;
-        std::uint64_t offset = 0;
-        std::uint64_t checkedBytes = 0;
-        auto takeOldest = [&] {
-            same = inFlight.front().get() && same;
-            inFlight.pop_front();
-            checkedBytes = std::min(checkedBytes + kPieceSize, source_.size());
-            if (progress_) progress_(source_.size() + checkedBytes, 2 * source_.size());
-        };
-        for (const PieceRecord& record : pieces_) {
-            std::vector<unsigned char> stored = buffers_.take();
-            stored.resize(record.storedSize);
-            if (!readWhole(*archive_, cipherStart_ + offset, stored.data(), stored.size())) {
-                same = false;
-                break;
-            }
-            authenticator.update(stored.data(), stored.size());
-            inFlight.push_back(
-                pool_.submit([stored = std::move(stored), &record, offset, this]() mutable {
-                    bool matches = checkPiece(stored, record, offset, deflating_, keys_);
-                    buffers_.give(std::move(stored));
-                    return matches;
-                }));
-            offset += record.storedSize;
-            while (same && inFlight.size() >= kPiecesInFlight) takeOldest();
-            if (!same) break;
-        }
-        while (!inFlight.empty()) takeOldest();
-        std::array<unsigned char, kAesAuthenticationSize> stored{};
-        auto code = authenticator.finish();
-        if (!same || !code || *code != code_ ||
-            !readWhole(*archive_, cipherStart_ + offset, stored.data(), stored.size()) ||
-            stored != code_) {
-            return mismatch();
-        }
-        return ArchiverOutcome::success();
-    }
-
-    ArchiverOutcome mismatch() const {
-        return {ArchiverExit::Failed,
-                "the new archive " + archivePath_ + " does not match the file", ""};
     }
 
     FileSystem& fs_;
@@ -405,21 +322,18 @@ class Packer {
     std::string archivePath_;
     const std::string& password_;
     const ProgressSink& progress_;
-    PieceBuffers buffers_;
-    WorkerPool pool_;
+    PiecePool buffers_{kBuffers};
+    WorkerPool workers_;
 
     zip::EntryRecord entry_;
     bool zip64_ = false;
     bool deflating_ = true;
     std::vector<unsigned char> salt_;
     AesKeys keys_;
-    std::unique_ptr<AesCounterCipher> cipher_;
-    std::unique_ptr<AesAuthenticator> authenticator_;
+    std::unique_ptr<CipherStream> cipher_;
     std::array<unsigned char, kAesAuthenticationSize> code_{};
-    BoundedQueue<Placed>* writeQueue_ = nullptr;
     ArchiverOutcome written_;
     std::uint64_t cipherStart_ = 0;
-    std::uint64_t cipherBytes_ = 0;
     std::uint64_t submittedBytes_ = 0;
     std::uint64_t plainBytes_ = 0;
     std::uint64_t packedBytes_ = 0;
