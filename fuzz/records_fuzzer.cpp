@@ -4,7 +4,6 @@
 
 #include "archiver/crafted_safe_file.h"
 #include "archiver/safe_file_policy.h"
-#include "archiver/zip_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brennik;

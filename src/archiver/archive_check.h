@@ -10,7 +10,7 @@
 #include "archiver/piece_pool.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
-#include "archiver/zip_layout.h"
+#include "archiver/safe_file_policy.h"
 #include "platform/file_system.h"
 
 namespace brennik {

@@ -1,6 +1,249 @@
 #include "archiver/safe_file_policy.h"
 
+#include <vector>
+
 #include "platform/host_path.h"
+
+namespace brennik::zip {
+
+namespace {
+
+constexpr std::size_t kLongestComment = 0xFFFF;
+constexpr std::uint32_t kDosDirectory = 0x10;
+constexpr std::uint32_t kUnixTypeMask = 0170000;  // the file-type bits of a Unix mode
+constexpr std::size_t kLongestFileName = 255;      // bytes, as the host's file systems allow
+constexpr std::size_t kLongestCentralHeader = CentralHeader::kFixedSize + std::size_t{3} * 0xFFFF;
+
+ArchiverOutcome damaged(const std::string& path, const std::string& why) {
+    return {ArchiverExit::DamagedArchive, path + " is damaged: " + why, ""};
+}
+
+ArchiverOutcome noSafeFile(const std::string& path, const std::string& why) {
+    return {ArchiverExit::NotASafeFile, path + " is no safe file: " + why, ""};
+}
+
+// Where the end record starts in the archive's tail, or npos: the last signature whose comment
+// ends the archive.
+std::size_t findEnd(const std::vector<unsigned char>& tail, EndRecord& end) {
+    if (tail.size() < EndRecord::kSize) return std::string::npos;
+    for (std::size_t at = tail.size() - EndRecord::kSize + 1; at-- > 0;) {
+        if (end.decodeFrom(tail.data() + at) &&
+            at + EndRecord::kSize + end.commentSize == tail.size()) {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+struct Directory {
+    std::uint64_t entries = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t endsAt = 0;  // where the records after the directory start
+};
+
+ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path,
+                             Directory& directory) {
+    if (directory.endsAt < Zip64Locator::kSize + Zip64EndRecord::kSize) {
+        return damaged(path, "its Zip64 records are missing");
+    }
+    unsigned char locatorBytes[Zip64Locator::kSize];
+    if (!reader.read(directory.endsAt - Zip64Locator::kSize, locatorBytes, sizeof locatorBytes)) {
+        return damaged(path, "it cannot be read");
+    }
+    Zip64Locator locator;
+    if (!locator.decodeFrom(locatorBytes)) return damaged(path, "its Zip64 records are missing");
+    if (locator.endOffset != directory.endsAt - Zip64Locator::kSize - Zip64EndRecord::kSize) {
+        return noSafeFile(path, "it holds data besides its entry");
+    }
+    unsigned char endBytes[Zip64EndRecord::kSize];
+    if (!reader.read(locator.endOffset, endBytes, sizeof endBytes)) {
+        return damaged(path, "it cannot be read");
+    }
+    Zip64EndRecord end;
+    if (!end.decodeFrom(endBytes)) return damaged(path, "its Zip64 end record is wrong");
+    directory = {end.entries, end.directorySize, end.directoryOffset, locator.endOffset};
+    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
+        return noSafeFile(path, "it spans several disks");
+    }
+    return ArchiverOutcome::success();
+}
+
+ArchiverOutcome readDirectoryPlace(ArchiveReader& reader, std::uint64_t fileSize,
+                                   const std::string& path, Directory& directory) {
+    if (fileSize < EndRecord::kSize) return damaged(path, "it is no ZIP archive");
+    std::size_t tailSize = static_cast<std::size_t>(
+        std::min<std::uint64_t>(fileSize, EndRecord::kSize + kLongestComment));
+    std::vector<unsigned char> tail(tailSize);
+    std::uint64_t tailOffset = fileSize - tailSize;
+    if (!reader.read(tailOffset, tail.data(), tailSize)) return damaged(path, "it cannot be read");
+    EndRecord end;
+    std::size_t at = findEnd(tail, end);
+    if (at == std::string::npos) return damaged(path, "it is no ZIP archive");
+    directory = {end.entries, end.directorySize, end.directoryOffset, tailOffset + at};
+    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
+        return noSafeFile(path, "it spans several disks");
+    }
+    bool zip64 = end.entries == kNoRoom16 || end.directorySize == kNoRoom32 ||
+                 end.directoryOffset == kNoRoom32;
+    return zip64 ? readZip64End(reader, path, directory) : ArchiverOutcome::success();
+}
+
+// The values that the Zip64 field of the central header holds in place of its full ones.
+bool takeZip64Values(const ExtraFields& extras, EntryRecord& entry) {
+    std::size_t next = 0;
+    for (std::uint64_t* value : {&entry.plainSize, &entry.storedSize, &entry.localOffset}) {
+        if (*value != kNoRoom32 || !extras.hasZip64) continue;
+        if (next >= extras.zip64.size()) return false;
+        *value = extras.zip64[next++];
+    }
+    return true;
+}
+
+ArchiverOutcome readCentralRecord(const std::vector<unsigned char>& bytes, const std::string& path,
+                                  EntryRecord& entry) {
+    CentralHeader header;
+    std::size_t rest = 0;
+    if (!header.decodeFrom(bytes.data(), bytes.size(), rest)) {
+        return damaged(path, "its directory is wrong or cut short");
+    }
+    if (rest != 0) return noSafeFile(path, "its directory holds more than one entry");
+    entry.name = header.name;
+    entry.madeBySystem = static_cast<std::uint8_t>(header.madeBy >> 8);
+    entry.flags = header.flags;
+    entry.method = header.method;
+    entry.dosTime = header.dosTime;
+    entry.dosDate = header.dosDate;
+    entry.crc = header.crc;
+    entry.storedSize = header.storedSize;
+    entry.plainSize = header.plainSize;
+    entry.externalAttributes = header.externalAttributes;
+    entry.localOffset = header.localOffset;
+    ExtraFields extras;
+    if (!extras.decodeFrom(header.extra) || !takeZip64Values(extras, entry)) {
+        return damaged(path, "its directory's extra fields are wrong");
+    }
+    entry.modified = extras.modified;
+    entry.aes = extras.aes;
+    return ArchiverOutcome::success();
+}
+
+// Why the entry is no safe file's, or "".
+std::string entryProblem(const EntryRecord& entry) {
+    if (!isPlainFileName(entry.name)) {
+        return "its entry's name is no plain file name, or longer than a file name may be";
+    }
+    if (!(entry.flags & kFlagEncrypted) || (entry.flags & kFlagStrongEncryption) ||
+        entry.method != kMethodAes || !entry.aes) {
+        return "its entry is not AES-enciphered";
+    }
+    if ((entry.aes->version != 1 && entry.aes->version != 2) || entry.aes->strength < 1 ||
+        entry.aes->strength > 3) {
+        return "its entry's cipher is unknown";
+    }
+    std::uint32_t type = (entry.externalAttributes >> 16) & kUnixTypeMask;
+    bool unixType = entry.madeBySystem == kSystemUnix && type != 0;
+    if ((unixType && type != kUnixRegularFile) || (entry.externalAttributes & kDosDirectory)) {
+        return "its entry is no regular file";
+    }
+    return "";
+}
+
+// The central directory of the one entry, as the end records place it.
+ArchiverOutcome readEntry(ArchiveReader& reader, const Directory& directory,
+                          const std::string& path, EntryRecord& entry) {
+    if (directory.entries != 1) {
+        return noSafeFile(path,
+                          "it holds " + std::to_string(directory.entries) + " entries, not one");
+    }
+    if (directory.offset > directory.endsAt ||
+        directory.size != directory.endsAt - directory.offset) {
+        return damaged(path, "its directory is not where its end record says");
+    }
+    if (directory.size < CentralHeader::kFixedSize || directory.size > kLongestCentralHeader) {
+        return noSafeFile(path, "its directory holds more than one entry");
+    }
+    std::vector<unsigned char> central(static_cast<std::size_t>(directory.size));
+    if (!reader.read(directory.offset, central.data(), central.size())) {
+        return damaged(path, "it cannot be read");
+    }
+    ArchiverOutcome outcome = readCentralRecord(central, path, entry);
+    if (!outcome.ok()) return outcome;
+    std::string problem = entryProblem(entry);
+    if (!problem.empty()) return noSafeFile(path, problem);
+    // Nothing may stand before the entry, where other readers would find another one.
+    if (entry.localOffset != 0) return noSafeFile(path, "it holds data besides its entry");
+    return ArchiverOutcome::success();
+}
+
+// The local header, which must describe the entry as the directory does; where the data starts.
+ArchiverOutcome readLocalHeader(ArchiveReader& reader, const Directory& directory,
+                                const std::string& path, EntryRecord& entry,
+                                std::uint64_t& dataOffset) {
+    unsigned char fixed[LocalHeader::kFixedSize];
+    LocalHeader local;
+    if (directory.offset < LocalHeader::kFixedSize || !reader.read(0, fixed, sizeof fixed) ||
+        !local.decodeFixedFrom(fixed)) {
+        return damaged(path, "its entry's header is missing");
+    }
+    dataOffset = LocalHeader::kFixedSize + std::uint64_t{local.nameSize} + local.extraSize;
+    if (dataOffset > directory.offset) return damaged(path, "its entry's header is cut short");
+    std::vector<unsigned char> variable(std::size_t{local.nameSize} + local.extraSize);
+    if (!reader.read(LocalHeader::kFixedSize, variable.data(), variable.size())) {
+        return damaged(path, "it cannot be read");
+    }
+    local.decodeNameAndExtraFrom(variable.data());
+    if (local.name != entry.name) {
+        return noSafeFile(path, "its two headers name its entry differently");
+    }
+    // A local Zip64 field holds both sizes.
+    ExtraFields extras;
+    if (!extras.decodeFrom(local.extra) || (extras.hasZip64 && extras.zip64.size() < 2)) {
+        return damaged(path, "its entry's extra fields are wrong");
+    }
+    if (!entry.modified) entry.modified = extras.modified;
+    if (local.method != entry.method || (local.flags & kFlagEncrypted) == 0 || !extras.aes ||
+        extras.aes->strength != entry.aes->strength || extras.aes->method != entry.aes->method) {
+        return noSafeFile(path, "its two headers describe its entry differently");
+    }
+    return ArchiverOutcome::success();
+}
+
+}  // namespace
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > kLongestFileName) {
+        return false;
+    }
+    for (char letter : name) {
+        auto c = static_cast<unsigned char>(letter);
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
+                              const std::string& path, ParsedEntry& parsed) {
+    Directory directory;
+    ArchiverOutcome outcome = readDirectoryPlace(reader, fileSize, path, directory);
+    if (outcome.ok()) outcome = readEntry(reader, directory, path, parsed.entry);
+    if (outcome.ok()) {
+        outcome = readLocalHeader(reader, directory, path, parsed.entry, parsed.dataOffset);
+    }
+    if (!outcome.ok()) return outcome;
+    const EntryRecord& entry = parsed.entry;
+    if (entry.storedSize > directory.offset - parsed.dataOffset) {
+        return damaged(path, "its entry runs into its directory");
+    }
+    std::uint64_t gap = directory.offset - parsed.dataOffset - entry.storedSize;
+    bool descriptor = (entry.flags & kFlagDataDescriptor) != 0;
+    if (gap != 0 && !(descriptor && (gap == 12 || gap == 16 || gap == 20 || gap == 24))) {
+        return noSafeFile(path, "it holds data besides its entry");
+    }
+    return ArchiverOutcome::success();
+}
+
+}  // namespace brennik::zip
 
 namespace brennik {
 

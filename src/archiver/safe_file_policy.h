@@ -1,9 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "archiver/archiver_status.h"
-#include "archiver/zip_layout.h"
+#include "archiver/zip_records.h"
+
+// What a safe file may be, above its records: one AES-enciphered regular file under a plain
+// name, at the start of the archive, with nothing before, between or after its records.
+namespace brennik::zip {
+
+// The archive, read from an offset into a buffer; false when it could not fill it.
+struct ArchiveReader {
+    virtual ~ArchiveReader() = default;
+    virtual bool read(std::uint64_t offset, void* buffer, std::size_t size) = 0;
+};
+
+struct ParsedEntry {
+    EntryRecord entry;
+    std::uint64_t dataOffset = 0;  // where the entry's stored bytes start
+};
+
+// Reads the one entry's records from an archive of fileSize bytes. A refusal says why the
+// archive is damaged (DamagedArchive) or no safe file (NotASafeFile).
+ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
+                              const std::string& archivePath, ParsedEntry& parsed);
+
+// Whether a name may be written as a file in a folder: no separator, no "." or "..", no
+// control character, not empty, at most 255 bytes.
+bool isPlainFileName(const std::string& name);
+
+}  // namespace brennik::zip
 
 namespace brennik {
 

@@ -12,7 +12,6 @@
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
 #include "archiver/winzip_aes.h"
-#include "archiver/zip_layout.h"
 
 namespace brennik {
 

@@ -26,7 +26,7 @@
 #include "archiver/stream_digest.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
-#include "archiver/zip_layout.h"
+#include "archiver/zip_records.h"
 #include "platform/host_path.h"
 
 namespace brennik {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "archiver/zip_layout.h"
+#include "archiver/safe_file_policy.h"
 
 namespace brennik::testing {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "archiver/crafted_safe_file.h"
-#include "archiver/zip_layout.h"
+#include "archiver/safe_file_policy.h"
 
 namespace brennik {
 namespace {

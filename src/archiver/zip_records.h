@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The records of a ZIP archive, each a small type that appends its encoding to a buffer and
+// decodes itself from bytes, saying whether it could. What a safe file may hold is decided
+// above them (safe_file_policy).
+namespace brennik::zip {
+
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflated = 8;
+constexpr std::uint16_t kMethodAes = 99;
+constexpr std::uint16_t kFlagEncrypted = 0x0001;
+constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
+constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
+constexpr std::uint16_t kFlagUtf8 = 0x0800;
+constexpr std::uint8_t kSystemUnix = 3;
+constexpr std::uint32_t kUnixRegularFile = 0100000;  // the file-type bits of a regular file
+constexpr std::uint32_t kNoRoom32 = 0xFFFFFFFF;      // "the value is in the Zip64 field"
+constexpr std::uint16_t kNoRoom16 = 0xFFFF;
+
+// The AES wrapper's extra field.
+struct AesField {
+    std::uint16_t version = 2;               // AE-1 or AE-2
+    std::uint8_t strength = 3;               // 1, 2, 3: AES-128, -192, -256
+    std::uint16_t method = kMethodDeflated;  // the method under the cipher
+};
+
+// What the archive says about its one entry; sizes are the stored (enciphered) and plain ones.
+struct EntryRecord {
+    std::string name;
+    std::uint16_t flags = kFlagEncrypted | kFlagUtf8;
+    std::uint16_t method = kMethodAes;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t storedSize = 0;
+    std::uint64_t plainSize = 0;
+    std::uint64_t localOffset = 0;
+    std::uint8_t madeBySystem = kSystemUnix;
+    std::uint32_t externalAttributes = 0;
+    std::optional<std::int64_t> modified;  // seconds since 1970 in UTC, from the timestamp field
+    std::optional<AesField> aes;
+};
+
+// The extra fields that both headers may carry. The Zip64 field holds, in order, the values
+// whose places in its header were full.
+struct ExtraFields {
+    bool hasZip64 = false;
+    std::vector<std::uint64_t> zip64;
+    std::optional<std::int64_t> modified;
+    std::optional<AesField> aes;
+
+    void encodeTo(std::string& out) const;
+    // False when the fields do not fill the bytes exactly or one of ours is malformed.
+    bool decodeFrom(const std::string& bytes);
+};
+
+// The local header before an entry's data.
+struct LocalHeader {
+    static constexpr std::size_t kFixedSize = 30;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t storedSize = 0;
+    std::uint32_t plainSize = 0;
+    std::uint16_t nameSize = 0;   // set by decodeFixedFrom
+    std::uint16_t extraSize = 0;  // set by decodeFixedFrom
+    std::string name;
+    std::string extra;
+
+    void encodeTo(std::string& out) const;
+    // The fixed part, from kFixedSize bytes; false without the signature.
+    bool decodeFixedFrom(const unsigned char* bytes);
+    // The name and the extra fields, from the nameSize + extraSize bytes after the fixed part.
+    void decodeNameAndExtraFrom(const unsigned char* bytes);
+};
+
+// The central directory's record of an entry.
+struct CentralHeader {
+    static constexpr std::size_t kFixedSize = 46;
+    std::uint16_t madeBy = 0;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t storedSize = 0;
+    std::uint32_t plainSize = 0;
+    std::uint32_t externalAttributes = 0;
+    std::uint32_t localOffset = 0;
+    std::string name;
+    std::string extra;
+    std::string comment;
+
+    void encodeTo(std::string& out) const;
+    // From exactly one record's bytes at the start of size bytes; what follows it is left in
+    // rest. False when the bytes are cut short or bear no signature.
+    bool decodeFrom(const unsigned char* bytes, std::size_t size, std::size_t& rest);
+};
+
+// The end of the central directory.
+struct EndRecord {
+    static constexpr std::size_t kSize = 22;
+    std::uint16_t disk = 0;
+    std::uint16_t directoryDisk = 0;
+    std::uint16_t entriesHere = 0;
+    std::uint16_t entries = 0;
+    std::uint32_t directorySize = 0;
+    std::uint32_t directoryOffset = 0;
+    std::uint16_t commentSize = 0;
+
+    void encodeTo(std::string& out) const;
+    // From kSize bytes; false without the signature.
+    bool decodeFrom(const unsigned char* bytes);
+};
+
+// The Zip64 end of the central directory.
+struct Zip64EndRecord {
+    static constexpr std::size_t kSize = 56;
+    std::uint32_t disk = 0;
+    std::uint32_t directoryDisk = 0;
+    std::uint64_t entriesHere = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t directorySize = 0;
+    std::uint64_t directoryOffset = 0;
+
+    void encodeTo(std::string& out) const;
+    // From kSize bytes; false without the signature or with another record size.
+    bool decodeFrom(const unsigned char* bytes);
+};
+
+// Where the Zip64 end record stands.
+struct Zip64Locator {
+    static constexpr std::size_t kSize = 20;
+    std::uint64_t endOffset = 0;
+
+    void encodeTo(std::string& out) const;
+    // From kSize bytes; false without the signature.
+    bool decodeFrom(const unsigned char* bytes);
+};
+
+// The local header of entry; with zip64, room for sizes of 4 GiB and more.
+std::string encodeLocalHeader(const EntryRecord& entry, bool zip64);
+// The central directory of the one entry at centralOffset, and the end records after it
+// (Zip64 ones where needed).
+std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centralOffset);
+
+// DOS date and time of a moment in the local time zone, as readers without the timestamp field
+// show it; moments before 1980 become its first second.
+void setDosTime(EntryRecord& entry, std::int64_t modified);
+// The moment a DOS date and time name in the local time zone.
+std::int64_t dosTimeToUnix(std::uint16_t time, std::uint16_t date);
+
+}  // namespace brennik::zip
