@@ -74,9 +74,11 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
                                     const WrittenEntry& written, WorkerPool& workers,
                                     PiecePool& buffers,
                                     const std::function<void(std::uint64_t)>& progress) {
-    const ArchiverOutcome mismatch = {
-        ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file", ""};
-    if (!headMatches(archive, archivePath, written)) return mismatch;
+    auto mismatch = [&archivePath]() -> ArchiverOutcome {
+        return {ArchiverExit::Failed,
+                "the new archive " + archivePath + " does not match the file", ""};
+    };
+    if (!headMatches(archive, archivePath, written)) return mismatch();
     // This thread reads and authenticates in order; the workers decipher and compare.
     AesAuthenticator authenticator(written.keys);
     bool same = true;
@@ -112,7 +114,7 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     if (!same || !code || *code != written.code ||
         !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
         stored != written.code) {
-        return mismatch;
+        return mismatch();
     }
     return ArchiverOutcome::success();
 }

@@ -68,7 +68,7 @@ class PosixReadableFile final : public ReadableFile {
 
 class PosixPendingFile final : public PendingFile {
   public:
-    PosixPendingFile(std::string folder, std::string name, std::string temporaryName)
+    PosixPendingFile(std::string folder, const std::string& name, const std::string& temporaryName)
         : folder_(std::move(folder)),
           target_(folder_ + "/" + name),
           temporary_(folder_ + "/" + temporaryName) {}

@@ -4,7 +4,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +25,24 @@
 namespace brennik::testing {
 
 inline const std::string kArchiver = std::string(BRENNIK_PROGRAM_FOLDER) + "/pkzip25";
+
+// Makes every later open of an anonymous file fail as on a file system that has none, for this
+// process and what it executes.
+inline bool refuseAnonymousFiles() {
+    constexpr unsigned kTemporaryFileFlag = 020000000;  // O_TMPFILE without O_DIRECTORY
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kTemporaryFileFlag, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                 filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
 
 struct ArchiverRun {
     int exitCode = -1;
@@ -42,6 +65,7 @@ class Pkzip25Test : public ::testing::Test {
     pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
                 int errorPipe = -1) {
         const rlim_t fileSizeLimit = fileSizeLimit_;
+        const bool withoutAnonymousFiles = withoutAnonymousFiles_;
         std::vector<std::string> environment{
             "HOME=" + home(), "XDG_CONFIG_HOME=" + root_.at("config"),
             "XDG_RUNTIME_DIR=" + root_.at("run"), "PATH=/usr/bin:/bin"};
@@ -58,6 +82,7 @@ class Pkzip25Test : public ::testing::Test {
                 ::signal(SIGXFSZ, SIG_IGN);
             }
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
+            if (withoutAnonymousFiles && !refuseAnonymousFiles()) ::_exit(125);
             std::vector<char*> argv{const_cast<char*>(kArchiver.c_str())};
             for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -103,6 +128,7 @@ class Pkzip25Test : public ::testing::Test {
 
     TempFolder root_;
     rlim_t fileSizeLimit_ = 0;
+    bool withoutAnonymousFiles_ = false;  // as on a file system without them
     std::string timeZone_;
 };
 

@@ -196,6 +196,52 @@ TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
                        "bin.ZIP")));
 }
 
+// Where the file system has no anonymous files, a hidden temporary of the run's own stands in:
+// owner-only, gone after the run, and after a kill removed by the next run in that folder.
+TEST_F(Pkzip25Test, WithoutAnonymousFilesAHiddenTemporaryServesAndGoes) {
+    withoutAnonymousFiles_ = true;
+    const std::string content = randomBytes(3 << 20, 8);
+    writeTextFile(doc("report.doc"), content);
+    ArchiverRun added = add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc");
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\report.ZIP", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/report.doc"), content);
+    struct stat archive {};
+    ASSERT_EQ(::stat(doc("report.ZIP").c_str(), &archive), 0);
+    EXPECT_EQ(archive.st_mode & 07777, 0600u);
+    auto hidden = [](const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with('.')) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    EXPECT_TRUE(hidden(home() + "/Docs").empty());
+    EXPECT_TRUE(hidden(home() + "/Out").empty());
+
+    {
+        std::ofstream big(doc("big.bin"), std::ios::binary);
+        std::string block = randomBytes(1 << 20, 3);
+        for (int i = 0; i < 400; ++i) big << block;
+    }
+    pid_t child = start({"-add", "-PASSWORD=pw", "C:\\Docs\\big", "C:\\Docs\\big.bin"},
+                        home() + "/Docs");
+    const std::string temporary = doc(".pkzip25-" + std::to_string(child) + ".tmp");
+    while (!fs::exists(temporary) || fs::file_size(temporary) == 0) {
+        ASSERT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << "the add ended before it was killed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(fs::exists(doc("big.ZIP")));
+    EXPECT_TRUE(fs::exists(temporary));
+    ASSERT_EQ(add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc").exitCode, 0);
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
 TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
     if (::system("command -v 7z >/dev/null 2>&1") != 0) GTEST_SKIP() << "7z is not installed";
     std::string content = randomBytes(50000, 4) + std::string(50000, 'z');

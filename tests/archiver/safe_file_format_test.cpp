@@ -5,6 +5,7 @@
 #include <map>
 
 #include "archiver/pkzip25_fixture.h"
+#include "platform/archiver_contract.h"
 
 namespace brennik {
 namespace {
@@ -219,6 +220,23 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     fs::remove(home() + "/Out/theirs.txt");
     EXPECT_EQ(extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out").exitCode, 4);
     EXPECT_FALSE(fs::exists(home() + "/Out/theirs.txt"));
+}
+
+// 7-Zip packs AES entries by methods this archiver does not unpack: each is refused as such,
+// not as damage, and nothing is written.
+TEST_F(SafeFileFormatTest, MethodsWeDoNotUnpackAreSaidAsSuch) {
+    if (!have7z()) GTEST_SKIP() << "7z is not installed";
+    writeTextFile(doc("theirs.txt"), std::string(20000, 't') + randomBytes(100, 3));
+    for (const char* method : {"LZMA", "BZip2", "PPMd", "Deflate64"}) {
+        fs::remove(doc("theirs.zip"));
+        std::string pack = "cd '" + home() + "/Docs' && 7z a -tzip -mm=" + method +
+                           " -mem=AES256 -ppw theirs.zip theirs.txt >/dev/null";
+        ASSERT_EQ(::system(pack.c_str()), 0) << method;
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
+        EXPECT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::UnsupportedMethod))
+            << method << ": " << extracted.errors;
+        EXPECT_TRUE(fs::is_empty(home() + "/Out")) << method;
+    }
 }
 
 // No word of a short secret leaks without the password: the CRC field is 0 (AE-2); and the

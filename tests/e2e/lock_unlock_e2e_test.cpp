@@ -203,7 +203,7 @@ TEST_F(LockUnlockEndToEnd, AFailingAddLeavesThePlainFileWhereItWas) {
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit small = before;
-    small.rlim_cur = 16 * 1024;
+    small.rlim_cur = rlim_t{16} * 1024;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     lockReport();
     ::setrlimit(RLIMIT_FSIZE, &before);
