@@ -43,7 +43,7 @@ void BM_ReadWholeSafeList(benchmark::State& state) {
         brennik::Settings settings(store);
         int n = 0;
         for (long long k = 1;; ++k) {
-            if (settings.ReadSetting(brennik::kFiles, brennik::NumberText(k)).empty()) break;
+            if (settings.ReadSetting(brennik::kFiles, brennik::numberText(k)).empty()) break;
             ++n;
         }
         if (n != records) state.SkipWithError("wrong record count");
@@ -60,7 +60,7 @@ void BM_ReadSafeListAtOnce(benchmark::State& state) {
         brennik::ProfileStore store(fs, path);
         brennik::Settings settings(store);
         int n = 0;
-        settings.ReadSafeList([&n](const std::string&) { ++n; });
+        settings.readSafeList([&n](const std::string&) { ++n; });
         if (n != records) state.SkipWithError("wrong record count");
     }
 }
@@ -80,10 +80,10 @@ void BM_CompactAfterFirstEntry(benchmark::State& state) {
         settings.ReadSetting(brennik::kFiles, "1");
         state.ResumeTiming();
 
-        settings.RemoveSafeListRecord(1, false);
+        settings.removeSafeListRecord(1, false);
 
         state.PauseTiming();
-        if (!settings.ReadSetting(brennik::kFiles, brennik::NumberText(records)).empty()) {
+        if (!settings.ReadSetting(brennik::kFiles, brennik::numberText(records)).empty()) {
             state.SkipWithError("list not compacted");
         }
         // Freeing the parsed file is no part of the compaction.

@@ -40,14 +40,15 @@ bool takePassword(char* argument, std::string& password) {
 }
 
 bool parse(int argc, char** argv, CommandLine& line) {
-    // Every password leaves the visible arguments first, whatever else is wrong with the line.
+    // Every password leaves the visible arguments first, whatever else is wrong with the line;
+    // one out of place is wiped as soon as it is read.
+    std::string misplaced;
+    WipedAtScopeEnd misplacedWiped(misplaced);
     bool passwordSecond = false;
     for (int i = 1; i < argc; ++i) {
-        std::string password;
-        if (takePassword(argv[i], password) && i == 2) {
-            line.password = password;
-            passwordSecond = true;
-        }
+        std::string& into = i == 2 ? line.password : misplaced;
+        wipe(into);
+        if (takePassword(argv[i], into) && i == 2) passwordSecond = true;
     }
     // An empty password would make an archive that anyone opens.
     if (!passwordSecond || line.password.empty()) return false;

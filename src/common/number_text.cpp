@@ -42,11 +42,11 @@ std::size_t scanNumber(std::string_view text, double& number) {
 
 }  // namespace
 
-std::string NumberText(long long number) {
+std::string numberText(long long number) {
     return number < 0 ? std::to_string(number) : " " + std::to_string(number);
 }
 
-double LenientNumber(std::string_view text) {
+double lenientNumber(std::string_view text) {
     std::string compact;
     for (char c : text) {
         if (!isBlank(c)) compact += c;
@@ -56,7 +56,7 @@ double LenientNumber(std::string_view text) {
     return number;
 }
 
-std::optional<double> StrictNumber(std::string_view text) {
+std::optional<double> strictNumber(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     double number = 0;
@@ -65,6 +65,6 @@ std::optional<double> StrictNumber(std::string_view text) {
     return number;
 }
 
-long long RoundedNumber(double number) { return std::llrint(number); }
+long long roundedNumber(double number) { return std::llrint(number); }
 
 }  // namespace brennik

@@ -13,14 +13,14 @@ ErrorNumber Settings::WriteSetting(std::string_view section, std::string_view ke
     return store_.write(section, key, value);
 }
 
-void Settings::ReadSafeList(const std::function<void(const std::string&)>& take) {
+void Settings::readSafeList(const std::function<void(const std::string&)>& take) {
     store_.readSequence(
-        kFiles, [](long long n) { return NumberText(n); }, take);
+        kFiles, [](long long n) { return numberText(n); }, take);
 }
 
-void Settings::RemoveSafeListRecord(long long key, bool last) {
+void Settings::removeSafeListRecord(long long key, bool last) {
     store_.beginBatch();
-    WriteSetting(kFiles, NumberText(key), last ? "" : std::string(kFreedEntry));
+    WriteSetting(kFiles, numberText(key), last ? "" : std::string(kFreedEntry));
     if (!last) CompactSafeList();
     store_.endBatch();
 }
@@ -28,12 +28,12 @@ void Settings::RemoveSafeListRecord(long long key, bool last) {
 void Settings::CompactSafeList() {
     store_.beginBatch();
     for (long long n = 1;; ++n) {
-        std::string value = ReadSetting(kFiles, NumberText(n));
+        std::string value = ReadSetting(kFiles, numberText(n));
         if (value.empty()) break;
         if (value != kFreedEntry) continue;
         // Moved whole: a hand-made record longer than a read returns is not cut here.
         store_.moveValuesDown(
-            kFiles, [](long long k) { return NumberText(k); }, n);
+            kFiles, [](long long k) { return numberText(k); }, n);
         break;
     }
     store_.endBatch();

@@ -34,12 +34,12 @@ class Settings {
 
     // Calls take(record) for each of the safe list's records, keys 1, 2, ... up to the first
     // empty one, read as ReadSetting reads them but from one look at the file.
-    void ReadSafeList(const std::function<void(const std::string&)>& take);
+    void readSafeList(const std::function<void(const std::string&)>& take);
 
     // Takes the record under key out of the safe list: the last one leaves an empty key, any
     // other is marked "None" and the hole closed. Saved once, so a crash leaves no half-done
     // list.
-    void RemoveSafeListRecord(long long key, bool last);
+    void removeSafeListRecord(long long key, bool last);
 
     // Closes the first "None" hole of the safe list: the entries after it move down one key and
     // the last former key gets "". Saved once.

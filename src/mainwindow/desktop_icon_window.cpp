@@ -23,8 +23,8 @@ DesktopIconWindow::DesktopIconWindow(ProgramServices& services)
 
 void DesktopIconWindow::load() {
     std::string position = services_.settings.ReadSetting(kOptions, "IPOS");
-    moveInTwips(this, ClampedTwips(LenientNumber(NthField(position, ',', 1))),
-                ClampedTwips(LenientNumber(NthField(position, ',', 2))));
+    moveInTwips(this, clampedTwips(lenientNumber(NthField(position, ',', 1))),
+                clampedTwips(lenientNumber(NthField(position, ',', 2))));
     setStayOnTop(this, true);
     setFixedSize(pixelsFromTwips(486), height());
 }

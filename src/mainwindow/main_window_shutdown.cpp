@@ -40,10 +40,10 @@ void MainWindow::saveAtQuit() {
     Settings& settings = services_.settings;
     if (!minimizedOnScreen(this)) {
         settings.WriteSetting(kOptions, "POS",
-                              NumberText(leftInTwips(this)) + "," + NumberText(topInTwips(this)));
-        settings.WriteSetting(kOptions, "SIZE", NumberText(windowWidth()));
+                              numberText(leftInTwips(this)) + "," + numberText(topInTwips(this)));
+        settings.WriteSetting(kOptions, "SIZE", numberText(windowWidth()));
     }
-    settings.WriteSetting(kOptions, "VERIF", VerifySettingText(verifyValueAtQuit()));
+    settings.WriteSetting(kOptions, "VERIF", verifySettingText(verifyValueAtQuit()));
     settings.WriteSetting(kOptions, "IPOS", iconPositionAtQuit());
     settings.WriteSetting(kOptions, "ONTOP", alwaysOnTopAction_->isChecked() ? "True" : "False");
 }
@@ -53,7 +53,7 @@ Verify MainWindow::verifyValueAtQuit() {
     PasswordForm* open = password_.window();
     Verify value = open && open->pick() != Pick::PlainFile
                        ? open->verifyValue()
-                       : VerifyFromSetting(services_.settings.ReadSetting(kOptions, "VERIF"));
+                       : verifyFromSetting(services_.settings.ReadSetting(kOptions, "VERIF"));
     password_.unload();
     return value;
 }
@@ -61,7 +61,7 @@ Verify MainWindow::verifyValueAtQuit() {
 std::string MainWindow::iconPositionAtQuit() {
     // Reading the place loads the icon window, which places itself from IPOS, when it is not.
     DesktopIconWindow& icon = icon_.window();
-    std::string position = NumberText(leftInTwips(&icon)) + "," + NumberText(topInTwips(&icon));
+    std::string position = numberText(leftInTwips(&icon)) + "," + numberText(topInTwips(&icon));
     icon_.unload();
     return position;
 }

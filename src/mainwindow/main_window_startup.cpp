@@ -58,11 +58,11 @@ void MainWindow::fillSafeList() {
     std::set<std::string> seen;
     // Filled in one pass: the heading stays first, the entries follow in key order.
     auto entries = safeList_->batch();
-    services_.settings.ReadSafeList([&](const std::string& record) {
+    services_.settings.readSafeList([&](const std::string& record) {
         entries.add(NthField(record, ',', 2));
         // The folders to look in for leftovers, each once; records of a folder tend to follow
         // each other.
-        std::string folder = RecordFolder(record);
+        std::string folder = recordFolder(record);
         if (folder.empty() || equalsIgnoringCase(folder, lastFolder)) return;
         lastFolder = folder;
         if (seen.insert(lowered(folder)).second) recordFolders_.push_back(folder);
@@ -91,8 +91,8 @@ void MainWindow::loadLaterRun(const std::string& position) {
     restoreWidth();
     // A place from a hand-edited file may lie anywhere: the window stays where it can be reached.
     QSize screen = screenSizeInTwips(this);
-    TwipsPoint place = KeptOnScreen(ClampedTwips(LenientNumber(NthField(position, ',', 1))),
-                                    ClampedTwips(LenientNumber(NthField(position, ',', 2))),
+    TwipsPoint place = keptOnScreen(clampedTwips(lenientNumber(NthField(position, ',', 1))),
+                                    clampedTwips(lenientNumber(NthField(position, ',', 2))),
                                     windowWidth(), windowHeight(), screen.width(), screen.height());
     moveInTwips(this, place.left, place.top);
 
@@ -103,16 +103,16 @@ void MainWindow::loadLaterRun(const std::string& position) {
 }
 
 void MainWindow::reportLeftovers() {
-    std::string message = LeftoverMessage(FindLeftovers(services_, recordFolders_).archives);
+    std::string message = leftoverMessage(findLeftovers(services_, recordFolders_).archives);
     recordFolders_.clear();
     if (!message.empty()) services_.messages.show(message, MessageExclamation, caption());
 }
 
 void MainWindow::restoreWidth() {
-    auto stored = StrictNumber(services_.settings.ReadSetting(kOptions, "SIZE"));
+    auto stored = strictNumber(services_.settings.ReadSetting(kOptions, "SIZE"));
     // A SIZE that is no number comes only from a file edited by hand: the safe alone. Any other
     // number is taken as the nearest of the four widths, between which the panels move.
-    int width = stored ? NearestFormWidth(*stored) : kSafeAlone;
+    int width = stored ? nearestFormWidth(*stored) : kSafeAlone;
     if (width == kSafeAlone) {
         setFormWidth(kSafeAlone);
     } else if (width == kWithBrowser) {
@@ -133,7 +133,7 @@ void MainWindow::loadFirstRun() {
     setFormWidth(kSafeAlone);
     QSize screen = screenSizeInTwips(this);
     TwipsPoint place =
-        FirstRunPlace(windowWidth(), windowHeight(), screen.width(), screen.height());
+        firstRunPlace(windowWidth(), windowHeight(), screen.width(), screen.height());
     moveInTwips(this, place.left, place.top);
 
     state_.CurrentFolder = NthField(services_.files.currentFolder(), '\\', 1) + "\\";

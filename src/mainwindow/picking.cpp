@@ -29,13 +29,13 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (!NthField(state_.CurrentFolder + name, '.', 3).empty()) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
-    auto attributes = services_.files.attributes(JoinPath(folderList_->path(), name));
+    auto attributes = services_.files.attributes(joinPath(folderList_->path(), name));
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return;
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }
-    std::string linked = LinkRefusal(services_, JoinPath(folderList_->path(), name), name);
+    std::string linked = linkRefusal(services_, joinPath(folderList_->path(), name), name);
     if (!linked.empty()) return refuse(linked);
     PlayCue("grab.wav");
     moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
@@ -59,7 +59,7 @@ void MainWindow::onDropOnSafe() {
     if (password_.window()) return;
     if (pick_ == Pick::PlainFile) {
         // Refused before a password is asked for: the lock could not keep the file.
-        std::string refusal = LockRefusal(services_, state_.CurrentFolder, state_.SelectedName);
+        std::string refusal = lockRefusal(services_, state_.CurrentFolder, state_.SelectedName);
         if (!refusal.empty()) {
             services_.messages.show(refusal, MessageExclamation, caption());
             return;

@@ -15,13 +15,13 @@ constexpr int kGrip = 600;
 
 }  // namespace
 
-int ClampedTwips(double stored) {
+int clampedTwips(double stored) {
     if (std::isnan(stored)) return 0;
     return static_cast<int>(std::lround(std::clamp(stored, -kFarthest, kFarthest)));
 }
 
-int NearestFormWidth(double stored) {
-    int wanted = ClampedTwips(stored);
+int nearestFormWidth(double stored) {
+    int wanted = clampedTwips(stored);
     int nearest = kWidths[0];
     for (int width : kWidths) {
         if (std::abs(width - wanted) < std::abs(nearest - wanted)) nearest = width;
@@ -29,7 +29,7 @@ int NearestFormWidth(double stored) {
     return nearest;
 }
 
-TwipsPoint KeptOnScreen(int left, int top, int width, int height, int screenWidth,
+TwipsPoint keptOnScreen(int left, int top, int width, int height, int screenWidth,
                         int screenHeight) {
     int grip = std::min(kGrip, std::max(width, 1));
     int lowestLeft = grip - width;
@@ -38,7 +38,7 @@ TwipsPoint KeptOnScreen(int left, int top, int width, int height, int screenWidt
     return {std::clamp(left, lowestLeft, highestLeft), std::clamp(top, 0, highestTop)};
 }
 
-TwipsPoint FirstRunPlace(int outerWidth, int outerHeight, int screenWidth, int screenHeight) {
+TwipsPoint firstRunPlace(int outerWidth, int outerHeight, int screenWidth, int screenHeight) {
     return {(screenWidth - outerWidth) / 2 - 1800, (screenHeight - outerHeight) / 2};
 }
 

@@ -11,18 +11,18 @@ struct TwipsPoint {
 };
 
 // A stored number as twips: whole, and never beyond what a screen could hold.
-int ClampedTwips(double stored);
+int clampedTwips(double stored);
 
 // The one of the main window's four widths nearest to a stored SIZE; the narrower at a tie.
-int NearestFormWidth(double stored);
+int nearestFormWidth(double stored);
 
 // The place nearest to (left, top) at which a window of this outer size keeps a grip of its
 // title bar on a screen of this size, so that the user can reach and move it.
-TwipsPoint KeptOnScreen(int left, int top, int width, int height, int screenWidth,
+TwipsPoint keptOnScreen(int left, int top, int width, int height, int screenWidth,
                         int screenHeight);
 
 // A first run's place: the outer frame centred vertically, and 1800 twips left of the
 // horizontal centre.
-TwipsPoint FirstRunPlace(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
+TwipsPoint firstRunPlace(int outerWidth, int outerHeight, int screenWidth, int screenHeight);
 
 }  // namespace brennik

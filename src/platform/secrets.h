@@ -9,7 +9,7 @@ namespace brennik {
 // Files created from now on are owner-only whatever the inherited umask; core dumps are off.
 void keepSecretsInProcess();
 
-// Overwrites a secret's characters before its memory is given back.
+// Overwrites a secret's characters, the whole of its buffer, before its memory is given back.
 void wipe(std::string& secret);
 
 // Wipes a secret when the scope it was made in ends, whichever way it ends.
@@ -22,6 +22,32 @@ class WipedAtScopeEnd {
 
   private:
     std::string& secret_;
+};
+
+// A password on its way through the program: it wipes itself when it goes, and a move leaves
+// nothing of it behind. It is never copied.
+class Secret {
+  public:
+    Secret() = default;
+    explicit Secret(const std::string& text) : text_(text) {}
+    ~Secret() { wipe(text_); }
+    Secret(Secret&& other) noexcept : text_(other.text_) { wipe(other.text_); }
+    Secret& operator=(Secret&& other) noexcept {
+        if (this != &other) {
+            wipe(text_);
+            text_ = other.text_;
+            wipe(other.text_);
+        }
+        return *this;
+    }
+    Secret(const Secret&) = delete;
+    Secret& operator=(const Secret&) = delete;
+
+    const std::string& text() const { return text_; }
+    bool empty() const { return text_.empty(); }
+
+  private:
+    std::string text_;
 };
 
 }  // namespace brennik

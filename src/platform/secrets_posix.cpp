@@ -14,6 +14,8 @@ void keepSecretsInProcess() {
 }
 
 void wipe(std::string& secret) {
+    // The whole buffer: an earlier, longer content may linger past the end of this one.
+    secret.resize(secret.capacity());
     volatile char* bytes = secret.data();
     for (std::size_t i = 0; i < secret.size(); ++i) bytes[i] = '\0';
     secret.clear();

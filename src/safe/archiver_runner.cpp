@@ -23,7 +23,7 @@ bool isUsableSuffix(const std::string& suffix) {
 
 }  // namespace
 
-std::string ArchiverEndText(std::optional<int> exitCode) {
+std::string archiverEndText(std::optional<int> exitCode) {
     if (!exitCode) return "its end could not be told";
     std::string code = "code " + std::to_string(*exitCode);
     auto exit = archiverExitFor(*exitCode);
@@ -31,7 +31,7 @@ std::string ArchiverEndText(std::optional<int> exitCode) {
     return code + ": " + describeArchiverExit(*exit);
 }
 
-std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
+std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file) {
     // A password pasted into the dialog is not translated and may hold blanks or quotes: it is
     // quoted then, so that it stays one argument and cannot add arguments of its own.
@@ -64,7 +64,7 @@ bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& passwor
     auto length = services_.files.programLength(state_.AppFolder + "pkzip25.exe");
     std::string fullPassword = password + suffixFor(length.ok(), length.value);
     WipedAtScopeEnd fullPasswordWiped(fullPassword);
-    std::string line = ArchiverCommandLine(kind, fullPassword, archive, file);
+    std::string line = archiverCommandLine(kind, fullPassword, archive, file);
     WipedAtScopeEnd lineWiped(line);
     bool started = !failed(services_.processes.start(line));
     return length.ok() && started;
@@ -75,7 +75,7 @@ void ArchiverRunner::WaitForArchiver() {
     while (services_.windows.exists(kArchiverWindowTitle)) services_.clock.sleep(kPollInterval);
 }
 
-std::optional<int> ArchiverRunner::ArchiverExitCode() {
+std::optional<int> ArchiverRunner::archiverExitCode() {
     for (int waited = 0;; waited += kEndPoll) {
         if (auto code = services_.processes.lastExitCode(0)) return code;
         if (waited >= kLongestEndWait) return std::nullopt;

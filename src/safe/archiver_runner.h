@@ -29,11 +29,11 @@ inline constexpr const char* kArchiverWindowTitle = "pkzip25";
 
 // The command line of an add (archive without extension, file) or an extract (archive with
 // ".ZIP"). password already carries its suffix.
-std::string ArchiverCommandLine(ArchiverKind kind, const std::string& password,
+std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file = "");
 
 // What the archiver's end says, for a message: "code 6: the disk is full".
-std::string ArchiverEndText(std::optional<int> exitCode);
+std::string archiverEndText(std::optional<int> exitCode);
 
 class ArchiverRunner {
   public:
@@ -47,7 +47,7 @@ class ArchiverRunner {
     void WaitForArchiver();
     // The archiver's exit code once it has ended, after its window went; waits a little for
     // the end, keeping the window painted. Nothing when the end cannot be told.
-    std::optional<int> ArchiverExitCode();
+    std::optional<int> archiverExitCode();
     // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page.
     void ReportMissingArchiver(HelpPages& help);
 

@@ -56,7 +56,7 @@ class EntryNames {
     explicit EntryNames(ProgramServices& services) : services_(services) {}
     const std::vector<std::string>& get() {
         if (!read_) {
-            services_.settings.ReadSafeList(
+            services_.settings.readSafeList(
                 [this](const std::string& record) { names_.push_back(NthField(record, ',', 2)); });
             read_ = true;
         }
@@ -71,13 +71,13 @@ class EntryNames {
 
 }  // namespace
 
-std::string RecordFolder(const std::string& record) {
+std::string recordFolder(const std::string& record) {
     std::string path = NthField(record, ',', 1);
     auto slash = path.find_last_of('\\');
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
     EntryNames entries(services);
     Leftovers found;
     for (const std::string& folder : folders) {
@@ -90,7 +90,7 @@ Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string
                 bool ours = temporary->of.empty() ||
                             (temporary->extracting ? std::find(names.begin(), names.end(),
                                                                temporary->of) != names.end()
-                                                   : ExtensionOf(temporary->of) == "ZIP");
+                                                   : extensionOf(temporary->of) == "ZIP");
                 if (ours && temporary->owner != currentProcessId() &&
                     !processIsRunning(temporary->owner) &&
                     !failed(services.files.removeFile(folder + file))) {
@@ -98,7 +98,7 @@ Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string
                 }
                 continue;
             }
-            if (!equalsIgnoringCase(ExtensionOf(file), "zip") || file.starts_with('.')) continue;
+            if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
             std::string stem = file.substr(0, file.size() - 4);
             for (const std::string& name : entries.get()) {
                 bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
@@ -115,7 +115,7 @@ Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string
     return found;
 }
 
-std::string LeftoverMessage(const std::vector<std::string>& archives) {
+std::string leftoverMessage(const std::vector<std::string>& archives) {
     if (archives.empty()) return "";
     std::string text = archives.size() == 1
                            ? "A lock or unlock was cut short and left this archive:\r"

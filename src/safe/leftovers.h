@@ -16,16 +16,16 @@ struct Leftovers {
 };
 
 // The folder of a safe-list record, ending in "\"; "" for a record without one.
-std::string RecordFolder(const std::string& record);
+std::string recordFolder(const std::string& record);
 
 // Looks in the given folders of safe-list records. An archive counts when it is the ".ZIP" of a
 // lock ("report·doc.ZIP") beside its plain file, or of an unlock ("report.ZIP") whose safe file
 // is gone. The archiver's temporaries whose process no longer runs are removed: its own
 // ".pkzip25-<process>.tmp" and ".part", and those that earlier versions named after what they
 // stood for (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
-Leftovers FindLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
 
 // The start-up's one message about leftover archives; "" when there are none.
-std::string LeftoverMessage(const std::vector<std::string>& archives);
+std::string leftoverMessage(const std::vector<std::string>& archives);
 
 }  // namespace brennik

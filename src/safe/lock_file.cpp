@@ -11,7 +11,7 @@ namespace {
 constexpr int kSettleTime = 400;
 
 std::string nameToLock(const std::string& name) {
-    return ExtensionOf(name).empty() ? name + kNoExtensionEnding : name;
+    return extensionOf(name).empty() ? name + kNoExtensionEnding : name;
 }
 
 std::string inUseMessage(const std::string& name) {
@@ -21,11 +21,11 @@ std::string inUseMessage(const std::string& name) {
 
 }  // namespace
 
-std::string LockRefusal(ProgramServices& services, const std::string& folder,
+std::string lockRefusal(ProgramServices& services, const std::string& folder,
                         const std::string& name) {
     const std::string locked = nameToLock(name);
     // A record that would not read back as written could never be unlocked.
-    std::string problem = RecordProblem(JoinPath(folder, locked), locked);
+    std::string problem = recordProblem(joinPath(folder, locked), locked);
     if (!problem.empty()) return name + " cannot be locked:\r" + problem;
     if (!services.settings.readable()) {
         return name +
@@ -33,21 +33,21 @@ std::string LockRefusal(ProgramServices& services, const std::string& folder,
                "could not keep it.";
     }
     const std::string safeName = SafeStem(locked) + ".SAFE";
-    if (services.files.fileExists(JoinPath(folder, safeName))) {
+    if (services.files.fileExists(joinPath(folder, safeName))) {
         return "A safe file named " + safeName + " already exists\rin " + folder + ".\r" + name +
                " was not locked; no file was changed.";
     }
     // An archive that stands before the add could be taken for this run's.
     const std::string archiveName = SafeStem(locked) + ".ZIP";
-    if (services.files.fileExists(JoinPath(folder, archiveName))) {
+    if (services.files.fileExists(joinPath(folder, archiveName))) {
         return "An archive " + archiveName + " from an earlier lock stands\rin " + folder +
                ". It may hold an older copy of " + name +
                ":\rmove it away or remove it, then lock again.\rNo file was changed.";
     }
-    return LinkRefusal(services, JoinPath(folder, name), name);
+    return linkRefusal(services, joinPath(folder, name), name);
 }
 
-std::string LinkRefusal(ProgramServices& services, const std::string& path,
+std::string linkRefusal(ProgramServices& services, const std::string& path,
                         const std::string& name) {
     auto links = services.files.links(path);
     if (!links.ok()) return "";
@@ -67,10 +67,10 @@ void LockFile(SafeContext& c) {
     c.window.unloadPasswordDialog();
     if (s.Password.empty()) return;
 
-    const bool noExtension = ExtensionOf(s.SelectedName).empty();
+    const bool noExtension = extensionOf(s.SelectedName).empty();
     const std::string name = nameToLock(s.SelectedName);
     // Refused before anything changes.
-    std::string refusal = LockRefusal(c.services, s.CurrentFolder, s.SelectedName);
+    std::string refusal = lockRefusal(c.services, s.CurrentFolder, s.SelectedName);
     if (!refusal.empty()) {
         c.services.messages.show(refusal, MessageExclamation, c.window.caption());
         return;
@@ -78,12 +78,12 @@ void LockFile(SafeContext& c) {
 
     HourglassGuard hourglass(c.services.pointer);
     if (noExtension) {
-        c.services.files.rename(JoinPath(s.CurrentFolder, s.SelectedName),
-                                JoinPath(s.CurrentFolder, name));
+        c.services.files.rename(joinPath(s.CurrentFolder, s.SelectedName),
+                                joinPath(s.CurrentFolder, name));
         s.SelectedName = name;
     }
-    const std::string plainPath = JoinPath(s.CurrentFolder, s.SelectedName);
-    const std::string stemPath = JoinPath(s.CurrentFolder, SafeStem(s.SelectedName));
+    const std::string plainPath = joinPath(s.CurrentFolder, s.SelectedName);
+    const std::string stemPath = joinPath(s.CurrentFolder, SafeStem(s.SelectedName));
     const std::string archivePath = stemPath + ".ZIP";
     const std::string safePath = stemPath + ".SAFE";
 
@@ -96,12 +96,12 @@ void LockFile(SafeContext& c) {
     c.window.setCaption(kBusyCaption);
     c.archiver.WaitForArchiver();
     // Only an add that the archiver itself says worked counts, whatever file stands.
-    std::optional<int> exitCode = c.archiver.ArchiverExitCode();
+    std::optional<int> exitCode = c.archiver.archiverExitCode();
     if (exitCode != 0) {
         c.window.setCaption(s.WindowTitle);
         hourglass.release();
         c.services.messages.show("The archiver could not pack " + s.SelectedName + " (" +
-                                     ArchiverEndText(exitCode) +
+                                     archiverEndText(exitCode) +
                                      ").\r" + s.SelectedName +
                                      " was not locked; it is still where it was.",
                                  MessageExclamation, c.window.caption());
@@ -127,12 +127,12 @@ void LockFile(SafeContext& c) {
                                  MessageExclamation, c.window.caption());
         return;
     }
-    const std::string key = SafeListKey(c.window.safeListCount());
+    const std::string key = safeListKey(c.window.safeListCount());
     // The record goes in before the plain file goes: a lock whose record cannot be written
     // would leave a safe file that nothing lists.
     bool recorded = renamed && bothThere &&
                     !failed(c.services.settings.WriteSetting(
-                        kFiles, key, SafeRecord(plainPath, s.SelectedName)));
+                        kFiles, key, safeRecord(plainPath, s.SelectedName)));
     bool deleted = recorded && !failed(c.services.files.removeFile(plainPath));
 
     if (!deleted) {

@@ -7,27 +7,27 @@
 
 namespace brennik {
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
+std::string joinPath(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '\\' ? folder + name : folder + "\\" + name;
 }
 
-std::string ExtensionOf(const std::string& name) { return NthField(name, '.', 2); }
+std::string extensionOf(const std::string& name) { return NthField(name, '.', 2); }
 
 std::string SafeStem(const std::string& name) {
-    return NthField(name, '.', 1) + kMiddleDot + ExtensionOf(name);
+    return NthField(name, '.', 1) + kMiddleDot + extensionOf(name);
 }
 
-std::string SafeRecord(const std::string& plainPath, const std::string& name) {
+std::string safeRecord(const std::string& plainPath, const std::string& name) {
     return plainPath + "," + name;
 }
 
-std::string SafeListKey(int count) { return count < 3 ? "1" : NumberText(count - 1); }
+std::string safeListKey(int count) { return count < 3 ? "1" : numberText(count - 1); }
 
-std::string RecordProblem(const std::string& plainPath, const std::string& name) {
+std::string recordProblem(const std::string& plainPath, const std::string& name) {
     if (plainPath.find(',') != std::string::npos) {
         return "its folder or name holds a comma, which the safe list cannot keep.";
     }
-    std::string record = SafeRecord(plainPath, name);
+    std::string record = safeRecord(plainPath, name);
     if (characterCount(record) > ProfileStore::kBufferSize - 1) {
         return "its folder and name are longer than the safe list can keep (" +
                std::to_string(ProfileStore::kBufferSize - 1) + " characters).";

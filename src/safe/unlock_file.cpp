@@ -52,9 +52,9 @@ const char* const kMessageE =
 
 }  // namespace
 
-int FindSafeRecord(Settings& settings, const std::string& name, std::string& record) {
+int findSafeRecord(Settings& settings, const std::string& name, std::string& record) {
     for (int k = 1; k <= kLastRecordKey; ++k) {
-        std::string value = settings.ReadSetting(kFiles, NumberText(k));
+        std::string value = settings.ReadSetting(kFiles, numberText(k));
         if (value.empty()) break;
         if (NthField(value, ',', 2) == name) {
             record = value;
@@ -72,7 +72,7 @@ void UnlockFile(SafeContext& c) {
     HourglassGuard hourglass(c.services.pointer);
 
     std::string record;
-    const int recordNumber = FindSafeRecord(c.services.settings, s.SelectedName, record);
+    const int recordNumber = findSafeRecord(c.services.settings, s.SelectedName, record);
     UnlockPaths paths;
     if (recordNumber == 0 || !deriveUnlockPaths(record, s.SelectedName, paths)) {
         hourglass.release();
@@ -130,7 +130,7 @@ void UnlockFile(SafeContext& c) {
     bool restoredNow = after.ok() && (!identityBefore || after.value != *identityBefore);
     if (restoredNow) {
         s.FailedAttempts = 0;
-        if (ExtensionOf(s.SelectedName) == "(-)") {
+        if (extensionOf(s.SelectedName) == "(-)") {
             std::string shortName = NthField(s.SelectedName, '.', 1);
             c.services.files.rename(restored, paths.folderPart + shortName);
             s.SelectedName = shortName;
@@ -139,14 +139,14 @@ void UnlockFile(SafeContext& c) {
         c.services.files.removeFile(paths.archive);
         c.window.moveBrowserTo(paths.drive, paths.folderPart);
         int count = c.window.safeListCount();
-        c.services.settings.RemoveSafeListRecord(recordNumber, recordNumber == count);
+        c.services.settings.removeSafeListRecord(recordNumber, recordNumber == count);
         return;
     }
 
     c.services.files.rename(paths.archive, paths.safeFile);
     hourglass.release();
     // A damaged safe file or a full disk is no wrong password: said as it is, and not counted.
-    std::optional<int> exitCode = c.archiver.ArchiverExitCode();
+    std::optional<int> exitCode = c.archiver.archiverExitCode();
     if (exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
         c.services.messages.show(paths.safeFile + "\ris damaged: " + s.SelectedName +
                                      " cannot be restored from it.\rThe safe file is kept as it "
@@ -157,7 +157,7 @@ void UnlockFile(SafeContext& c) {
     if (exitCode && *exitCode != exitCodeOf(ArchiverExit::Ok) &&
         *exitCode != exitCodeOf(ArchiverExit::WrongPassword)) {
         c.services.messages.show("The archiver could not unpack " + s.SelectedName + " (" +
-                                     ArchiverEndText(exitCode) + ").\r" + paths.safeFile +
+                                     archiverEndText(exitCode) + ").\r" + paths.safeFile +
                                      " is kept as it was.",
                                  MessageExclamation, c.window.caption());
         return;

@@ -10,6 +10,6 @@ namespace brennik {
 void UnlockFile(SafeContext& context);
 
 // The [FILES] key of the first record whose name is name, 0 when none is.
-int FindSafeRecord(Settings& settings, const std::string& name, std::string& record);
+int findSafeRecord(Settings& settings, const std::string& name, std::string& record);
 
 }  // namespace brennik

@@ -94,8 +94,8 @@ TEST_F(PasswordDialogTest, TypedCharactersAreTranslatedPastedOnesAreNot) {
     child<QLineEdit>(d, "Text1")->clear();
     child<QLineEdit>(d, "Text1")->insert("a b");
     EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "a b");
-    EXPECT_EQ(TranslateTypedCharacter(QLatin1Char('\\')), QLatin1Char('7'));
-    EXPECT_EQ(TranslateTypedCharacter(QLatin1Char('q')), QLatin1Char('q'));
+    EXPECT_EQ(translateTypedCharacter(QLatin1Char('\\')), QLatin1Char('7'));
+    EXPECT_EQ(translateTypedCharacter(QLatin1Char('q')), QLatin1Char('q'));
 }
 
 struct VerifyCase {

@@ -27,14 +27,14 @@ TEST(WindowPlacesTest, StoredWidthsTakeTheNearestOfTheFour) {
                  {2000000000, 7815},
                  {std::numeric_limits<double>::infinity(), 7815},
                  {std::numeric_limits<double>::quiet_NaN(), 2805}};
-    for (const auto& c : cases) EXPECT_EQ(NearestFormWidth(c.stored), c.width) << c.stored;
+    for (const auto& c : cases) EXPECT_EQ(nearestFormWidth(c.stored), c.width) << c.stored;
 }
 
 TEST(WindowPlacesTest, StoredNumbersBecomeTwipsWithoutOverflow) {
-    EXPECT_EQ(ClampedTwips(1305.4), 1305);
-    EXPECT_EQ(ClampedTwips(-7.6), -8);
-    EXPECT_EQ(ClampedTwips(99999999999.0), 1 << 24);
-    EXPECT_EQ(ClampedTwips(-99999999999.0), -(1 << 24));
+    EXPECT_EQ(clampedTwips(1305.4), 1305);
+    EXPECT_EQ(clampedTwips(-7.6), -8);
+    EXPECT_EQ(clampedTwips(99999999999.0), 1 << 24);
+    EXPECT_EQ(clampedTwips(-99999999999.0), -(1 << 24));
 }
 
 TEST(WindowPlacesTest, WindowsKeepAGripOnTheScreen) {
@@ -50,13 +50,13 @@ TEST(WindowPlacesTest, WindowsKeepAGripOnTheScreen) {
         {1 << 24, 1 << 24, {18600, 13800}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(KeptOnScreen(c.left, c.top, width, height, screenWidth, screenHeight), c.kept)
+        EXPECT_EQ(keptOnScreen(c.left, c.top, width, height, screenWidth, screenHeight), c.kept)
             << c.left << ", " << c.top;
     }
 }
 
 TEST(WindowPlacesTest, FirstRunCentresTheOuterFrameBothWays) {
-    EXPECT_EQ(FirstRunPlace(2805, 3075, 19200, 14400), (TwipsPoint{8197 - 1800, 5662}));
+    EXPECT_EQ(firstRunPlace(2805, 3075, 19200, 14400), (TwipsPoint{8197 - 1800, 5662}));
 }
 
 }  // namespace

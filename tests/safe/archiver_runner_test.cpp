@@ -90,7 +90,7 @@ TEST_F(ArchiverRunnerTest, SuffixesComeFromTheSettingsWithTheDefaultsOtherwise) 
 
 TEST_F(ArchiverRunnerTest, PastedPasswordStaysOneArgument) {
     for (const std::string password : {"a b", "x\" \"C:\\other", "tail\\"}) {
-        std::string line = ArchiverCommandLine(ArchiverKind::Extract, password, "C:\\a.ZIP");
+        std::string line = archiverCommandLine(ArchiverKind::Extract, password, "C:\\a.ZIP");
         auto arguments = splitCommandLine(line);
         ASSERT_EQ(arguments.size(), 4u) << line;
         EXPECT_EQ(arguments[2], "-PASSWORD=" + password);

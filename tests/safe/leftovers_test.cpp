@@ -43,7 +43,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
         writeTextFile(system.onC(path), "temporary");
     }
 
-    Leftovers found = FindLeftovers(services, {"C:\\DOCS\\"});
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
     EXPECT_EQ(found.archives, (std::vector<std::string>{"C:\\DOCS\\letter.ZIP",
                                                         "C:\\DOCS\\report" + kDot + "doc.ZIP"}));
     EXPECT_EQ(found.removedTemporaries, 5);
@@ -59,10 +59,10 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
                              "DOCS/.holiday.jpg.999999995.part", "DOCS/.pkzip25-notes.tmp"}) {
         EXPECT_TRUE(pathExists(system.onC(kept))) << kept;
     }
-    EXPECT_EQ(RecordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
-    std::string message = LeftoverMessage(found.archives);
+    EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
+    std::string message = leftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);
-    EXPECT_EQ(LeftoverMessage({}), "");
+    EXPECT_EQ(leftoverMessage({}), "");
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
     EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 400, 3000, 400, 3000, 400}));
     EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\a.doc,a.doc", "C:\\DOCS\\b.doc,b.doc",
                                                    "C:\\DOCS\\c.doc,c.doc", "", ""}));
-    EXPECT_EQ(SafeListKey(2), "1");
-    EXPECT_EQ(SafeListKey(3), " 2");
-    EXPECT_EQ(SafeListKey(4), " 3");
+    EXPECT_EQ(safeListKey(2), "1");
+    EXPECT_EQ(safeListKey(3), " 2");
+    EXPECT_EQ(safeListKey(4), " 3");
 }
 
 TEST_F(SafeTest, FailedLockKeepsThePlainFileAndTakesTheEntryOffAgain) {
@@ -248,7 +248,7 @@ TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
         unlock("b.doc", "pw");
         ASSERT_EQ(messages.shown.size(), 1u) << code;
         EXPECT_EQ(messages.shown[0].text, "The archiver could not unpack b.doc (" +
-                                              ArchiverEndText(code) + ").\rC:\\DOCS\\b" + kDot +
+                                              archiverEndText(code) + ").\rC:\\DOCS\\b" + kDot +
                                               "doc.SAFE is kept as it was.");
         EXPECT_EQ(messages.shown[0].style, MessageExclamation);
         EXPECT_EQ(state.FailedAttempts, 0);

@@ -2,6 +2,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -16,8 +18,11 @@ namespace {
 int signalPipe[2] = {-1, -1};
 
 void noteSignal(int) {
+    // The code the signal interrupted may be about to read errno.
+    int saved = errno;
     char byte = 1;
     (void)::write(signalPipe[0], &byte, 1);
+    errno = saved;
 }
 
 void handle(int number) {

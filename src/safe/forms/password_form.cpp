@@ -31,19 +31,19 @@ void VerifyBox::setValue(Verify value) {
 
 void VerifyBox::nextCheckState() { setValue(value() == Verify::On ? Verify::Off : Verify::On); }
 
-std::string VerifySettingText(Verify value) { return NumberText(static_cast<int>(value)); }
+std::string verifySettingText(Verify value) { return numberText(static_cast<int>(value)); }
 
-Verify VerifyFromSetting(const std::string& text) {
-    long long stored = RoundedNumber(LenientNumber(text));
+Verify verifyFromSetting(const std::string& text) {
+    long long stored = roundedNumber(lenientNumber(text));
     return stored >= 0 && stored <= 2 ? static_cast<Verify>(stored) : Verify::On;
 }
 
-Verify VerifyOnLoad(Pick pick, Settings& settings) {
+Verify verifyOnLoad(Pick pick, Settings& settings) {
     if (pick == Pick::PlainFile) return Verify::On;
-    return VerifyFromSetting(settings.ReadSetting(kOptions, "VERIF"));
+    return verifyFromSetting(settings.ReadSetting(kOptions, "VERIF"));
 }
 
-QChar TranslateTypedCharacter(QChar typed) {
+QChar translateTypedCharacter(QChar typed) {
     static const char* const from = "*\"';:<>\\/|,=+. ";
     static const char* const to = "0123456789ABCDE";
     for (int i = 0; from[i]; ++i) {
@@ -137,7 +137,7 @@ void PasswordForm::load(Pick pick) {
     raise();
     activateWindow();
     wipe(state_.Password);
-    verifyBox_->setValue(VerifyOnLoad(pick, services_.settings));
+    verifyBox_->setValue(verifyOnLoad(pick, services_.settings));
     if (pick == Pick::PlainFile) verifyBox_->setEnabled(false);
     passwordEdit_->setFocus();
 }
@@ -157,7 +157,7 @@ bool PasswordForm::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->text().size() != 1) return false;
-    QChar translated = TranslateTypedCharacter(key->text()[0]);
+    QChar translated = translateTypedCharacter(key->text()[0]);
     if (translated == key->text()[0]) return false;
     // The typed character enters the box as its replacement.
     QKeyEvent replaced(QEvent::KeyPress, 0, key->modifiers() & ~Qt::ShiftModifier,
@@ -218,7 +218,7 @@ void PasswordForm::SubmitPassword() {
 
 void PasswordForm::verifyClicked() {
     passwordEdit_->setFocus();
-    services_.settings.WriteSetting(kOptions, "VERIF", VerifySettingText(verifyBox_->value()));
+    services_.settings.WriteSetting(kOptions, "VERIF", verifySettingText(verifyBox_->value()));
 }
 
 }  // namespace brennik

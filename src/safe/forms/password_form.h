@@ -30,15 +30,15 @@ class VerifyBox : public QCheckBox {
 
 // The number VERIF stores for a state, and the state a stored text stands for (a number outside
 // 0 to 2 stands for On).
-std::string VerifySettingText(Verify value);
-Verify VerifyFromSetting(const std::string& text);
+std::string verifySettingText(Verify value);
+Verify verifyFromSetting(const std::string& text);
 
 // The value the Verify box takes when the dialog loads: checked for a lock, else the stored
 // VERIF.
-Verify VerifyOnLoad(Pick pick, Settings& settings);
+Verify verifyOnLoad(Pick pick, Settings& settings);
 
 // Translates a typed character as the password box does ('*' to '0', ' ' to 'E', ...).
-QChar TranslateTypedCharacter(QChar typed);
+QChar translateTypedCharacter(QChar typed);
 
 // The password dialog's window: asks once, or twice when Verify is on, and then asks for the
 // lock or the unlock of the pick it was opened for.
