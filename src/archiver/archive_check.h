@@ -11,7 +11,7 @@
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
 #include "archiver/safe_file_policy.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace brennik {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "archiver/safe_file_codec.h"
-#include "platform/file_services.h"
-#include "platform/host_path.h"
+#include "platform/files/file_services.h"
+#include "platform/files/host_path.h"
 #include "platform/host_platform.h"
-#include "platform/path_mapper.h"
-#include "platform/secrets.h"
-#include "platform/window_registry.h"
+#include "platform/files/path_mapper.h"
+#include "platform/processes/secrets.h"
+#include "platform/processes/window_registry.h"
 
 namespace brennik {
 

@@ -1,6 +1,6 @@
 #include "archiver/output_file.h"
 
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 
 namespace brennik {
 

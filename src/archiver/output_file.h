@@ -4,7 +4,7 @@
 #include <string>
 
 #include "archiver/archiver_status.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 // The files the archiver writes: anonymous until whole and checked, then named and flushed.
 namespace brennik {

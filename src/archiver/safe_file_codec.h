@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "archiver/archive_codec.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace brennik {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace brennik::zip {
 

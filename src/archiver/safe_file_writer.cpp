@@ -27,7 +27,7 @@
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
 #include "archiver/zip_records.h"
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 namespace brennik {
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/settings.h"
-#include "platform/clock.h"
-#include "platform/file_services.h"
-#include "platform/process_starter.h"
-#include "platform/window_registry.h"
-#include "platform/window_services.h"
+#include "platform/basics/clock.h"
+#include "platform/files/file_services.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/window_registry.h"
+#include "platform/desktop/window_services.h"
 
 namespace brennik {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/profile_store.h"
+#include "platform/settings/profile_store.h"
 
 // The settings file: sections OPTIONS and FILES (the safe list, keys 1, 2, ... without gaps).
 namespace brennik {

@@ -7,7 +7,7 @@
 #include <QWindow>
 
 #include "platform/qt/twips.h"
-#include "platform/text.h"
+#include "platform/basics/text.h"
 
 namespace brennik {
 

@@ -3,8 +3,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
-#include "platform/clock.h"
-#include "platform/window_registry.h"
+#include "platform/basics/clock.h"
+#include "platform/processes/window_registry.h"
 
 namespace brennik {
 

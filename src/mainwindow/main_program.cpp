@@ -6,7 +6,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/window_system.h"
-#include "platform/secrets.h"
+#include "platform/processes/secrets.h"
 
 namespace brennik {
 

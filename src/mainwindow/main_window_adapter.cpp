@@ -1,7 +1,7 @@
 #include "mainwindow/main_window_adapter.h"
 
 #include "mainwindow/main_window.h"
-#include "platform/text.h"
+#include "platform/basics/text.h"
 
 namespace brennik {
 

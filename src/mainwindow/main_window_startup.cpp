@@ -6,7 +6,7 @@
 #include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
-#include "platform/text.h"
+#include "platform/basics/text.h"
 #include "safe/leftovers.h"
 
 namespace brennik {

@@ -4,7 +4,7 @@
 #include "common/nth_field.h"
 #include "mainwindow/main_window.h"
 #include "platform/qt/twips.h"
-#include "platform/text.h"
+#include "platform/basics/text.h"
 #include "safe/lock_file.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"

@@ -1,6 +1,6 @@
 #include "safe/archiver_runner.h"
 
-#include "platform/secrets.h"
+#include "platform/processes/secrets.h"
 
 namespace brennik {
 

@@ -6,7 +6,7 @@
 
 #include "common/app_state.h"
 #include "common/program_services.h"
-#include "platform/archiver_contract.h"
+#include "platform/processes/archiver_contract.h"
 #include "safe/help_pages.h"
 
 // The outside archiver: its command lines, its start, and the wait for its window to go.

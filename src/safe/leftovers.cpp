@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "common/nth_field.h"
-#include "platform/archiver_contract.h"
-#include "platform/process_starter.h"
-#include "platform/text.h"
+#include "platform/processes/archiver_contract.h"
+#include "platform/processes/process_starter.h"
+#include "platform/basics/text.h"
 #include "safe/safe_names.h"
 
 namespace brennik {

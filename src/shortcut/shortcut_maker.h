@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/shell.h"
-#include "platform/window_services.h"
+#include "platform/basics/clock.h"
+#include "platform/desktop/shell.h"
+#include "platform/desktop/window_services.h"
 
 // The desktop shortcut maker: has the shell write a shortcut to the main program into the
 // Recent folder, moves it onto the desktop, renames it "Brennik.lnk" and tells the desktop.

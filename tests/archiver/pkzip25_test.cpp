@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "archiver/pkzip25_fixture.h"
-#include "platform/archiver_contract.h"
+#include "platform/processes/archiver_contract.h"
 
 namespace brennik {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "archiver/pkzip25_fixture.h"
-#include "platform/archiver_contract.h"
+#include "platform/processes/archiver_contract.h"
 
 namespace brennik {
 namespace {

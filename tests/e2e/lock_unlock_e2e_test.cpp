@@ -18,10 +18,10 @@
 #include "common/settings.h"
 #include "help/help_page_window.h"
 #include "mainwindow/main_window.h"
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 #include "platform/qt/gui_clock.h"
-#include "platform/system_folders.h"
-#include "platform/window_registry.h"
+#include "platform/desktop/system_folders.h"
+#include "platform/processes/window_registry.h"
 #include "support/fake_services.h"
 #include "support/find_child.h"
 

@@ -1,6 +1,6 @@
-#include "platform/file_services.h"
+#include "platform/files/file_services.h"
 
-#include "platform/host_path.h"
+#include "platform/files/host_path.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

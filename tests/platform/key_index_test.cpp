@@ -1,4 +1,4 @@
-#include "platform/key_index.h"
+#include "platform/settings/key_index.h"
 
 #include <gtest/gtest.h>
 

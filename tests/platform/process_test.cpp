@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/process_starter.h"
-#include "platform/secrets.h"
-#include "platform/window_registry.h"
+#include "platform/processes/process_starter.h"
+#include "platform/processes/secrets.h"
+#include "platform/processes/window_registry.h"
 #include "support/temp_folder.h"
 
 namespace brennik {

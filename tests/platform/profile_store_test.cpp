@@ -1,4 +1,4 @@
-#include "platform/profile_store.h"
+#include "platform/settings/profile_store.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

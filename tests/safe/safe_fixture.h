@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process_starter.h"
+#include "platform/processes/process_starter.h"
 #include "safe/lock_file.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"

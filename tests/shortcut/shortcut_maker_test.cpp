@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/host_shell.h"
+#include "platform/desktop/host_shell.h"
 #include "support/scripted_services.h"
 #include "support/test_system.h"
 

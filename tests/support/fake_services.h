@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/program_services.h"
-#include "platform/profile_store.h"
+#include "platform/settings/profile_store.h"
 #include "support/scripted_services.h"
 #include "support/test_system.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/window_services.h"
+#include "platform/basics/clock.h"
+#include "platform/desktop/window_services.h"
 
 namespace brennik::testing {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/drive_table.h"
-#include "platform/file_services.h"
-#include "platform/file_system.h"
-#include "platform/system_folders.h"
+#include "platform/files/drive_table.h"
+#include "platform/files/file_services.h"
+#include "platform/files/file_system.h"
+#include "platform/desktop/system_folders.h"
 #include "support/temp_folder.h"
 
 namespace brennik::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "platform/files/file_services.h"
 
 // The drive list box: the drives of the drive table in letter order. It reports its drive as
 // the platform's drive box does: "c: [label]", or "c:" for a drive without a label. The table

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "platform/files/file_services.h"
 #include "platform/qt/press_list_box.h"
 
 // The file list box: the files of its folder (no folders, no hidden files), sorted without regard

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "platform/path_mapper.h"
+#include "platform/files/path_mapper.h"
 
 namespace brennik {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_services.h"
+#include "platform/files/file_services.h"
 
 // The folder list box: the drive's root and each folder down to the open one, then the open
 // folder's subfolders, indented. A double click or Enter opens an entry. Setting the path raises

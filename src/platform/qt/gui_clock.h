@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/basics/clock.h"
 
 // Waiting in the window program: the windows stay painted while it waits, but no window takes
 // input (presses and keys that arrive meanwhile are dropped), so a long archiver run never makes

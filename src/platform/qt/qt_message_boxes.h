@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/window_services.h"
+#include "platform/desktop/window_services.h"
 
 // Modal message boxes: stands in for the platform's message box with its style codes.
 namespace brennik {

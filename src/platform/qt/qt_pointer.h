@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window_services.h"
+#include "platform/desktop/window_services.h"
 
 // The screen-wide mouse pointer: Qt's override cursor over every window of the program.
 namespace brennik {

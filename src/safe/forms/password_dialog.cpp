@@ -1,6 +1,6 @@
 #include "safe/forms/password_dialog.h"
 
-#include "platform/secrets.h"
+#include "platform/processes/secrets.h"
 
 namespace brennik {
 

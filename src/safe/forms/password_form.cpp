@@ -8,7 +8,7 @@
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/text_fit.h"
 #include "platform/qt/twips.h"
-#include "platform/secrets.h"
+#include "platform/processes/secrets.h"
 
 namespace brennik {
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/files/file_system.h"
+
+// Where the platform keeps things: stands in for the Windows folder (bare-named profile files),
+// the per-user runtime state and the drive table.
+namespace brennik {
+
+struct SystemFolders {
+    std::string home;        // the user's home folder; drive C: by default
+    std::string config;      // $XDG_CONFIG_HOME (default ~/.config): the desktop's settings
+    std::string system;      // $XDG_CONFIG_HOME/brennik: where bare-named settings files live
+    std::string runtime;     // $XDG_RUNTIME_DIR/brennik, mode 0700: locks and the window registry
+    std::string driveTable;  // <system>/dosdevices: one link per drive letter
+};
+
+// The folders as the environment names them (HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR), with the
+// XDG defaults; without XDG_RUNTIME_DIR the runtime folder is /tmp/brennik-<uid>.
+SystemFolders systemFoldersFromEnvironment();
+
+// Creates the system folder, the runtime folder (owner only) and, when there is none, the default
+// drive table (c: -> home, z: -> /). Returns the first error; PermissionDenied when the runtime
+// folder exists but belongs to another user or is open to others.
+ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders);
+
+// The name of the user this process runs as.
+std::string hostUserName();
+
+}  // namespace brennik

@@ -1,0 +1,198 @@
+// Files read and written in pieces, as an archiver reads its input and writes its output.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/files/file_system.h"
+
+namespace brennik {
+
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_size),
+            static_cast<std::uint32_t>(info.st_mode & 0777),
+            info.st_mtim.tv_sec,
+            info.st_mtim.tv_nsec,
+            info.st_ctim.tv_sec,
+            info.st_ctim.tv_nsec};
+}
+
+// Reads until size bytes are in or the file ends.
+Result<std::size_t> readFullyAt(int fd, std::uint64_t offset, void* data, std::size_t size,
+                                const std::string& path) {
+    char* bytes = static_cast<char*>(data);
+    std::size_t filled = 0;
+    while (filled < size) {
+        ssize_t n = ::pread(fd, bytes + filled, size - filled, static_cast<off_t>(offset + filled));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return {filled, errorFromErrno(errno, path)};
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    return {filled, ErrorNumber::None};
+}
+
+class PosixReadableFile final : public ReadableFile {
+  public:
+    PosixReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~PosixReadableFile() override { ::close(fd_); }
+    PosixReadableFile(const PosixReadableFile&) = delete;
+    PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+    Result<std::size_t> read(void* data, std::size_t size) override {
+        Result<std::size_t> read = readFullyAt(fd_, position_, data, size, path_);
+        position_ += read.value;
+        return read;
+    }
+
+    Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
+        return readFullyAt(fd_, offset, data, size, path_);
+    }
+
+    Result<FileStamp> stamp() override {
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0) return {{}, errorFromErrno(errno, path_)};
+        return {stampOf(info), ErrorNumber::None};
+    }
+
+  private:
+    int fd_;
+    std::string path_;
+    std::uint64_t position_ = 0;
+};
+
+class PosixPendingFile final : public PendingFile {
+  public:
+    PosixPendingFile(std::string folder, const std::string& name, const std::string& temporaryName)
+        : folder_(std::move(folder)),
+          target_(folder_ + "/" + name),
+          temporary_(folder_ + "/" + temporaryName) {}
+
+    ~PosixPendingFile() override {
+        if (fd_ >= 0) ::close(fd_);
+        if (!named_.empty()) ::unlink(named_.c_str());
+    }
+    PosixPendingFile(const PosixPendingFile&) = delete;
+    PosixPendingFile& operator=(const PosixPendingFile&) = delete;
+
+    ErrorNumber open() {
+        // Owner-only whatever the umask: the mode is set, not asked for.
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            named_ = temporary_;
+            ::unlink(named_.c_str());
+            fd_ = ::open(named_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ < 0) {
+                named_.clear();
+                return errorFromErrno(errno, temporary_);
+            }
+        }
+        return ::fchmod(fd_, 0600) == 0 ? ErrorNumber::None : errorFromErrno(errno, target_);
+    }
+
+    ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errorFromErrno(errno, target_);
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
+            size_ = std::max(size_, offset);
+        }
+        return ErrorNumber::None;
+    }
+
+    Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
+        return readFullyAt(fd_, offset, data, size, target_);
+    }
+
+    void startWriteBack(std::uint64_t offset, std::size_t size) override {
+        ::sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE);
+    }
+
+    ErrorNumber finish(std::uint32_t mode, std::optional<std::int64_t> modified) override {
+        if (::fchmod(fd_, static_cast<mode_t>(mode & 0777)) != 0) return failure();
+        if (modified) {
+            struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*modified), 0}};
+            if (::futimens(fd_, times) != 0) return failure();
+        }
+        return ::fsync(fd_) == 0 ? ErrorNumber::None : failure();
+    }
+
+    ErrorNumber commit() override {
+        if (named_.empty()) {
+            std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+            // Straight to the name when it is free; else beside it, then over it.
+            if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, target_.c_str(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                return ErrorNumber::None;
+            }
+            if (errno != EEXIST) return failure();
+            ::unlink(temporary_.c_str());
+            if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, temporary_.c_str(),
+                         AT_SYMLINK_FOLLOW) != 0) {
+                return failure();
+            }
+            named_ = temporary_;
+        }
+        if (::rename(named_.c_str(), target_.c_str()) != 0) return failure();
+        named_.clear();
+        return ErrorNumber::None;
+    }
+
+    std::uint64_t size() const override { return size_; }
+
+  private:
+    ErrorNumber failure() const { return errorFromErrno(errno, target_); }
+
+    std::string folder_;
+    std::string target_;
+    std::string temporary_;
+    std::string named_;  // the temporary's path while the file has one
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace
+
+ReadOpening PosixFileSystem::openForReading(const std::string& path, LinkPolicy links) {
+    // A pipe is not waited on, and a link is not followed where it is refused.
+    int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == LinkPolicy::Refuse ? O_NOFOLLOW : 0);
+    int fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ELOOP && links == LinkPolicy::Refuse) {
+        return {nullptr, ErrorNumber::None, FileKind::Link};
+    }
+    if (fd < 0) return {nullptr, errorFromErrno(errno, path), FileKind::Other};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ErrorNumber error = errorFromErrno(errno, path);
+        ::close(fd);
+        return {nullptr, error, FileKind::Other};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {nullptr, ErrorNumber::None, FileKind::Other};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return {std::make_unique<PosixReadableFile>(fd, path), ErrorNumber::None,
+            FileKind::RegularFile};
+}
+
+Result<std::unique_ptr<PendingFile>> PosixFileSystem::createPending(
+    const std::string& folder, const std::string& name, const std::string& temporaryName) {
+    auto file = std::make_unique<PosixPendingFile>(folder, name, temporaryName);
+    ErrorNumber error = file->open();
+    if (failed(error)) return {nullptr, error};
+    return {std::move(file), ErrorNumber::None};
+}
+
+}  // namespace brennik

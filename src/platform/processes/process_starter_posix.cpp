@@ -1,0 +1,261 @@
+#include "platform/processes/process_starter.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/files/file_system.h"
+#include "platform/files/path_mapper.h"
+
+extern char** environ;
+
+namespace brennik {
+
+std::vector<std::string> splitCommandLine(const std::string& line) {
+    std::vector<std::string> arguments;
+    std::string current;
+    bool inArgument = false;
+    bool quoted = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (!quoted && (c == ' ' || c == '\t')) {
+            if (inArgument) arguments.push_back(current);
+            current.clear();
+            inArgument = false;
+            ++i;
+            continue;
+        }
+        inArgument = true;
+        if (c == '\\') {
+            std::size_t run = 0;
+            while (i < line.size() && line[i] == '\\') {
+                ++run;
+                ++i;
+            }
+            if (i < line.size() && line[i] == '"') {
+                current.append(run / 2, '\\');
+                if (run % 2 == 1) {
+                    current += '"';
+                    ++i;
+                }
+            } else {
+                current.append(run, '\\');
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        current += c;
+        ++i;
+    }
+    if (inArgument) arguments.push_back(current);
+    return arguments;
+}
+
+std::string quoteArgument(const std::string& text, bool alwaysQuoted) {
+    if (!alwaysQuoted && !text.empty() && text.find_first_of(" \t\"") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (char c : text) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"')
+            quoted.append(backslashes * 2 + 1, '\\');
+        else
+            quoted.append(backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, '\\');
+    return quoted + "\"";
+}
+
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string findIn(const std::string& folder, const std::string& name) {
+    std::string exact = folder + "/" + name;
+    if (isExecutableFile(exact)) return exact;
+    std::string program = withoutExeEnding(name).value_or(name);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return "";
+    std::string found;
+    while (dirent* d = ::readdir(dir)) {
+        std::string entry = d->d_name;
+        if ((equalsIgnoringCase(entry, name) || equalsIgnoringCase(entry, program)) &&
+            isExecutableFile(folder + "/" + entry)) {
+            found = folder + "/" + entry;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+HostProcessStarter::HostProcessStarter(std::string programFolder)
+    : programFolder_(std::move(programFolder)) {}
+
+std::string HostProcessStarter::findProgram(const std::string& name) const {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos) return "";
+    std::vector<std::string> folders{programFolder_, "."};
+    const char* path = std::getenv("PATH");
+    std::string rest = path ? path : "";
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t colon = rest.find(':', start);
+        if (colon == std::string::npos) colon = rest.size();
+        if (colon > start) folders.push_back(rest.substr(start, colon - start));
+        start = colon + 1;
+    }
+    for (const auto& folder : folders) {
+        std::string found = findIn(folder, name);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
+    std::vector<std::string> arguments = splitCommandLine(commandLine);
+    if (arguments.empty()) return ErrorNumber::FileNotFound;
+    std::string program = findProgram(arguments[0]);
+    if (program.empty()) return ErrorNumber::FileNotFound;
+    forgetLastStart();
+
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // The started program is no child of ours: a watcher process starts it, waits for it and
+    // writes its exit code into a pipe. A second pipe, closed by the exec, tells whether the
+    // start worked.
+    int report[2];
+    int exitCode[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) return errorFromErrno(errno, program);
+    if (::pipe2(exitCode, O_CLOEXEC) != 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return errorFromErrno(errno, program);
+    }
+    pid_t watcher = ::fork();
+    if (watcher < 0) {
+        for (int fd : {report[0], report[1], exitCode[0], exitCode[1]}) ::close(fd);
+        return errorFromErrno(errno, program);
+    }
+    if (watcher == 0) {
+        ::close(report[0]);
+        ::close(exitCode[0]);
+        // The watcher outlives no lock or file of ours: it keeps only its two pipes.
+        int low = std::min(report[1], exitCode[1]);
+        int high = std::max(report[1], exitCode[1]);
+        ::close_range(3, static_cast<unsigned>(low - 1), 0);
+        ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+        ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
+        pid_t started = ::fork();
+        if (started == 0) {
+            ::setsid();
+            ::execve(program.c_str(), argv.data(), environ);
+            int failure = errno;
+            (void)::write(report[1], &failure, sizeof failure);
+            ::_exit(127);
+        }
+        if (started < 0) {
+            int failure = errno;
+            (void)::write(report[1], &failure, sizeof failure);
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        int status = 0;
+        while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
+        }
+        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        (void)::write(exitCode[1], &code, sizeof code);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    ::close(exitCode[1]);
+    int failure = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &failure, sizeof failure);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    watcher_ = watcher;
+    exitPipe_ = exitCode[0];
+    if (n == static_cast<ssize_t>(sizeof failure)) {
+        forgetLastStart();
+        return errorFromErrno(failure, program);
+    }
+    return ErrorNumber::None;
+}
+
+std::optional<int> HostProcessStarter::lastExitCode(int waitMilliseconds) {
+    if (exitPipe_ < 0) return std::nullopt;
+    pollfd ready{exitPipe_, POLLIN, 0};
+    int polled;
+    do {
+        polled = ::poll(&ready, 1, waitMilliseconds);
+    } while (polled < 0 && errno == EINTR);
+    if (polled <= 0) return std::nullopt;
+    int code = 0;
+    ssize_t n;
+    do {
+        n = ::read(exitPipe_, &code, sizeof code);
+    } while (n < 0 && errno == EINTR);
+    // The watcher ends right after writing (or has ended, closing the pipe): reaped here.
+    if (watcher_ > 0) {
+        int status = 0;
+        while (::waitpid(static_cast<pid_t>(watcher_), &status, 0) < 0 && errno == EINTR) {
+        }
+        watcher_ = 0;
+    }
+    forgetLastStart();
+    if (n != static_cast<ssize_t>(sizeof code)) return std::nullopt;
+    return code;
+}
+
+void HostProcessStarter::forgetLastStart() {
+    if (exitPipe_ >= 0) ::close(exitPipe_);
+    exitPipe_ = -1;
+    if (watcher_ > 0) {
+        // The watcher ends with the started program; one still waiting is let go unreaped
+        // rather than waited for.
+        int status = 0;
+        ::waitpid(static_cast<pid_t>(watcher_), &status, WNOHANG);
+    }
+    watcher_ = 0;
+}
+
+HostProcessStarter::~HostProcessStarter() { forgetLastStart(); }
+
+long currentProcessId() { return static_cast<long>(::getpid()); }
+
+bool processIsRunning(long id) {
+    if (id <= 0) return false;
+    // Another user's process answers EPERM: it runs.
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace brennik
