@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -110,15 +112,15 @@ class MainWindow : public QWidget {
     void moveControlsSideways(std::initializer_list<QWidget*> controls, int twips);
     void slideBrowserTo(int target);
 
-    // The panel buttons carry their state in their captions.
+    // The panels' states; the buttons' captions show them.
     bool safeListOpen() const;
     bool browserOpen() const;
     void markSafeListOpen(bool open);
     void markBrowserOpen(bool open);
 
-    void lockDropped();
-    void unlockDropped();
-    void runOperation(void (*operation)(SafeContext&));
+    void lockDropped(const std::string& password);
+    void unlockDropped(const std::string& password);
+    void runOperation(const std::function<void()>& operation);
 
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
@@ -176,6 +178,9 @@ class MainWindow : public QWidget {
     QAction* legalAction_;
     QAction* exitAction_;
 
+    enum class Panel { Closed, Open };
+    Panel safeListPanel_ = Panel::Closed;
+    Panel browserPanel_ = Panel::Closed;
     int formWidth_ = 0;
     std::string lastDrive_;
     Pick pick_ = Pick::None;

@@ -13,10 +13,19 @@ constexpr int kSlideStep = 15;
 
 // "<" on the left button opens the safe list, ">" closes it; ">" on the right button opens the
 // browser, "<" closes it.
-bool MainWindow::safeListOpen() const { return safeListButton_->text() != "<"; }
-bool MainWindow::browserOpen() const { return browserButton_->text() != ">"; }
-void MainWindow::markSafeListOpen(bool open) { safeListButton_->setText(open ? ">" : "<"); }
-void MainWindow::markBrowserOpen(bool open) { browserButton_->setText(open ? "<" : ">"); }
+bool MainWindow::safeListOpen() const { return safeListPanel_ == Panel::Open; }
+bool MainWindow::browserOpen() const { return browserPanel_ == Panel::Open; }
+
+// The caption shows which way the button slides its panel.
+void MainWindow::markSafeListOpen(bool open) {
+    safeListPanel_ = open ? Panel::Open : Panel::Closed;
+    safeListButton_->setText(open ? ">" : "<");
+}
+
+void MainWindow::markBrowserOpen(bool open) {
+    browserPanel_ = open ? Panel::Open : Panel::Closed;
+    browserButton_->setText(open ? "<" : ">");
+}
 
 void MainWindow::moveControlsSideways(std::initializer_list<QWidget*> controls, int twips) {
     for (QWidget* control : controls) {

@@ -6,6 +6,7 @@
 #include "platform/qt/twips.h"
 #include "platform/basics/text.h"
 #include "safe/lock_file.h"
+#include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"
 
@@ -70,23 +71,20 @@ void MainWindow::onDropOnSafe() {
     password_.load(pick_);
 }
 
-void MainWindow::lockDropped() {
-    const std::string browsed = state_.CurrentFolder;
-    state_.SelectedName = dropped_.name;
-    state_.CurrentFolder = dropped_.folder;
-    runOperation(LockFile);
-    state_.CurrentFolder = browsed;
+void MainWindow::lockDropped(const std::string& password) {
+    const LockRequest request{dropped_.folder, dropped_.name, Secret(password)};
+    runOperation([&] { runLock(request, safeContext_); });
 }
 
-void MainWindow::unlockDropped() {
-    state_.SelectedName = dropped_.name;
-    runOperation(UnlockFile);
+void MainWindow::unlockDropped(const std::string& password) {
+    const UnlockRequest request{dropped_.name, Secret(password)};
+    runOperation([&] { runUnlock(request, safeContext_); });
 }
 
-void MainWindow::runOperation(void (*operation)(SafeContext&)) {
+void MainWindow::runOperation(const std::function<void()>& operation) {
     operationRunning_ = true;
     archiverProgress_->begin();
-    operation(safeContext_);
+    operation();
     archiverProgress_->end();
     operationRunning_ = false;
     if (endAfterOperation_) endSession();

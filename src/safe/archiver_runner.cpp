@@ -83,6 +83,15 @@ std::optional<int> ArchiverRunner::archiverExitCode() {
     }
 }
 
+ArchiverRun ArchiverRunner::judgeRun(const std::string& expectedFile,
+                                     const std::optional<FileIdentity>& before) {
+    std::optional<int> exitCode = archiverExitCode();
+    auto now = services_.files.identity(expectedFile);
+    bool made = now.ok() && (!before || now.value != *before);
+    if (exitCode != exitCodeOf(ArchiverExit::Ok)) return {ArchiverEnd::Failed, exitCode};
+    return {made ? ArchiverEnd::Done : ArchiverEnd::NoFile, exitCode};
+}
+
 void ArchiverRunner::ReportMissingArchiver(HelpPages& help) {
     services_.files.copyFile(state_.AppFolder + "getpk.url",
                              "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");

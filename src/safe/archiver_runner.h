@@ -35,6 +35,19 @@ std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
 // What the archiver's end says, for a message: "code 6: the disk is full".
 std::string archiverEndText(std::optional<int> exitCode);
 
+// How a run of the archiver ended, by the one rule for both operations: it worked when the
+// archiver said so (exit 0) and the file it was to write stands, new.
+enum class ArchiverEnd {
+    Done,
+    Failed,  // the archiver said it failed, or its end could not be told
+    NoFile,  // it said it worked, yet the file is not there
+};
+
+struct ArchiverRun {
+    ArchiverEnd end = ArchiverEnd::Done;
+    std::optional<int> exitCode;
+};
+
 class ArchiverRunner {
   public:
     ArchiverRunner(AppState& state, ProgramServices& services);
@@ -48,6 +61,10 @@ class ArchiverRunner {
     // The archiver's exit code once it has ended, after its window went; waits a little for
     // the end, keeping the window painted. Nothing when the end cannot be told.
     std::optional<int> archiverExitCode();
+    // After the wait: how the run ended, by its exit code and the file it was to write (a Windows
+    // path), which must differ from before where something stood there.
+    ArchiverRun judgeRun(const std::string& expectedFile,
+                         const std::optional<FileIdentity>& before);
     // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page.
     void ReportMissingArchiver(HelpPages& help);
 

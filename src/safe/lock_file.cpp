@@ -1,7 +1,5 @@
 #include "safe/lock_file.h"
 
-#include <optional>
-
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -10,22 +8,59 @@ namespace {
 
 constexpr int kSettleTime = 400;
 
-std::string nameToLock(const std::string& name) {
-    return extensionOf(name).empty() ? name + kNoExtensionEnding : name;
+LockOutcome outcomeOf(LockResult result, const SafeFileNames& names) {
+    return {result, names.name(), "", std::nullopt};
 }
 
-std::string inUseMessage(const std::string& name) {
-    return name + " is in use.\rClose " + name +
-           " in the\rapplication where you have been\rusing it and try encrypting again.";
+// A file without extension is locked under its name with the ".(-)" ending.
+void giveNoExtensionEnding(SafeContext& c, const LockRequest& request,
+                           const SafeFileNames& names) {
+    if (names.name() != request.name) {
+        c.services.files.rename(joinPath(request.folder, request.name), names.plainPath());
+    }
+}
+
+// The safe file takes the plain file's place: it gets its name, the record goes in, then the
+// plain file goes. A step that fails undoes the ones before it.
+LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
+                              const Result<FileIdentity>& packed) {
+    FileServices& files = c.services.files;
+    c.window.appendSafeListEntry(names.name());
+    c.services.clock.sleep(kSettleTime);
+    bool renamed = !failed(files.rename(names.lockArchive(), names.safeFile()));
+    auto plain = files.lookupName(names.plainPath());
+    auto safe = files.lookupName(names.safeFile());
+    bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();
+    auto now = files.identity(names.plainPath());
+    if (renamed && bothThere && (!packed.ok() || !now.ok() || !(now.value == packed.value))) {
+        // Another program wrote the file after the archiver read it: neither copy may go.
+        c.window.removeSafeListEntry(c.window.safeListCount() - 1);
+        return LockResult::ChangedMeanwhile;
+    }
+    const std::string key = safeListKey(c.window.safeListCount());
+    // The record goes in before the plain file goes: a lock whose record cannot be written
+    // would leave a safe file that nothing lists.
+    bool recorded = renamed && bothThere &&
+                    !failed(c.services.settings.WriteSetting(
+                        kFiles, key, safeRecord(names.plainPath(), names.name())));
+    if (recorded && !failed(files.removeFile(names.plainPath()))) return LockResult::Locked;
+    if (recorded) c.services.settings.WriteSetting(kFiles, key, "");
+    // The new safe file goes only while the plain file still stands: otherwise it holds the
+    // only copy of the file.
+    if (renamed && files.fileExists(names.plainPath())) files.removeFile(names.safeFile());
+    // The list mirrors [FILES], which gained no record.
+    c.window.removeSafeListEntry(c.window.safeListCount() - 1);
+    return LockResult::InUse;
 }
 
 }  // namespace
 
 std::string lockRefusal(ProgramServices& services, const std::string& folder,
                         const std::string& name) {
-    const std::string locked = nameToLock(name);
+    const SafeFileNames names = SafeFileNames::ofFile(folder, name);
+    const std::string& locked = names.name();
     // A record that would not read back as written could never be unlocked.
-    std::string problem = recordProblem(joinPath(folder, locked), locked);
+    std::string problem = recordProblem(names.plainPath(), locked);
     if (!problem.empty()) return name + " cannot be locked:\r" + problem;
     if (!services.settings.readable()) {
         return name +
@@ -33,13 +68,13 @@ std::string lockRefusal(ProgramServices& services, const std::string& folder,
                "could not keep it.";
     }
     const std::string safeName = SafeStem(locked) + ".SAFE";
-    if (services.files.fileExists(joinPath(folder, safeName))) {
+    if (services.files.fileExists(names.safeFile())) {
         return "A safe file named " + safeName + " already exists\rin " + folder + ".\r" + name +
                " was not locked; no file was changed.";
     }
     // An archive that stands before the add could be taken for this run's.
     const std::string archiveName = SafeStem(locked) + ".ZIP";
-    if (services.files.fileExists(joinPath(folder, archiveName))) {
+    if (services.files.fileExists(names.lockArchive())) {
         return "An archive " + archiveName + " from an earlier lock stands\rin " + folder +
                ". It may hold an older copy of " + name +
                ":\rmove it away or remove it, then lock again.\rNo file was changed.";
@@ -62,95 +97,38 @@ std::string linkRefusal(ProgramServices& services, const std::string& path,
     return "";
 }
 
-void LockFile(SafeContext& c) {
-    AppState& s = c.state;
-    c.window.unloadPasswordDialog();
-    if (s.Password.empty()) return;
-
-    const bool noExtension = extensionOf(s.SelectedName).empty();
-    const std::string name = nameToLock(s.SelectedName);
+LockOutcome LockFile(const LockRequest& request, SafeContext& c) {
+    const SafeFileNames names = SafeFileNames::ofFile(request.folder, request.name);
+    if (request.password.empty()) return {LockResult::NoPassword, request.name, "", std::nullopt};
     // Refused before anything changes.
-    std::string refusal = lockRefusal(c.services, s.CurrentFolder, s.SelectedName);
-    if (!refusal.empty()) {
-        c.services.messages.show(refusal, MessageExclamation, c.window.caption());
-        return;
-    }
+    std::string refusal = lockRefusal(c.services, request.folder, request.name);
+    if (!refusal.empty()) return {LockResult::Refused, request.name, refusal, std::nullopt};
 
     HourglassGuard hourglass(c.services.pointer);
-    if (noExtension) {
-        c.services.files.rename(joinPath(s.CurrentFolder, s.SelectedName),
-                                joinPath(s.CurrentFolder, name));
-        s.SelectedName = name;
-    }
-    const std::string plainPath = joinPath(s.CurrentFolder, s.SelectedName);
-    const std::string stemPath = joinPath(s.CurrentFolder, SafeStem(s.SelectedName));
-    const std::string archivePath = stemPath + ".ZIP";
-    const std::string safePath = stemPath + ".SAFE";
-
+    giveNoExtensionEnding(c, request, names);
     // The plain file is deleted only as the archiver read it.
-    auto packed = c.services.files.identity(plainPath);
-    if (!c.archiver.StartArchiver(ArchiverKind::Add, s.Password, stemPath, plainPath)) {
-        c.archiver.ReportMissingArchiver(c.window);
-        return;
+    auto packed = c.services.files.identity(names.plainPath());
+    if (!c.archiver.StartArchiver(ArchiverKind::Add, request.password.text(), names.stemPath(),
+                                  names.plainPath())) {
+        return outcomeOf(LockResult::ArchiverMissing, names);
     }
     c.window.setCaption(kBusyCaption);
     c.archiver.WaitForArchiver();
-    // Only an add that the archiver itself says worked counts, whatever file stands.
-    std::optional<int> exitCode = c.archiver.archiverExitCode();
-    if (exitCode != 0) {
-        c.window.setCaption(s.WindowTitle);
-        hourglass.release();
-        c.services.messages.show("The archiver could not pack " + s.SelectedName + " (" +
-                                     archiverEndText(exitCode) +
-                                     ").\r" + s.SelectedName +
-                                     " was not locked; it is still where it was.",
-                                 MessageExclamation, c.window.caption());
-        return;
+    ArchiverRun run = c.archiver.judgeRun(names.lockArchive(), std::nullopt);
+    if (run.end != ArchiverEnd::Done) {
+        c.window.setCaption(c.state.WindowTitle);
+        LockOutcome outcome = outcomeOf(
+            run.end == ArchiverEnd::Failed ? LockResult::ArchiverFailed : LockResult::InUse, names);
+        outcome.exitCode = run.exitCode;
+        return outcome;
     }
-    c.window.appendSafeListEntry(s.SelectedName);
-    c.services.clock.sleep(kSettleTime);
-
-    bool renamed = !failed(c.services.files.rename(archivePath, safePath));
-    auto plain = c.services.files.lookupName(plainPath);
-    auto safe = c.services.files.lookupName(safePath);
-    c.window.setCaption(s.WindowTitle);
-    bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();
-    auto now = c.services.files.identity(plainPath);
-    if (renamed && bothThere && (!packed.ok() || !now.ok() || !(now.value == packed.value))) {
-        // Another program wrote the file after the archiver read it: neither copy may go.
+    LockResult placed = putSafeFileInPlace(c, names, packed);
+    c.window.setCaption(c.state.WindowTitle);
+    if (placed == LockResult::Locked) {
         hourglass.release();
-        c.window.removeSafeListEntry(c.window.safeListCount() - 1);
-        c.services.messages.show(s.SelectedName + " changed while it was being locked.\rBoth " +
-                                     s.SelectedName + " and its safe file\r" +
-                                     SafeStem(s.SelectedName) +
-                                     ".SAFE were kept; lock it again\ronce no program writes it.",
-                                 MessageExclamation, c.window.caption());
-        return;
+        c.window.refreshFileList();
     }
-    const std::string key = safeListKey(c.window.safeListCount());
-    // The record goes in before the plain file goes: a lock whose record cannot be written
-    // would leave a safe file that nothing lists.
-    bool recorded = renamed && bothThere &&
-                    !failed(c.services.settings.WriteSetting(
-                        kFiles, key, safeRecord(plainPath, s.SelectedName)));
-    bool deleted = recorded && !failed(c.services.files.removeFile(plainPath));
-
-    if (!deleted) {
-        if (recorded) c.services.settings.WriteSetting(kFiles, key, "");
-        hourglass.release();
-        c.services.messages.show(inUseMessage(s.SelectedName), MessageExclamation,
-                                 c.window.caption());
-        // The new safe file goes only while the plain file still stands: otherwise it holds the
-        // only copy of the file.
-        if (renamed && c.services.files.fileExists(plainPath)) {
-            c.services.files.removeFile(safePath);
-        }
-        // The list mirrors [FILES], which gained no record.
-        c.window.removeSafeListEntry(c.window.safeListCount() - 1);
-        return;
-    }
-    hourglass.release();
-    c.window.refreshFileList();
+    return outcomeOf(placed, names);
 }
 
 }  // namespace brennik

@@ -17,6 +17,41 @@ std::string SafeStem(const std::string& name) {
     return NthField(name, '.', 1) + kMiddleDot + extensionOf(name);
 }
 
+SafeFileNames SafeFileNames::ofFile(const std::string& folder, const std::string& name) {
+    std::string locked = extensionOf(name).empty() ? name + kNoExtensionEnding : name;
+    std::string joined = joinPath(folder, locked);
+    return {joined.substr(0, joined.size() - locked.size()), locked};
+}
+
+std::optional<SafeFileNames> SafeFileNames::ofRecord(const std::string& record,
+                                                     const std::string& name) {
+    // The folder is the stored path less the entry's name, so that dots in folder names do
+    // not matter.
+    std::string stored = NthField(record, ',', 1);
+    if (NthField(name, '.', 1).empty() || stored.size() <= name.size() ||
+        stored.compare(stored.size() - name.size(), name.size(), name) != 0) {
+        return std::nullopt;
+    }
+    std::string folder = stored.substr(0, stored.size() - name.size());
+    if (folder.back() != '\\') return std::nullopt;
+    while (folder.size() > 3 && folder.ends_with("\\\\")) folder.pop_back();
+    return SafeFileNames(folder, name);
+}
+
+std::string SafeFileNames::plainName() const {
+    return hasNoExtension() ? NthField(name_, '.', 1) : name_;
+}
+
+bool SafeFileNames::hasNoExtension() const { return extensionOf(name_) == kNoExtension; }
+
+std::string SafeFileNames::stemPath() const { return folder_ + SafeStem(name_); }
+std::string SafeFileNames::lockArchive() const { return stemPath() + ".ZIP"; }
+std::string SafeFileNames::unlockArchive() const {
+    return folder_ + NthField(name_, '.', 1) + ".ZIP";
+}
+std::string SafeFileNames::safeFile() const { return stemPath() + ".SAFE"; }
+std::string SafeFileNames::drive() const { return NthField(folder_, '\\', 1); }
+
 std::string safeRecord(const std::string& plainPath, const std::string& name) {
     return plainPath + "," + name;
 }

@@ -1,7 +1,5 @@
 #include "safe/unlock_file.h"
 
-#include <optional>
-
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "safe/safe_names.h"
@@ -13,42 +11,95 @@ namespace {
 constexpr int kLastRecordKey = 10000;
 constexpr int kSettleTime = 500;
 
-// The paths an unlock works with, from the record and the entry's own name.
-struct UnlockPaths {
-    std::string storedPath;  // the plain file's path when it was locked
-    std::string folderPart;  // its folder, ending in "\"
-    std::string archive;     // the safe file under its archive name
-    std::string safeFile;
-    std::string drive;  // "C:"
+// The unlock's steps share the entry's names and what its record says.
+struct Unlocking {
+    const UnlockRequest& request;
+    SafeContext& c;
+    SafeFileNames names;
+    std::string storedPath;
+    int recordNumber = 0;
+
+    UnlockOutcome outcome(UnlockResult result, std::optional<int> exitCode = {}) const {
+        return {result, names.name(), storedPath, names.safeFile(), exitCode};
+    }
 };
 
-// The folder part comes from the stored path less the entry's name, so that dots in folder
-// names do not matter; false when the record does not end with the name it lists.
-bool deriveUnlockPaths(const std::string& record, const std::string& name, UnlockPaths& paths) {
-    paths.storedPath = NthField(record, ',', 1);
-    const std::string& stored = paths.storedPath;
-    std::string base = NthField(name, '.', 1);
-    if (base.empty() || stored.size() <= name.size() ||
-        stored.compare(stored.size() - name.size(), name.size(), name) != 0) {
+// Whether a file stands where the file would come back that the user lets be written over;
+// its identity then, to tell it from the restored file.
+bool mayRestoreOver(Unlocking& u, const std::string& standing,
+                    std::optional<FileIdentity>& before) {
+    if (standing.size() != u.request.name.size()) return true;
+    if (u.c.services.messages.show(u.storedPath + "\r already exists!  OVERWRITE?",
+                                   MessageExclamationYesNo, u.c.window.caption()) == AnswerNo) {
         return false;
     }
-    paths.folderPart = stored.substr(0, stored.size() - name.size());
-    if (paths.folderPart.back() != '\\') return false;
-    // Records of older runs may end their folder in two separators.
-    while (paths.folderPart.size() > 3 && paths.folderPart.ends_with("\\\\")) {
-        paths.folderPart.pop_back();
-    }
-    paths.archive = paths.folderPart + base + ".ZIP";
-    paths.safeFile = paths.folderPart + SafeStem(name) + ".SAFE";
-    paths.drive = NthField(stored, '\\', 1);
+    auto identity = u.c.services.files.identity(u.storedPath);
+    if (identity.ok()) before = identity.value;
     return true;
 }
 
-const char* const kMessageD =
-    "   Warning!\rSecond attempt failed.\r\rThis program will now shut down.";
-const char* const kMessageE =
-    "   Warning!\rIncorrect Password!\r\rThis program will shut down if\r"
-    "a second attempt also fails!";
+// The safe file under its archive name in its folder, which becomes the current one.
+bool prepareArchive(Unlocking& u) {
+    FileServices& files = u.c.services.files;
+    if (failed(files.rename(u.names.safeFile(), u.names.unlockArchive()))) return false;
+    u.c.state.CurrentFolder = u.names.folder();
+    std::string drive = u.names.drive();
+    if (!drive.empty()) files.changeDrive(drive[0]);
+    files.changeFolder(u.names.folder());
+    return true;
+}
+
+// The file is back: the ".(-)" ending goes, and so do the archive, the entry and its record.
+UnlockOutcome finishRestore(Unlocking& u) {
+    FileServices& files = u.c.services.files;
+    UnlockOutcome done = u.outcome(UnlockResult::Unlocked);
+    if (u.names.hasNoExtension()) {
+        files.rename(u.names.plainPath(), u.names.folder() + u.names.plainName());
+        done.name = u.names.plainName();
+    }
+    u.c.window.removeSafeListEntry(u.recordNumber);
+    files.removeFile(u.names.unlockArchive());
+    u.c.window.moveBrowserTo(u.names.drive(), u.names.folder());
+    int count = u.c.window.safeListCount();
+    u.c.services.settings.removeSafeListRecord(u.recordNumber, u.recordNumber == count);
+    return done;
+}
+
+// The file did not come back: the safe file gets its name again, and the archiver's end tells
+// why.
+UnlockOutcome undoRestore(Unlocking& u, const ArchiverRun& run) {
+    u.c.services.files.rename(u.names.unlockArchive(), u.names.safeFile());
+    if (run.exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
+        return u.outcome(UnlockResult::Damaged, run.exitCode);
+    }
+    if (run.exitCode && *run.exitCode != exitCodeOf(ArchiverExit::Ok) &&
+        *run.exitCode != exitCodeOf(ArchiverExit::WrongPassword)) {
+        return u.outcome(UnlockResult::ArchiverFailed, run.exitCode);
+    }
+    return u.outcome(UnlockResult::WrongPassword, run.exitCode);
+}
+
+// Starts the extract and waits for it; how it ended.
+UnlockOutcome extract(Unlocking& u, const std::optional<FileIdentity>& before) {
+    SafeContext& c = u.c;
+    c.window.setCaption(kBusyCaption);
+    if (!prepareArchive(u)) {
+        c.window.setCaption(c.state.WindowTitle);
+        return u.outcome(UnlockResult::SafeFileMissing);
+    }
+    bool started = c.archiver.StartArchiver(ArchiverKind::Extract, u.request.password.text(),
+                                            u.names.unlockArchive());
+    // An archiver found elsewhere may run even so: its window is waited for all the same.
+    c.archiver.WaitForArchiver();
+    c.window.setCaption(c.state.WindowTitle);
+    if (!started) {
+        c.services.files.rename(u.names.unlockArchive(), u.names.safeFile());
+        return u.outcome(UnlockResult::ArchiverMissing);
+    }
+    c.services.clock.sleep(kSettleTime);
+    ArchiverRun run = c.archiver.judgeRun(u.names.plainPath(), before);
+    return run.end == ArchiverEnd::Done ? finishRestore(u) : undoRestore(u, run);
+}
 
 }  // namespace
 
@@ -65,112 +116,20 @@ int findSafeRecord(Settings& settings, const std::string& name, std::string& rec
     return 0;
 }
 
-void UnlockFile(SafeContext& c) {
-    AppState& s = c.state;
-    c.window.unloadPasswordDialog();
-    if (s.Password.empty()) return;
+UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& c) {
+    if (request.password.empty()) return {UnlockResult::NoPassword, request.name, "", "", {}};
     HourglassGuard hourglass(c.services.pointer);
-
     std::string record;
-    const int recordNumber = findSafeRecord(c.services.settings, s.SelectedName, record);
-    UnlockPaths paths;
-    if (recordNumber == 0 || !deriveUnlockPaths(record, s.SelectedName, paths)) {
-        hourglass.release();
-        c.services.messages.show("The safe list holds no usable record for " + s.SelectedName +
-                                     ".\rNo file was changed.",
-                                 MessageExclamation, c.window.caption());
-        return;
-    }
+    const int recordNumber = findSafeRecord(c.services.settings, request.name, record);
+    auto names = SafeFileNames::ofRecord(record, request.name);
+    if (recordNumber == 0 || !names) return {UnlockResult::NoRecord, request.name, "", "", {}};
+    Unlocking u{request, c, *names, NthField(record, ',', 1), recordNumber};
 
-    auto standing = c.services.files.lookupName(paths.storedPath);
-    if (!standing.ok()) {
-        hourglass.release();
-        c.services.messages.show("Drive for " + paths.storedPath + "\ris not ready or available.",
-                                 MessageExclamation, c.window.caption());
-        return;
-    }
-    std::optional<FileIdentity> identityBefore;
-    if (standing.value.size() == s.SelectedName.size()) {
-        if (c.services.messages.show(paths.storedPath + "\r already exists!  OVERWRITE?",
-                                     MessageExclamationYesNo, c.window.caption()) == AnswerNo) {
-            hourglass.release();
-            return;
-        }
-        auto before = c.services.files.identity(paths.storedPath);
-        if (before.ok()) identityBefore = before.value;
-    }
-
-    c.window.setCaption(kBusyCaption);
-    if (failed(c.services.files.rename(paths.safeFile, paths.archive))) {
-        hourglass.release();
-        c.window.setCaption(s.WindowTitle);
-        c.services.messages.show(paths.safeFile + "\rHas been moved or deleted.", MessageCritical,
-                                 c.window.caption());
-        return;
-    }
-    s.CurrentFolder = paths.folderPart;
-    if (!paths.drive.empty()) c.services.files.changeDrive(paths.drive[0]);
-    c.services.files.changeFolder(paths.folderPart);
-    bool started = c.archiver.StartArchiver(ArchiverKind::Extract, s.Password, paths.archive);
-    // An archiver found elsewhere may run even so: its window is waited for all the same.
-    c.archiver.WaitForArchiver();
-    c.window.setCaption(s.WindowTitle);
-    if (!started) {
-        // No archiver is no wrong password: the safe file goes back and nothing is counted.
-        c.services.files.rename(paths.archive, paths.safeFile);
-        hourglass.release();
-        c.archiver.ReportMissingArchiver(c.window);
-        return;
-    }
-    c.services.clock.sleep(kSettleTime);
-
-    const std::string restored = paths.folderPart + s.SelectedName;
-    // After Yes to the overwrite question only a file that the archiver wrote anew counts.
-    auto after = c.services.files.identity(restored);
-    bool restoredNow = after.ok() && (!identityBefore || after.value != *identityBefore);
-    if (restoredNow) {
-        s.FailedAttempts = 0;
-        if (extensionOf(s.SelectedName) == "(-)") {
-            std::string shortName = NthField(s.SelectedName, '.', 1);
-            c.services.files.rename(restored, paths.folderPart + shortName);
-            s.SelectedName = shortName;
-        }
-        c.window.removeSafeListEntry(recordNumber);
-        c.services.files.removeFile(paths.archive);
-        c.window.moveBrowserTo(paths.drive, paths.folderPart);
-        int count = c.window.safeListCount();
-        c.services.settings.removeSafeListRecord(recordNumber, recordNumber == count);
-        return;
-    }
-
-    c.services.files.rename(paths.archive, paths.safeFile);
-    hourglass.release();
-    // A damaged safe file or a full disk is no wrong password: said as it is, and not counted.
-    std::optional<int> exitCode = c.archiver.archiverExitCode();
-    if (exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
-        c.services.messages.show(paths.safeFile + "\ris damaged: " + s.SelectedName +
-                                     " cannot be restored from it.\rThe safe file is kept as it "
-                                     "is; no failed attempt was counted.",
-                                 MessageExclamation, c.window.caption());
-        return;
-    }
-    if (exitCode && *exitCode != exitCodeOf(ArchiverExit::Ok) &&
-        *exitCode != exitCodeOf(ArchiverExit::WrongPassword)) {
-        c.services.messages.show("The archiver could not unpack " + s.SelectedName + " (" +
-                                     archiverEndText(exitCode) + ").\r" + paths.safeFile +
-                                     " is kept as it was.",
-                                 MessageExclamation, c.window.caption());
-        return;
-    }
-    if (s.FailedAttempts == 1) {
-        c.services.messages.show(kMessageD, MessageCritical, c.window.caption());
-        c.services.sound.play("goodbye.wav", PlayMode::ToTheEnd);
-        c.services.end.endAtOnce();
-        return;
-    }
-    c.services.sound.play("alarm.wav", PlayMode::ReturnAtOnce);
-    c.services.messages.show(kMessageE, MessageExclamation, c.window.caption());
-    s.FailedAttempts += 1;
+    auto standing = c.services.files.lookupName(u.storedPath);
+    if (!standing.ok()) return u.outcome(UnlockResult::DriveNotReady);
+    std::optional<FileIdentity> before;
+    if (!mayRestoreOver(u, standing.value, before)) return u.outcome(UnlockResult::OverwriteDeclined);
+    return extract(u, before);
 }
 
 }  // namespace brennik

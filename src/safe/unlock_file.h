@@ -1,13 +1,45 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "platform/processes/secrets.h"
 #include "safe/safe_context.h"
 
 namespace brennik {
 
-// Restores the safe-list entry SelectedName into the folder where it was locked, with Password;
-// on success the safe file, the entry and its record go. The second failure in a row ends the
-// program.
-void UnlockFile(SafeContext& context);
+// An unlock the password dialog asked for: the safe-list entry name, with the password as typed.
+struct UnlockRequest {
+    std::string name;
+    Secret password;
+};
+
+enum class UnlockResult {
+    Unlocked,
+    NoPassword,         // nothing was done
+    NoRecord,           // no usable record lists the entry
+    DriveNotReady,      // the drive of the stored path is not ready or not available
+    OverwriteDeclined,  // a file stands where the file would come back, and the user said No
+    SafeFileMissing,    // the safe file could not be given its archive name
+    ArchiverMissing,    // no archiver could be started; the safe file is back
+    Damaged,            // the password checked out, the content did not; the safe file is back
+    ArchiverFailed,     // the archiver failed for another reason: exitCode
+    WrongPassword,      // the archiver wrote no file; counts as a failed attempt
+};
+
+struct UnlockOutcome {
+    UnlockResult result = UnlockResult::Unlocked;
+    std::string name;        // the entry; without its ".(-)" ending once the file is back
+    std::string storedPath;  // the plain file's path when it was locked
+    std::string safeFile;
+    std::optional<int> exitCode;
+};
+
+// Restores the requested entry into the folder where it was locked; on success the safe file,
+// the entry and its record go. The program's current folder becomes the file's folder
+// (CurrentFolder too) once the safe file has its archive name. Asks before a file that stands
+// in the way is written over, and shows nothing else: the outcome says what happened.
+UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& context);
 
 // The [FILES] key of the first record whose name is name, 0 when none is.
 int findSafeRecord(Settings& settings, const std::string& name, std::string& record);

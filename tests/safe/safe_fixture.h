@@ -9,6 +9,7 @@
 
 #include "platform/processes/process_starter.h"
 #include "safe/lock_file.h"
+#include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"
 #include "support/fake_services.h"
@@ -75,13 +76,11 @@ class SafeTest : public ::testing::Test, protected FakeServices {
     void lock(const std::string& folder, const std::string& name, const std::string& password) {
         state.CurrentFolder = folder;
         state.SelectedName = name;
-        state.Password = password;
-        LockFile(context);
+        runLock({folder, name, Secret(password)}, context);
     }
     void unlock(const std::string& entry, const std::string& password) {
         state.SelectedName = entry;
-        state.Password = password;
-        UnlockFile(context);
+        runUnlock({entry, Secret(password)}, context);
     }
     std::vector<std::string> records() {
         std::vector<std::string> values;

@@ -23,9 +23,9 @@ class PasswordDialog : public QObject {
     PasswordForm* window() const { return form_.get(); }
 
   signals:
-    // Done was accepted for the pick the dialog was opened for.
-    void lockRequested();
-    void unlockRequested();
+    // Done was accepted with password for the pick the dialog was opened for.
+    void lockRequested(const std::string& password);
+    void unlockRequested(const std::string& password);
 
   private:
     AppState& state_;

@@ -209,10 +209,11 @@ void PasswordForm::SubmitPassword() {
             return;
         }
     }
+    // The password goes with the request; the dialog's own copy lasts until its next load.
     if (pick_ == Pick::PlainFile) {
-        emit lockRequested();
+        emit lockRequested(s.Password);
     } else {
-        emit unlockRequested();
+        emit unlockRequested(s.Password);
     }
 }
 

@@ -60,8 +60,9 @@ class PasswordForm : public QWidget {
 
   signals:
     void cancelled();
-    void lockRequested();
-    void unlockRequested();
+    // Done was accepted with password.
+    void lockRequested(const std::string& password);
+    void unlockRequested(const std::string& password);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

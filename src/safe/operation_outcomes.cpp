@@ -1,0 +1,129 @@
+#include "safe/operation_outcomes.h"
+
+#include <utility>
+
+#include "safe/safe_names.h"
+
+namespace brennik {
+
+namespace {
+
+const char* const kSecondAttemptFailed =
+    "   Warning!\rSecond attempt failed.\r\rThis program will now shut down.";
+const char* const kIncorrectPassword =
+    "   Warning!\rIncorrect Password!\r\rThis program will shut down if\r"
+    "a second attempt also fails!";
+
+std::string inUseMessage(const std::string& name) {
+    return name + " is in use.\rClose " + name +
+           " in the\rapplication where you have been\rusing it and try encrypting again.";
+}
+
+std::string lockMessage(const LockOutcome& o) {
+    switch (o.result) {
+        case LockResult::Refused:
+            return o.refusal;
+        case LockResult::ArchiverFailed:
+            return "The archiver could not pack " + o.name + " (" + archiverEndText(o.exitCode) +
+                   ").\r" + o.name + " was not locked; it is still where it was.";
+        case LockResult::ChangedMeanwhile:
+            return o.name + " changed while it was being locked.\rBoth " + o.name +
+                   " and its safe file\r" + SafeStem(o.name) +
+                   ".SAFE were kept; lock it again\ronce no program writes it.";
+        case LockResult::InUse:
+            return inUseMessage(o.name);
+        case LockResult::Locked:
+        case LockResult::NoPassword:
+        case LockResult::ArchiverMissing:
+            break;
+    }
+    return "";
+}
+
+// The message of an unlock that did not end in a wrong password, and its style; "" for none.
+std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
+    switch (o.result) {
+        case UnlockResult::NoRecord:
+            return {"The safe list holds no usable record for " + o.name +
+                        ".\rNo file was changed.",
+                    MessageExclamation};
+        case UnlockResult::DriveNotReady:
+            return {"Drive for " + o.storedPath + "\ris not ready or available.",
+                    MessageExclamation};
+        case UnlockResult::SafeFileMissing:
+            return {o.safeFile + "\rHas been moved or deleted.", MessageCritical};
+        case UnlockResult::Damaged:
+            return {o.safeFile + "\ris damaged: " + o.name +
+                        " cannot be restored from it.\rThe safe file is kept as it is; no "
+                        "failed attempt was counted.",
+                    MessageExclamation};
+        case UnlockResult::ArchiverFailed:
+            return {"The archiver could not unpack " + o.name + " (" +
+                        archiverEndText(o.exitCode) + ").\r" + o.safeFile + " is kept as it was.",
+                    MessageExclamation};
+        case UnlockResult::Unlocked:
+        case UnlockResult::NoPassword:
+        case UnlockResult::OverwriteDeclined:
+        case UnlockResult::ArchiverMissing:
+        case UnlockResult::WrongPassword:
+            break;
+    }
+    return {"", MessageExclamation};
+}
+
+void countWrongPassword(SafeContext& c) {
+    if (c.state.FailedAttempts == 1) {
+        c.services.messages.show(kSecondAttemptFailed, MessageCritical, c.window.caption());
+        c.services.sound.play("goodbye.wav", PlayMode::ToTheEnd);
+        c.services.end.endAtOnce();
+        return;
+    }
+    c.services.sound.play("alarm.wav", PlayMode::ReturnAtOnce);
+    c.services.messages.show(kIncorrectPassword, MessageExclamation, c.window.caption());
+    c.state.FailedAttempts += 1;
+}
+
+}  // namespace
+
+void showLockOutcome(const LockOutcome& outcome, SafeContext& c) {
+    if (outcome.result == LockResult::ArchiverMissing) {
+        c.archiver.ReportMissingArchiver(c.window);
+        return;
+    }
+    std::string message = lockMessage(outcome);
+    if (!message.empty()) c.services.messages.show(message, MessageExclamation, c.window.caption());
+}
+
+void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& c) {
+    switch (outcome.result) {
+        case UnlockResult::Unlocked:
+            c.state.FailedAttempts = 0;
+            return;
+        case UnlockResult::ArchiverMissing:
+            c.archiver.ReportMissingArchiver(c.window);
+            return;
+        case UnlockResult::WrongPassword:
+            countWrongPassword(c);
+            return;
+        default:
+            break;
+    }
+    auto [message, style] = unlockMessage(outcome);
+    if (!message.empty()) c.services.messages.show(message, style, c.window.caption());
+}
+
+void runLock(const LockRequest& request, SafeContext& c) {
+    c.window.unloadPasswordDialog();
+    LockOutcome outcome = LockFile(request, c);
+    c.state.SelectedName = outcome.name;
+    showLockOutcome(outcome, c);
+}
+
+void runUnlock(const UnlockRequest& request, SafeContext& c) {
+    c.window.unloadPasswordDialog();
+    UnlockOutcome outcome = UnlockFile(request, c);
+    c.state.SelectedName = outcome.name;
+    showUnlockOutcome(outcome, c);
+}
+
+}  // namespace brennik
