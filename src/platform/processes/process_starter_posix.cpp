@@ -137,6 +137,53 @@ std::string HostProcessStarter::findProgram(const std::string& name) const {
     return "";
 }
 
+namespace {
+
+// The watcher's life, in the forked child: it keeps only its two pipes, starts the program in a
+// session of its own, reports a failed start through report and the program's exit code
+// through exitCode, and ends.
+[[noreturn]] void watchProgram(const std::string& program, std::vector<char*>& argv, int report,
+                               int exitCode) {
+    int low = std::min(report, exitCode);
+    int high = std::max(report, exitCode);
+    ::close_range(3, static_cast<unsigned>(low - 1), 0);
+    ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
+    ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
+    pid_t started = ::fork();
+    if (started == 0) {
+        ::setsid();
+        ::execve(program.c_str(), argv.data(), environ);
+        int failure = errno;
+        (void)::write(report, &failure, sizeof failure);
+        ::_exit(127);
+    }
+    if (started < 0) {
+        int failure = errno;
+        (void)::write(report, &failure, sizeof failure);
+        ::_exit(0);
+    }
+    ::close(report);
+    int status = 0;
+    while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
+    }
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    (void)::write(exitCode, &code, sizeof code);
+    ::_exit(0);
+}
+
+// What the watcher reported of the start: 0 when the program runs, else the errno of the exec.
+int readStartReport(int report) {
+    int failure = 0;
+    ssize_t n;
+    do {
+        n = ::read(report, &failure, sizeof failure);
+    } while (n < 0 && errno == EINTR);
+    ::close(report);
+    return n == static_cast<ssize_t>(sizeof failure) ? failure : 0;
+}
+
+}  // namespace
+
 ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
     std::vector<std::string> arguments = splitCommandLine(commandLine);
     if (arguments.empty()) return ErrorNumber::FileNotFound;
@@ -167,44 +214,14 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
     if (watcher == 0) {
         ::close(report[0]);
         ::close(exitCode[0]);
-        // The watcher outlives no lock or file of ours: it keeps only its two pipes.
-        int low = std::min(report[1], exitCode[1]);
-        int high = std::max(report[1], exitCode[1]);
-        ::close_range(3, static_cast<unsigned>(low - 1), 0);
-        ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
-        ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
-        pid_t started = ::fork();
-        if (started == 0) {
-            ::setsid();
-            ::execve(program.c_str(), argv.data(), environ);
-            int failure = errno;
-            (void)::write(report[1], &failure, sizeof failure);
-            ::_exit(127);
-        }
-        if (started < 0) {
-            int failure = errno;
-            (void)::write(report[1], &failure, sizeof failure);
-            ::_exit(0);
-        }
-        ::close(report[1]);
-        int status = 0;
-        while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
-        }
-        int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        (void)::write(exitCode[1], &code, sizeof code);
-        ::_exit(0);
+        watchProgram(program, argv, report[1], exitCode[1]);
     }
     ::close(report[1]);
     ::close(exitCode[1]);
-    int failure = 0;
-    ssize_t n;
-    do {
-        n = ::read(report[0], &failure, sizeof failure);
-    } while (n < 0 && errno == EINTR);
-    ::close(report[0]);
     watcher_ = watcher;
     exitPipe_ = exitCode[0];
-    if (n == static_cast<ssize_t>(sizeof failure)) {
+    int failure = readStartReport(report[0]);
+    if (failure != 0) {
         forgetLastStart();
         return errorFromErrno(failure, program);
     }

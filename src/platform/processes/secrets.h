@@ -31,11 +31,14 @@ class Secret {
     Secret() = default;
     explicit Secret(const std::string& text) : text_(text) {}
     ~Secret() { wipe(text_); }
-    Secret(Secret&& other) noexcept : text_(other.text_) { wipe(other.text_); }
+    Secret(Secret&& other) noexcept {
+        text_.swap(other.text_);
+        wipe(other.text_);
+    }
     Secret& operator=(Secret&& other) noexcept {
         if (this != &other) {
             wipe(text_);
-            text_ = other.text_;
+            text_.swap(other.text_);
             wipe(other.text_);
         }
         return *this;
