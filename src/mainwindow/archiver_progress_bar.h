@@ -17,9 +17,10 @@ class ArchiverProgressBar final : public QProgressBar {
     // A lock or unlock starts or has ended.
     void begin();
     void end();
+    // Looks at the archiver's window entry now, as a timer does every 100 ms while a run lasts.
+    void refresh();
 
   private:
-    void refresh();
     // The picture moves as the panels open and close.
     void placeOverPicture();
 

@@ -85,64 +85,92 @@ class SafeFileFormatTest : public Pkzip25Test {
     std::string ourArchive(const std::string& content) {
         writeTextFile(doc("report.doc"), content);
         ArchiverRun added = add("pw", "C:\\Docs\\ours", "C:\\Docs\\report.doc");
-        EXPECT_EQ(added.exitCode, 0) << added.errors;
+        EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::Ok)) << added.errors;
         return readTextFile(doc("ours.ZIP"));
     }
 };
 
 // Each archive that is damaged or no safe file is refused with its code, whatever it holds,
-// and nothing in the folder changes.
+// and nothing in the folder changes; each is built by 7-Zip, by libzip, or by hand from ours.
 TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
+    if (!have7z()) GTEST_SKIP() << "7z is not installed";
     const std::string ours = ourArchive(std::string(5000, 'r') + randomBytes(3000, 9));
+    writeTextFile(doc("notes.txt"), "the user's notes");
+    writeTextFile(doc("other.txt"), "other");
+    fs::create_directories(doc("sub"));
+    writeTextFile(doc("sub/doc"), "in a folder");
+    enum class Builder { SevenZip, Libzip, ByHand };
+    auto builderName = [](Builder b) {
+        return b == Builder::SevenZip ? "7-Zip" : b == Builder::Libzip ? "libzip" : "by hand";
+    };
     struct Case {
         const char* name;
-        int exitCode;
+        Builder builder;
+        ArchiverExit exit;
         std::function<void(const std::string& path)> make;
     };
+    // 7-Zip's arguments, run in the Docs folder.
+    auto sevenZip = [this](const char* arguments) {
+        return [this, arguments](const std::string& p) {
+            std::string command = "cd '" + home() + "/Docs' && 7z a -tzip '" + p + "' " +
+                                  arguments + " >/dev/null 2>&1";
+            ASSERT_EQ(::system(command.c_str()), 0) << arguments;
+        };
+    };
+    const ArchiverExit noSafeFile = ArchiverExit::NotASafeFile;
+    const ArchiverExit damaged = ArchiverExit::DamagedArchive;
     const std::vector<Case> cases = {
-        {"SecondEntryUnderAnotherPassword", 9,
+        {"TwoEntries", Builder::SevenZip, noSafeFile,
+         sevenZip("-mem=AES256 -ppw notes.txt other.txt")},
+        {"ZipCryptoBy7Zip", Builder::SevenZip, noSafeFile,
+         sevenZip("-mem=ZipCrypto -ppw notes.txt")},
+        {"NotEncipheredBy7Zip", Builder::SevenZip, noSafeFile, sevenZip("notes.txt")},
+        {"PathInTheName", Builder::SevenZip, noSafeFile, sevenZip("-mem=AES256 -ppw sub/doc")},
+        {"FolderEntryBy7Zip", Builder::SevenZip, noSafeFile, sevenZip("-mem=AES256 -ppw sub")},
+        {"SecondEntryUnderAnotherPassword", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(
                  p, {{"report.doc", "mine"}, {"notes.txt", "theirs", ZIP_EM_AES_256, "other"}});
          }},
-        {"TwoEntriesOfOneName", 9,
+        {"TwoEntriesOfOneName", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(p, {{"notes.txt", "one"}, {"notes.txu", "two"}});
              writeTextFile(p, replaced(readTextFile(p), "notes.txu", "notes.txt"));
          }},
-        {"SymbolicLinkEntry", 9,
+        {"SymbolicLinkEntry", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(p,
                              {{"notes.txt", "/etc/passwd", ZIP_EM_AES_256, "pw", S_IFLNK | 0777}});
          }},
-        {"FolderEntry", 9,
+        {"FolderEntry", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(p, {{"notes.txt/", "", ZIP_EM_NONE}});
          }},
-        {"NotEnciphered", 9,
+        {"NotEnciphered", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(p, {{"notes.txt", "plain", ZIP_EM_NONE}});
          }},
-        {"ZipCrypto", 9,
+        {"ZipCrypto", Builder::Libzip, noSafeFile,
          [](const std::string& p) {
              writeWithLibzip(p, {{"notes.txt", "old cipher", ZIP_EM_TRAD_PKWARE}});
          }},
-        {"NoEntry", 9,
+        {"NoEntry", Builder::ByHand, noSafeFile,
          [](const std::string& p) {
              writeTextFile(p, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
          }},
-        {"DirectoryNameWithASeparator", 9,
+        {"DirectoryNameWithASeparator", Builder::ByHand, noSafeFile,
          [&](const std::string& p) {
              writeTextFile(p, replaced(ours, "report.doc", "report/doc", {1}));
          }},
-        {"HeadersNameItDifferently", 9,
+        {"HeadersNameItDifferently", Builder::ByHand, noSafeFile,
          [&](const std::string& p) {
              writeTextFile(p, replaced(ours, "report.doc", "notes.txt\x01", {1}));
          }},
-        {"BytesBeforeTheEntry", 4, [&](const std::string& p) { writeTextFile(p, "MZ" + ours); }},
-        {"CutShort", 4,
+        {"BytesBeforeTheEntry", Builder::ByHand, damaged,
+         [&](const std::string& p) { writeTextFile(p, "MZ" + ours); }},
+        {"CutShort", Builder::ByHand, damaged,
          [&](const std::string& p) { writeTextFile(p, ours.substr(0, ours.size() / 2)); }},
-        {"NoZipArchive", 4,
+        {"NoZipArchive", Builder::ByHand, damaged,
          [](const std::string& p) { writeTextFile(p, "just some text, no archive"); }},
     };
     writeTextFile(home() + "/Out/notes.txt", "kept");
@@ -154,7 +182,8 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
         const std::string archive = readTextFile(path);
         ArchiverRun extracted =
             extract("pw", "C:\\Docs\\" + std::string(c.name) + ".zip", home() + "/Out");
-        EXPECT_EQ(extracted.exitCode, c.exitCode) << c.name << ": " << extracted.errors;
+        EXPECT_EQ(extracted.exitCode, exitCodeOf(c.exit))
+            << c.name << " (" << builderName(c.builder) << "): " << extracted.errors;
         EXPECT_EQ(filesIn(home() + "/Out"), before) << c.name;
         EXPECT_EQ(readTextFile(path), archive) << c.name;
     }
@@ -201,7 +230,8 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
                            " -ppw theirs.zip theirs.txt >/dev/null";
         ASSERT_EQ(::system(pack.c_str()), 0);
         ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
-        ASSERT_EQ(extracted.exitCode, 0) << options << ": " << extracted.errors;
+        ASSERT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::Ok))
+            << options << ": " << extracted.errors;
         EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text) << options;
     }
 
@@ -209,7 +239,7 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     writeWithLibzip(doc("theirs.zip"), {{"theirs.txt", text, ZIP_EM_AES_128}});
     fs::remove(home() + "/Out/theirs.txt");
     ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
-    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    ASSERT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::Ok)) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text);
     std::string bytes = readTextFile(doc("theirs.zip"));
     const std::size_t central = bytes.rfind("PK\x01\x02");
@@ -218,7 +248,8 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     bytes[central + 16] ^= 1;
     writeTextFile(doc("theirs.zip"), bytes);
     fs::remove(home() + "/Out/theirs.txt");
-    EXPECT_EQ(extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out").exitCode, 4);
+    EXPECT_EQ(extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out").exitCode,
+              exitCodeOf(ArchiverExit::DamagedArchive));
     EXPECT_FALSE(fs::exists(home() + "/Out/theirs.txt"));
 }
 
@@ -248,7 +279,8 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
         writeTextFile(doc("pin.txt"), secret);
         struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified), 0}};
         ::utimensat(AT_FDCWD, doc("pin.txt").c_str(), times, 0);
-        ASSERT_EQ(add("pw", "C:\\Docs\\pin", "C:\\Docs\\pin.txt").exitCode, 0);
+        ASSERT_EQ(add("pw", "C:\\Docs\\pin", "C:\\Docs\\pin.txt").exitCode,
+                  exitCodeOf(ArchiverExit::Ok));
         const std::string bytes = readTextFile(doc("pin.ZIP"));
         const std::size_t central = bytes.rfind("PK\x01\x02");
         EXPECT_EQ(le32(bytes, 14), 0u);
@@ -260,7 +292,8 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
 
         timeZone_ = "UTC";
         fs::remove(home() + "/Out/pin.txt");
-        ASSERT_EQ(extract("pw", "C:\\Docs\\pin.ZIP", home() + "/Out").exitCode, 0);
+        ASSERT_EQ(extract("pw", "C:\\Docs\\pin.ZIP", home() + "/Out").exitCode,
+                  exitCodeOf(ArchiverExit::Ok));
         struct stat info {};
         ASSERT_EQ(::stat((home() + "/Out/pin.txt").c_str(), &info), 0);
         EXPECT_EQ(info.st_mtime, modified);
@@ -273,7 +306,8 @@ TEST_F(SafeFileFormatTest, NoCrcInTheClearAndTimesInUtc) {
 TEST_F(Pkzip25Test, ADamagedByteNeverGivesAWrongFile) {
     const std::string content = "the quarterly figures, twice: the quarterly figures";
     writeTextFile(doc("figures.txt"), content);
-    ASSERT_EQ(add("pw", "C:\\Docs\\figures", "C:\\Docs\\figures.txt").exitCode, 0);
+    ASSERT_EQ(add("pw", "C:\\Docs\\figures", "C:\\Docs\\figures.txt").exitCode,
+              exitCodeOf(ArchiverExit::Ok));
     const std::string archive = readTextFile(doc("figures.ZIP"));
     testing::makeFolder(doc("damaged"));
     for (std::size_t at = 0; at < archive.size(); ++at) {
@@ -301,7 +335,7 @@ TEST_F(Pkzip25Test, ADamagedByteNeverGivesAWrongFile) {
 TEST_F(Pkzip25Test, NamesNoSafeFileCanHoldAreRefusedByTheAdd) {
     writeTextFile(doc("two\nlines.txt"), "x");
     ArchiverRun added = add("pw", "C:\\Docs\\two", "C:\\Docs\\two\nlines.txt");
-    EXPECT_EQ(added.exitCode, 9) << added.errors;
+    EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::NotASafeFile)) << added.errors;
     EXPECT_FALSE(std::filesystem::exists(doc("two.ZIP")));
 }
 

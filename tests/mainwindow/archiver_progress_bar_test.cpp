@@ -2,22 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "support/fake_services.h"
+#include "support/wait_until.h"
 
 namespace brennik {
 namespace {
 
-// Lets the event loop run, timers and all, for a while.
-void runEvents(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testing::waitUntil;
 
 // The bar waits a second, then follows what the archiver publishes, and goes with the run.
 TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
@@ -35,17 +28,15 @@ TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
     ASSERT_NE(archiver, nullptr);
     archiver->publishProgress(30, 120);
     bar.begin();
-    runEvents(250);
+    bar.refresh();
     EXPECT_FALSE(bar.isVisible()) << "shown before a second had passed";
 
     fake.clock.sleep(1000);
-    runEvents(250);
-    EXPECT_TRUE(bar.isVisible());
+    ASSERT_TRUE(waitUntil([&] { return bar.isVisible(); })) << "the timer shows it";
     EXPECT_EQ(bar.value(), 250);
     EXPECT_TRUE(picture.geometry().contains(bar.geometry()));
     archiver->publishProgress(90, 120);
-    runEvents(250);
-    EXPECT_EQ(bar.value(), 750);
+    EXPECT_TRUE(waitUntil([&] { return bar.value() == 750; })) << bar.value();
 
     bar.end();
     EXPECT_FALSE(bar.isVisible());
@@ -54,7 +45,7 @@ TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
     auto silent = fake.windows.hold("pkzip25");
     bar.begin();
     fake.clock.sleep(2000);
-    runEvents(250);
+    bar.refresh();
     EXPECT_FALSE(bar.isVisible());
     EXPECT_TRUE(fake.windows.exists("PKZIP25"));
     bar.end();

@@ -47,21 +47,14 @@ void writeScript(const std::string& path, const std::string& body) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-bool waitForFile(const std::string& path) {
-    for (int i = 0; i < 500 && !testing::pathExists(path); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return testing::pathExists(path);
-}
-
 TEST(ProcessStarterTest, StartsTheProgramFromTheProgramFolderWithItsArguments) {
     TempFolder folder;
     testing::makeFolder(folder.at("program"));
     writeScript(folder.at("program/pkzip25"), "printf '%s|' \"$@\" > \"$0.out\"");
     HostProcessStarter starter(folder.at("program"));
     ASSERT_EQ(starter.start("PKZip25.exe -add \"C:\\My Docs\\x\""), ErrorNumber::None);
-    ASSERT_TRUE(waitForFile(folder.at("program/pkzip25.out")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Its end is waited for, so its output is whole.
+    ASSERT_EQ(starter.lastExitCode(5000), 0);
     EXPECT_EQ(testing::readTextFile(folder.at("program/pkzip25.out")), "-add|C:\\My Docs\\x|");
     EXPECT_EQ(starter.start("nosuchprogram.exe -x"), ErrorNumber::FileNotFound);
     EXPECT_EQ(starter.start(""), ErrorNumber::FileNotFound);

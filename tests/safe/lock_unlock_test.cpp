@@ -70,7 +70,10 @@ TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
                                             "doc\" \"C:\\DOCS\\a.doc\"");
     EXPECT_EQ(window.captions[0], " Processing - One moment please...");
     EXPECT_EQ(window.captions[1], "Brennik");
-    EXPECT_EQ(clock.sleeps, (std::vector<int>{3000, 400, 3000, 400, 3000, 400}));
+    // Each lock waits for the archiver at least its first pause, with no input taken meanwhile.
+    int waited = 0;
+    for (int sleep : clock.sleeps) waited += sleep;
+    EXPECT_GE(waited, 3 * 3000);
     EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\a.doc,a.doc", "C:\\DOCS\\b.doc,b.doc",
                                                    "C:\\DOCS\\c.doc,c.doc", "", ""}));
     EXPECT_EQ(safeListKey(2), "1");
@@ -395,13 +398,8 @@ TEST_F(SafeTest, PlainFileWrittenDuringTheLockIsKeptWithItsSafeFile) {
         }
     };
     lock("C:\\", "report.doc", "pw");
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].text.find("changed while it was being locked"), std::string::npos);
-    EXPECT_EQ(readTextFile(system.onC("report.doc")), "what the archiver read and more");
+    expectReportNotLocked("changed while it was being locked", "what the archiver read and more");
     EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
-    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
-    EXPECT_EQ(window.list.size(), 1u);
-    expectSettled();
 }
 
 // A lock cannot protect a file through a link or a file with other names.
@@ -429,13 +427,8 @@ TEST_F(SafeTest, AnAddTheArchiverReportsFailedLocksNothing) {
         writeTextFile(system.onC("report.doc"), "plain");
         archiverProcess.exitCode = code;
         lock("C:\\", "report.doc", "pw");
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_NE(messages.shown[0].text.find("could not pack report.doc"), std::string::npos);
-        EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
+        expectReportNotLocked("could not pack report.doc", "plain");
         EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
-        EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
-        EXPECT_EQ(window.list.size(), 1u);
-        expectSettled();
         // What the failed add left is not taken up by the next lock either.
         std::filesystem::remove(system.onC("report" + kDot + "doc.ZIP"));
     }

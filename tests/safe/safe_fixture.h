@@ -88,6 +88,16 @@ class SafeTest : public ::testing::Test, protected FakeServices {
             values.push_back(settings.ReadSetting("FILES", std::to_string(k)));
         return values;
     }
+    // A lock of report.doc in C:\ that did not go through: one message saying said, the plain
+    // file as it was, no record, no entry.
+    void expectReportNotLocked(const std::string& said, const std::string& plainText) {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_NE(messages.shown[0].text.find(said), std::string::npos) << messages.shown[0].text;
+        EXPECT_EQ(readTextFile(system.onC("report.doc")), plainText);
+        EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+        EXPECT_EQ(window.list.size(), 1u);
+        expectSettled();
+    }
     void expectSettled() {
         EXPECT_FALSE(pointer.hourglass) << "the pointer is back";
         EXPECT_EQ(window.caption(), "Brennik");
