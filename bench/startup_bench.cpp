@@ -50,6 +50,13 @@ void writeSettings(const std::string& root, int records, const char* size) {
     if (records == 0) out << "1=\n";
 }
 
+void writeSafeFiles(const std::string& folder, int records) {
+    fs::create_directories(folder);
+    for (int k = 1; k <= records; ++k) {
+        std::ofstream(folder + "/report" + std::to_string(k) + "\xC2\xB7" + "doc.SAFE");
+    }
+}
+
 void writeFolder(const std::string& folder, int files) {
     fs::create_directories(folder);
     for (int i = 0; i < files; ++i) {
@@ -89,6 +96,8 @@ int prepare(const std::string& kind, int n) {
     const bool folder = kind == "folder";
     writeSettings(root, folder ? 0 : n, folder ? "6315" : "7815");
     if (folder) writeFolder(root + "/home/big", n);
+    // Every record's safe file stands, as in a safe list in order.
+    if (!folder) writeSafeFiles(root + "/home/Users/someone/Documents", n);
     std::printf("%s\n", root.c_str());
     return 0;
 }

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     testing::CraftedEntry entry;
     entry.name = input.ConsumeBool() ? "report.doc" : input.ConsumeRandomLengthString(300);
-    entry.method = input.ConsumeBool() ? zip::kMethodDeflated
-                                       : input.ConsumeIntegral<std::uint16_t>();
+    entry.method =
+        input.ConsumeBool() ? zip::kMethodDeflated : input.ConsumeIntegral<std::uint16_t>();
     entry.strength = input.ConsumeIntegralInRange<std::uint8_t>(1, 3);
     entry.version = input.ConsumeIntegralInRange<std::uint16_t>(1, 2);
     entry.plainSize = input.ConsumeIntegralInRange<std::uint64_t>(0, 1 << 20);

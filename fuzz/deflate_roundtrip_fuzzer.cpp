@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string inflated;
     StreamInflater inflater;
-    auto step = inflater.feed(stream.data(), stream.size(),
-                              [&](const unsigned char* bytes, std::size_t n) {
-                                  inflated.append(reinterpret_cast<const char*>(bytes), n);
-                                  return inflated.size() <= plain.size();
-                              });
+    auto step =
+        inflater.feed(stream.data(), stream.size(), [&](const unsigned char* bytes, std::size_t n) {
+            inflated.append(reinterpret_cast<const char*>(bytes), n);
+            return inflated.size() <= plain.size();
+        });
     if (step != StreamInflater::Step::Ended || inflated != plain) __builtin_trap();
     return 0;
 }

@@ -75,8 +75,8 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
                                     PiecePool& buffers,
                                     const std::function<void(std::uint64_t)>& progress) {
     auto mismatch = [&archivePath]() -> ArchiverOutcome {
-        return {ArchiverExit::Failed,
-                "the new archive " + archivePath + " does not match the file", ""};
+        return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
+                ""};
     };
     if (!headMatches(archive, archivePath, written)) return mismatch();
     // This thread reads and authenticates in order; the workers decipher and compare.

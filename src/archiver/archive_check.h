@@ -8,9 +8,9 @@
 
 #include "archiver/archiver_status.h"
 #include "archiver/piece_pool.h"
+#include "archiver/safe_file_policy.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
-#include "archiver/safe_file_policy.h"
 #include "platform/files/file_system.h"
 
 namespace brennik {

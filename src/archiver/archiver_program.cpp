@@ -7,8 +7,8 @@
 #include "archiver/safe_file_codec.h"
 #include "platform/files/file_services.h"
 #include "platform/files/host_path.h"
-#include "platform/host_platform.h"
 #include "platform/files/path_mapper.h"
+#include "platform/host_platform.h"
 #include "platform/processes/secrets.h"
 #include "platform/processes/window_registry.h"
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/processes/archiver_contract.h"
 #include "platform/basics/error_number.h"
+#include "platform/processes/archiver_contract.h"
 
 namespace brennik {
 

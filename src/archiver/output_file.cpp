@@ -6,8 +6,7 @@ namespace brennik {
 
 ArchiverOutcome openOutput(FileSystem& fs, const std::string& folder, const std::string& name,
                            TemporaryKind kind, std::unique_ptr<PendingFile>& file) {
-    auto pending =
-        fs.createPending(folder, name, archiverTemporaryName(currentProcessId(), kind));
+    auto pending = fs.createPending(folder, name, archiverTemporaryName(currentProcessId(), kind));
     if (!pending.ok()) return outcomeFromError(pending.error, "cannot write in", folder);
     file = std::move(pending.value);
     return ArchiverOutcome::success();
@@ -20,8 +19,9 @@ ArchiverOutcome commitOutput(FileSystem& fs, PendingFile& file, const std::strin
     error = fs.syncFolder(folder);
     if (failed(error)) {
         ArchiverOutcome outcome = ArchiverOutcome::success();
-        outcome.warning = target + " is written whole, but its folder could not be flushed to "
-                                   "the disk: a power cut now may lose its name";
+        outcome.warning = target +
+                          " is written whole, but its folder could not be flushed to "
+                          "the disk: a power cut now may lose its name";
         return outcome;
     }
     return ArchiverOutcome::success();

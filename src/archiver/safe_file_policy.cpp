@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint32_t kDosDirectory = 0x10;
 constexpr std::uint32_t kUnixTypeMask = 0170000;  // the file-type bits of a Unix mode
-constexpr std::size_t kLongestFileName = 255;      // bytes, as the host's file systems allow
+constexpr std::size_t kLongestFileName = 255;     // bytes, as the host's file systems allow
 constexpr std::size_t kLongestCentralHeader = CentralHeader::kFixedSize + std::size_t{3} * 0xFFFF;
 
 ArchiverOutcome damaged(const std::string& path, const std::string& why) {
@@ -42,8 +42,7 @@ struct Directory {
     std::uint64_t endsAt = 0;  // where the records after the directory start
 };
 
-ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path,
-                             Directory& directory) {
+ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path, Directory& directory) {
     if (directory.endsAt < Zip64Locator::kSize + Zip64EndRecord::kSize) {
         return damaged(path, "its Zip64 records are missing");
     }

@@ -97,7 +97,8 @@ class Unpacker {
 
     ArchiverOutcome finish(PendingFile& target) {
         ErrorNumber error = target.finish(mode(), modified());
-        if (failed(error)) return outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
+        if (failed(error))
+            return outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
         return ArchiverOutcome::success();
     }
 
@@ -199,7 +200,8 @@ class Unpacker {
         queue.abandon();
         reader.join();
         if (!written.ok()) return written;
-        if (readFailed_) return {ArchiverExit::DamagedArchive, archivePath_ + " cannot be read", ""};
+        if (readFailed_)
+            return {ArchiverExit::DamagedArchive, archivePath_ + " cannot be read", ""};
         if (!authentic_) return damaged("its content does not match its authentication code");
         if (plainSize > entry().plainSize) return damaged("its entry is longer than it says");
         if (broken) return damaged("its entry is no deflate stream");

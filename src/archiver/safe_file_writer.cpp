@@ -81,8 +81,8 @@ WorkerScratch& threadScratch() {
 // buffer becomes the spare.
 void deflatePiece(Piece& piece) {
     WorkerScratch& scratch = threadScratch();
-    bool ok = scratch.deflater.deflate(piece.data.data(), piece.data.size(), piece.last,
-                                       scratch.spare);
+    bool ok =
+        scratch.deflater.deflate(piece.data.data(), piece.data.size(), piece.last, scratch.spare);
     std::swap(piece.data, scratch.spare);
     piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
 }
@@ -139,8 +139,8 @@ class Packer {
   private:
     ArchiverOutcome begin() {
         removeStaleTemporaries(fs_, folder_);
-        ArchiverOutcome outcome = openOutput(fs_, folder_, hostBaseName(archivePath_),
-                                             TemporaryKind::Archive, archive_);
+        ArchiverOutcome outcome =
+            openOutput(fs_, folder_, hostBaseName(archivePath_), TemporaryKind::Archive, archive_);
         if (!outcome.ok()) return outcome;
         entry_.name = entryName_;
         entry_.modified = source_.modified();

@@ -2,10 +2,10 @@
 
 #include "common/settings.h"
 #include "platform/basics/clock.h"
+#include "platform/desktop/window_services.h"
 #include "platform/files/file_services.h"
 #include "platform/processes/process_starter.h"
 #include "platform/processes/window_registry.h"
-#include "platform/desktop/window_services.h"
 
 namespace brennik {
 

@@ -29,6 +29,9 @@ class Settings {
     ErrorNumber WriteSetting(std::string_view section, std::string_view key,
                              std::string_view value);
 
+    // Removes the temporaries that saves of runs which have ended left beside the file.
+    void removeStaleTemporaries() { store_.removeStaleTemporaries(); }
+
     // Whether the settings file could be read; when not, nothing is ever written to it.
     bool readable() { return store_.readable(); }
 

@@ -6,8 +6,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "platform/qt/twips.h"
 #include "platform/basics/text.h"
+#include "platform/qt/twips.h"
 
 namespace brennik {
 

@@ -8,11 +8,11 @@
 #include "platform/processes/instance_lock.h"
 #include "platform/processes/process_starter.h"
 #include "platform/processes/program_end.h"
+#include "platform/processes/window_registry.h"
 #include "platform/qt/gui_clock.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"
 #include "platform/qt/qt_sound_player.h"
-#include "platform/processes/window_registry.h"
 
 namespace brennik {
 

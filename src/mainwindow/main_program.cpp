@@ -4,9 +4,9 @@
 
 #include "mainwindow/host_services.h"
 #include "mainwindow/main_window.h"
+#include "platform/processes/secrets.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/window_system.h"
-#include "platform/processes/secrets.h"
 
 namespace brennik {
 

@@ -4,9 +4,9 @@
 #include "common/number_text.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_places.h"
+#include "platform/basics/text.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
-#include "platform/basics/text.h"
 #include "safe/leftovers.h"
 
 namespace brennik {
@@ -103,7 +103,8 @@ void MainWindow::loadLaterRun(const std::string& position) {
 }
 
 void MainWindow::reportLeftovers() {
-    std::string message = leftoverMessage(findLeftovers(services_, recordFolders_).archives);
+    services_.settings.removeStaleTemporaries();
+    std::string message = startupCheckMessage(findLeftovers(services_, recordFolders_));
     recordFolders_.clear();
     if (!message.empty()) services_.messages.show(message, MessageExclamation, caption());
 }

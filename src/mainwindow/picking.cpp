@@ -3,8 +3,8 @@
 
 #include "common/nth_field.h"
 #include "mainwindow/main_window.h"
-#include "platform/qt/twips.h"
 #include "platform/basics/text.h"
+#include "platform/qt/twips.h"
 #include "safe/lock_file.h"
 #include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/desktop/system_folders.h"
 #include "platform/files/drive_table.h"
 #include "platform/files/file_services.h"
 #include "platform/files/file_system.h"
-#include "platform/desktop/system_folders.h"
 
 namespace brennik {
 

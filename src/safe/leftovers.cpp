@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "common/nth_field.h"
+#include "platform/basics/text.h"
 #include "platform/processes/archiver_contract.h"
 #include "platform/processes/process_starter.h"
-#include "platform/basics/text.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -15,6 +18,7 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kArchivesNamed = 5;
+constexpr std::size_t kEndRecordSize = 22;
 
 // An archiver temporary's name: ".pkzip25-", the process id, then ".tmp" for an archive being
 // written or ".part" for a file being extracted. Earlier versions named what it stands for
@@ -50,23 +54,128 @@ std::optional<Temporary> asTemporary(const std::string& name) {
     return std::nullopt;
 }
 
-// The names of the safe list's entries, read only when an archive asks for them.
-class EntryNames {
+// A folder of the safe list, listed once: its files, and an index of them by name.
+struct FolderListing {
+    std::string folder;  // as the records spell it
+    std::vector<std::string> files;
+    std::unordered_set<std::string_view> index;
+    // Whether it holds what the scan for leftovers looks at by name: hidden files and archives.
+    bool holdsCandidates = false;
+
+    bool has(std::string_view name) const { return index.contains(name); }
+};
+
+// The listings by folder, without regard to case.
+using FolderListings = std::unordered_map<std::string, FolderListing>;
+
+// Hidden files and archives ("<name>.zip", any case), which the scan looks at by name.
+bool mayBeLeftover(std::string_view file) {
+    if (file.starts_with('.')) return true;
+    auto dot = file.find('.');
+    if (dot == std::string_view::npos) return false;
+    std::string_view extension = file.substr(dot + 1);
+    extension = extension.substr(0, extension.find('.'));
+    return equalsIgnoringCase(extension, "zip");
+}
+
+// Whether an archive ends as every archive of ours does, with its end record: an add names it
+// only once it is whole, so that end tells it from a file cut short by a copy.
+bool looksWhole(ProgramServices& services, const std::string& archive) {
+    const std::string endSignature("PK\x05\x06", 4);
+    auto end = services.files.readEnd(archive, kEndRecordSize);
+    return end.ok() && end.value.size() == kEndRecordSize && end.value.starts_with(endSignature);
+}
+
+// The fields of a record, "<stored path>,<name>", looked at where they stand.
+struct RecordFields {
+    std::string_view storedPath;
+    std::string_view folder;  // ending in "\"
+    std::string_view name;
+};
+
+RecordFields fieldsOf(std::string_view record) {
+    auto comma = record.find(',');
+    std::string_view stored = record.substr(0, comma);
+    std::string_view name;
+    if (comma != std::string_view::npos) {
+        name = record.substr(comma + 1);
+        name = name.substr(0, name.find(','));
+    }
+    auto slash = stored.find_last_of('\\');
+    std::string_view folder = slash == std::string_view::npos ? "" : stored.substr(0, slash + 1);
+    return {stored, folder, name};
+}
+
+// Each record's safe file, looked up in the folders' listings as the records go by: a lock cut
+// short after its archive was made is finished, and a safe file that is not there is noted.
+// Nothing leaves the list, and no record costs a look at the disk of its own.
+class SafeFileCheck {
   public:
-    explicit EntryNames(ProgramServices& services) : services_(services) {}
-    const std::vector<std::string>& get() {
-        if (!read_) {
-            services_.settings.readSafeList(
-                [this](const std::string& record) { names_.push_back(NthField(record, ',', 2)); });
-            read_ = true;
+    SafeFileCheck(ProgramServices& services, const FolderListings& listings, Leftovers& found)
+        : services_(services), listings_(listings), found_(found) {}
+
+    void check(std::string_view record) {
+        RecordFields fields = fieldsOf(record);
+        if (fields.name.empty()) return;
+        const FolderListing* listing = listingOf(fields.folder);
+        if (!listing) {
+            found_.missingSafeFiles.emplace_back(fields.storedPath);
+            return;
         }
-        return names_;
+        std::string_view base = fields.name.substr(0, fields.name.find('.'));
+        std::string_view extension;
+        if (base.size() < fields.name.size()) {
+            extension = fields.name.substr(base.size() + 1);
+            extension = extension.substr(0, extension.find('.'));
+        }
+        stem_.assign(base).append(kMiddleDot).append(extension);
+        if (listing->has(named(stem_, ".SAFE"))) return;
+        if (listing->has(named(stem_, ".ZIP"))) {
+            // Beside its plain file it is a leftover, said as such; alone and whole, the lock's
+            // last steps were cut short and are done now; else it is said as a leftover too.
+            if (!listing->has(fields.name)) finishLock(listing->folder);
+            return;
+        }
+        // An unlock cut short leaves its archive, which is said as a leftover.
+        if (listing->has(named(base, ".ZIP"))) return;
+        found_.missingSafeFiles.emplace_back(fields.storedPath);
     }
 
   private:
+    const FolderListing* listingOf(std::string_view folder) {
+        if (!cached_ || folder != cachedFolder_) {
+            cachedFolder_.assign(folder);
+            auto found = listings_.find(lowered(folder));
+            listing_ = found == listings_.end() ? nullptr : &found->second;
+            cached_ = true;
+        }
+        return listing_;
+    }
+
+    std::string_view named(std::string_view stem, const char* ending) {
+        name_.assign(stem).append(ending);
+        return name_;
+    }
+
+    void finishLock(const std::string& folder) {
+        const std::string archive = folder + stem_ + ".ZIP";
+        const std::string safeFile = folder + stem_ + ".SAFE";
+        if (looksWhole(services_, archive) && !failed(services_.files.rename(archive, safeFile))) {
+            services_.files.syncFolderOf(safeFile);
+            found_.finishedLocks.push_back(safeFile);
+        } else {
+            found_.archives.push_back(archive);
+        }
+    }
+
     ProgramServices& services_;
-    std::vector<std::string> names_;
-    bool read_ = false;
+    const FolderListings& listings_;
+    Leftovers& found_;
+    bool cached_ = false;
+    std::string cachedFolder_;
+    const FolderListing* listing_ = nullptr;
+    std::string stem_;
+    std::string name_;
 };
 
 }  // namespace
@@ -77,42 +186,119 @@ std::string recordFolder(const std::string& record) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
-    EntryNames entries(services);
-    Leftovers found;
-    for (const std::string& folder : folders) {
-        auto listed = services.files.listAllFiles(folder);
-        if (!listed.ok()) continue;
-        for (const std::string& file : listed.value) {
-            if (auto temporary = asTemporary(file)) {
-                // Only what the archiver names so, for an archive or a safe-list entry, is ours.
-                const auto& names = entries.get();
-                bool ours = temporary->of.empty() ||
-                            (temporary->extracting ? std::find(names.begin(), names.end(),
-                                                               temporary->of) != names.end()
-                                                   : extensionOf(temporary->of) == "ZIP");
-                if (ours && temporary->owner != currentProcessId() &&
-                    !processIsRunning(temporary->owner) &&
-                    !failed(services.files.removeFile(folder + file))) {
-                    ++found.removedTemporaries;
-                }
-                continue;
+namespace {
+
+// The archiver's temporaries and the archives that interrupted locks and unlocks left in one
+// folder's files.
+void scanFolder(ProgramServices& services, const std::string& folder,
+                const std::vector<std::string>& files, const std::vector<std::string>& names,
+                Leftovers& found) {
+    for (const std::string& file : files) {
+        if (auto temporary = asTemporary(file)) {
+            // Only what the archiver names so, for an archive or a safe-list entry, is ours.
+            bool ours = temporary->of.empty() ||
+                        (temporary->extracting
+                             ? std::find(names.begin(), names.end(), temporary->of) != names.end()
+                             : extensionOf(temporary->of) == "ZIP");
+            if (ours && temporary->owner != currentProcessId() &&
+                !processIsRunning(temporary->owner) &&
+                !failed(services.files.removeFile(folder + file))) {
+                ++found.removedTemporaries;
             }
-            if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
-            std::string stem = file.substr(0, file.size() - 4);
-            for (const std::string& name : entries.get()) {
-                bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
-                bool ofAnUnlock = stem == NthField(name, '.', 1) &&
-                                  !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
-                if (ofALock || ofAnUnlock) {
-                    found.archives.push_back(folder + file);
-                    break;
-                }
+            continue;
+        }
+        if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
+        std::string stem = file.substr(0, file.size() - 4);
+        for (const std::string& name : names) {
+            bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
+            bool ofAnUnlock = stem == NthField(name, '.', 1) &&
+                              !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
+            if (ofALock || ofAnUnlock) {
+                found.archives.push_back(folder + file);
+                break;
             }
         }
     }
+}
+
+}  // namespace
+
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
+    Leftovers found;
+    FolderListings listings;
+    bool anyCandidates = false;
+    for (const std::string& folder : folders) {
+        auto listed = services.files.listAllFiles(folder);
+        if (!listed.ok()) continue;
+        FolderListing& listing = listings[lowered(folder)];
+        listing.folder = folder;
+        listing.files = std::move(listed.value);
+        listing.index.reserve(listing.files.size());
+        for (const std::string& file : listing.files) {
+            listing.index.insert(file);
+            listing.holdsCandidates = listing.holdsCandidates || mayBeLeftover(file);
+        }
+        anyCandidates = anyCandidates || listing.holdsCandidates;
+    }
+    // One pass over the safe list; the entries' names are kept only for a scan that needs them.
+    SafeFileCheck check(services, listings, found);
+    std::vector<std::string> names;
+    services.settings.readSafeList([&](const std::string& record) {
+        check.check(record);
+        if (anyCandidates) names.push_back(NthField(record, ',', 2));
+    });
+    for (const auto& [key, listing] : listings) {
+        if (listing.holdsCandidates)
+            scanFolder(services, listing.folder, listing.files, names, found);
+    }
     std::sort(found.archives.begin(), found.archives.end());
     return found;
+}
+
+namespace {
+
+// A few of a list by name, each on a line, and how many more there are.
+std::string someOf(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size() && i < kArchivesNamed; ++i) text += items[i] + "\r";
+    if (items.size() > kArchivesNamed) {
+        text += "and " + std::to_string(items.size() - kArchivesNamed) + " more.\r";
+    }
+    return text;
+}
+
+std::string finishedLocksMessage(const std::vector<std::string>& safeFiles) {
+    if (safeFiles.empty()) return "";
+    return (safeFiles.size() == 1
+                ? std::string("A lock was cut short after its archive was made; its safe file now "
+                              "has its name:\r")
+                : std::string("Locks were cut short after their archives were made; their safe "
+                              "files now have their names:\r")) +
+           someOf(safeFiles);
+}
+
+std::string missingSafeFilesMessage(const std::vector<std::string>& storedPaths) {
+    if (storedPaths.empty()) return "";
+    return std::to_string(storedPaths.size()) +
+           (storedPaths.size() == 1 ? " entry of the safe list has"
+                                    : " entries of the safe list have") +
+           " no safe file where it was locked:\r" + someOf(storedPaths) +
+           "Moved or deleted, or on a drive that is not there now. The safe list keeps them:\r"
+           "put the safe file back, or connect its drive, to unlock it.";
+}
+
+}  // namespace
+
+std::string startupCheckMessage(const Leftovers& found) {
+    std::string text;
+    for (const std::string& part :
+         {leftoverMessage(found.archives), finishedLocksMessage(found.finishedLocks),
+          missingSafeFilesMessage(found.missingSafeFiles)}) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += "\r\r";
+        text += part;
+    }
+    return text;
 }
 
 std::string leftoverMessage(const std::vector<std::string>& archives) {

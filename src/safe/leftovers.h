@@ -13,6 +13,8 @@ namespace brennik {
 struct Leftovers {
     std::vector<std::string> archives;  // Windows paths
     int removedTemporaries = 0;
+    std::vector<std::string> finishedLocks;     // safe files given their name, Windows paths
+    std::vector<std::string> missingSafeFiles;  // the stored paths of entries without one
 };
 
 // The folder of a safe-list record, ending in "\"; "" for a record without one.
@@ -23,9 +25,18 @@ std::string recordFolder(const std::string& record);
 // is gone. The archiver's temporaries whose process no longer runs are removed: its own
 // ".pkzip25-<process>.tmp" and ".part", and those that earlier versions named after what they
 // stood for (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
+//
+// With the same listings, each record's safe file is checked: where a whole "<stem·ext>.ZIP"
+// stands alone in its place (a lock cut short after the archive was made and the plain file
+// deleted) it is given its safe name; where neither stands (nor an unlock's archive), the entry
+// is noted as missing its safe file. Nothing leaves the list or the settings file, and no
+// record costs a look at the disk of its own.
 Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
 
-// The start-up's one message about leftover archives; "" when there are none.
+// The start-up's one message about all it found; "" when there is nothing to say.
+std::string startupCheckMessage(const Leftovers& found);
+
+// What it says of leftover archives; "" when there are none.
 std::string leftoverMessage(const std::vector<std::string>& archives);
 
 }  // namespace brennik

@@ -13,8 +13,7 @@ LockOutcome outcomeOf(LockResult result, const SafeFileNames& names) {
 }
 
 // A file without extension is locked under its name with the ".(-)" ending.
-void giveNoExtensionEnding(SafeContext& c, const LockRequest& request,
-                           const SafeFileNames& names) {
+void giveNoExtensionEnding(SafeContext& c, const LockRequest& request, const SafeFileNames& names) {
     if (names.name() != request.name) {
         c.services.files.rename(joinPath(request.folder, request.name), names.plainPath());
     }
@@ -28,6 +27,9 @@ LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
     c.window.appendSafeListEntry(names.name());
     c.services.clock.sleep(kSettleTime);
     bool renamed = !failed(files.rename(names.lockArchive(), names.safeFile()));
+    // The safe name must last before the plain file goes: a power cut between the two would
+    // leave only an archive that nothing names.
+    if (renamed) files.syncFolderOf(names.safeFile());
     auto plain = files.lookupName(names.plainPath());
     auto safe = files.lookupName(names.safeFile());
     bool bothThere = plain.ok() && safe.ok() && !plain.value.empty() && !safe.value.empty();

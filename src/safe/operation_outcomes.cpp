@@ -44,9 +44,9 @@ std::string lockMessage(const LockOutcome& o) {
 std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
     switch (o.result) {
         case UnlockResult::NoRecord:
-            return {"The safe list holds no usable record for " + o.name +
-                        ".\rNo file was changed.",
-                    MessageExclamation};
+            return {
+                "The safe list holds no usable record for " + o.name + ".\rNo file was changed.",
+                MessageExclamation};
         case UnlockResult::DriveNotReady:
             return {"Drive for " + o.storedPath + "\ris not ready or available.",
                     MessageExclamation};
@@ -58,8 +58,8 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                         "failed attempt was counted.",
                     MessageExclamation};
         case UnlockResult::ArchiverFailed:
-            return {"The archiver could not unpack " + o.name + " (" +
-                        archiverEndText(o.exitCode) + ").\r" + o.safeFile + " is kept as it was.",
+            return {"The archiver could not unpack " + o.name + " (" + archiverEndText(o.exitCode) +
+                        ").\r" + o.safeFile + " is kept as it was.",
                     MessageExclamation};
         case UnlockResult::Unlocked:
         case UnlockResult::NoPassword:

@@ -2,8 +2,8 @@
 
 #include "common/nth_field.h"
 #include "common/number_text.h"
-#include "platform/settings/profile_store.h"
 #include "platform/basics/text.h"
+#include "platform/settings/profile_store.h"
 
 namespace brennik {
 

@@ -42,11 +42,11 @@ class SafeFileNames {
     bool hasNoExtension() const;
 
     std::string plainPath() const { return folder_ + name_; }
-    std::string stemPath() const;     // the add's archive, without extension
-    std::string lockArchive() const;  // what the add writes: "report·doc.ZIP"
+    std::string stemPath() const;       // the add's archive, without extension
+    std::string lockArchive() const;    // what the add writes: "report·doc.ZIP"
     std::string unlockArchive() const;  // what the extract reads: "report.ZIP"
-    std::string safeFile() const;     // "report·doc.SAFE"
-    std::string drive() const;        // "C:"
+    std::string safeFile() const;       // "report·doc.SAFE"
+    std::string drive() const;          // "C:"
 
   private:
     SafeFileNames(std::string folder, std::string name)

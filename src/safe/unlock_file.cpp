@@ -59,6 +59,8 @@ UnlockOutcome finishRestore(Unlocking& u) {
     }
     u.c.window.removeSafeListEntry(u.recordNumber);
     files.removeFile(u.names.unlockArchive());
+    // The folder as it now stands must last before the record goes.
+    files.syncFolderOf(u.names.plainPath());
     u.c.window.moveBrowserTo(u.names.drive(), u.names.folder());
     int count = u.c.window.safeListCount();
     u.c.services.settings.removeSafeListRecord(u.recordNumber, u.recordNumber == count);
@@ -128,7 +130,8 @@ UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& c) {
     auto standing = c.services.files.lookupName(u.storedPath);
     if (!standing.ok()) return u.outcome(UnlockResult::DriveNotReady);
     std::optional<FileIdentity> before;
-    if (!mayRestoreOver(u, standing.value, before)) return u.outcome(UnlockResult::OverwriteDeclined);
+    if (!mayRestoreOver(u, standing.value, before))
+        return u.outcome(UnlockResult::OverwriteDeclined);
     return extract(u, before);
 }
 

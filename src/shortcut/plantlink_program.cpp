@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "platform/host_platform.h"
 #include "platform/desktop/host_shell.h"
+#include "platform/host_platform.h"
 #include "platform/qt/gui_clock.h"
 #include "platform/qt/qt_message_boxes.h"
 #include "platform/qt/qt_pointer.h"

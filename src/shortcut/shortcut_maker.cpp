@@ -1,7 +1,7 @@
 #include "shortcut/shortcut_maker.h"
 
-#include "platform/files/host_path.h"
 #include "platform/basics/text.h"
+#include "platform/files/host_path.h"
 
 namespace brennik {
 

@@ -142,8 +142,7 @@ TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
         {"DiskFullHalfWayThroughTheAdd", Fault::DiskFullHalfWay, true, ArchiverExit::DiskFull},
         {"ArchiveNameRefused", Fault::CommitRefused, true, ArchiverExit::NoWriteAccess},
         {"SourceUnreadable", Fault::ReadsFail, true, ArchiverExit::Failed},
-        {"DiskFullHalfWayThroughTheExtract", Fault::DiskFullHalfWay, false,
-         ArchiverExit::DiskFull},
+        {"DiskFullHalfWayThroughTheExtract", Fault::DiskFullHalfWay, false, ArchiverExit::DiskFull},
         {"FileNameRefused", Fault::CommitRefused, false, ArchiverExit::NoWriteAccess},
         {"ArchiveUnreadable", Fault::ReadsFail, false, ArchiverExit::DamagedArchive},
     };
@@ -159,8 +158,8 @@ TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
         fs_.limit = content_.size() / 2;
         ArchiverOutcome outcome = c.whilePacking ? pack(content_) : extract();
         EXPECT_EQ(outcome.status, c.exit) << c.name << ": " << outcome.message;
-        EXPECT_EQ(namesIn(docs()), c.whilePacking ? std::vector<std::string>{"report.doc"}
-                                                  : docsBefore)
+        EXPECT_EQ(namesIn(docs()),
+                  c.whilePacking ? std::vector<std::string>{"report.doc"} : docsBefore)
             << c.name;
         EXPECT_EQ(namesIn(out()), std::vector<std::string>{"report.doc"}) << c.name;
         EXPECT_EQ(readTextFile(out() + "/report.doc"), "the file that stood here") << c.name;

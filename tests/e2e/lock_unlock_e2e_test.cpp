@@ -18,10 +18,10 @@
 #include "common/settings.h"
 #include "help/help_page_window.h"
 #include "mainwindow/main_window.h"
-#include "platform/processes/process_starter.h"
-#include "platform/qt/gui_clock.h"
 #include "platform/desktop/system_folders.h"
+#include "platform/processes/process_starter.h"
 #include "platform/processes/window_registry.h"
+#include "platform/qt/gui_clock.h"
 #include "support/fake_services.h"
 #include "support/find_child.h"
 
@@ -253,7 +253,8 @@ const UnlockCase kUnlockCases[] = {
     {"EntryRenamedInBothHeaders",
      [](const std::string& safe, const std::string&) {
          editSafeFile(safe, [](std::string b) {
-             for (auto at = b.find("report.doc"); at != std::string::npos; at = b.find("report.doc"))
+             for (auto at = b.find("report.doc"); at != std::string::npos;
+                  at = b.find("report.doc"))
                  b.replace(at, 10, ".bashrc.xy");
              return b;
          });
@@ -275,7 +276,6 @@ const UnlockCase kUnlockCases[] = {
 class UnlockOutcomeTable : public LockUnlockEndToEnd,
                            public ::testing::WithParamInterface<UnlockCase> {};
 
-
 TEST_P(UnlockOutcomeTable, ShowsAndCountsWhatTheArchiverSays) {
     const UnlockCase& c = GetParam();
     lockReport();
@@ -295,8 +295,8 @@ TEST_P(UnlockOutcomeTable, ShowsAndCountsWhatTheArchiverSays) {
     EXPECT_EQ(state.FailedAttempts, c.failedAttempts);
     EXPECT_EQ(end.ends, 0);
     HelpPageWindow* help = form->help().window();
-    const bool whoopsie = help && help->isVisible() &&
-                          child<QGroupBox>(*help, "Frame1")->title() == "Whoopsie!";
+    const bool whoopsie =
+        help && help->isVisible() && child<QGroupBox>(*help, "Frame1")->title() == "Whoopsie!";
     EXPECT_EQ(whoopsie, std::string(c.name) == "ArchiverMissing");
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
     EXPECT_FALSE(fs::exists(system.onC("DOCS/.bashrc.xy")));

@@ -125,6 +125,8 @@ end_program() {
 # 1: with Always on Top, a message raised after Done stands above the main window it blocks.
 check_box_above_an_always_on_top_window() {
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 4305\nPATH=C:\\DOCS\nONTOP=True\nVERIF= 0\n[FILES]\n1=C:\\DOCS\\x.doc,y.doc\n' >"$settings"
+  # Its safe file stands, so the start-up has nothing to say of the list.
+  printf 'safe' >"$HOME/DOCS/y"$'\xC2\xB7'"doc.SAFE"
   local main x y box
   start_with_main_window 1 279 || return
   drop_for_the_dialog 1 25 28 184 75 || return  # y.doc onto the safe

@@ -24,7 +24,8 @@ TEST(SoundPlayerTest, BareNamesComeFromTheCurrentFolderThenTheSystemFolder) {
 TEST(SoundPlayerTest, NoSoundOutputStartsNothingAndWaitsForNothing) {
     testing::TestSystem system;
     testing::writeTextFile(system.folders().system + "/goodbye.wav", "RIFF");
-    QtSoundPlayer player(system.files(), system.fs(), system.folders().system, [] { return false; });
+    QtSoundPlayer player(system.files(), system.fs(), system.folders().system,
+                         [] { return false; });
     player.play("goodbye.wav", PlayMode::ToTheEnd);
     EXPECT_FALSE(player.started());
     player.play("goodbye.wav", PlayMode::ReturnAtOnce);

@@ -284,3 +284,31 @@ TEST_F(ProfileStoreTest, BatchSavesOnceAtItsEnd) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// A save cut short by a crash leaves its temporary; the start-up removes those of processes
+// that have ended, and nothing else.
+TEST(SaveTemporariesTest, ThoseOfEndedProcessesGoAtStartUp) {
+    testing::TempFolder folder;
+    const std::string file = folder.at("Brennik.ini");
+    const std::string ended = file + ".tmp-999999999-0";
+    const std::string ours = file + ".tmp-" + std::to_string(::getpid()) + "-3";
+    const std::string running = file + ".tmp-1-0";
+    for (const std::string& path : {file, ended, ours, running, file + ".tmp-notes",
+                                    folder.at("Other.ini.tmp-999999999-0")}) {
+        testing::writeTextFile(path, "x");
+    }
+    PosixFileSystem fs;
+    ProfileStore store(fs, file);
+    store.removeStaleTemporaries();
+    EXPECT_FALSE(testing::pathExists(ended));
+    for (const std::string& kept :
+         {file, ours, running, file + ".tmp-notes", folder.at("Other.ini.tmp-999999999-0")}) {
+        EXPECT_TRUE(testing::pathExists(kept)) << kept;
+    }
+}
+
+}  // namespace
+}  // namespace brennik

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "safe_fixture.h"
 
@@ -10,6 +11,7 @@ namespace brennik {
 namespace {
 
 using testing::pathExists;
+using testing::readTextFile;
 using testing::SafeTest;
 using testing::writeTextFile;
 
@@ -67,6 +69,103 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     std::string message = leftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);
     EXPECT_EQ(leftoverMessage({}), "");
+}
+
+// The end of an archive as the archiver writes it: its end record, no comment.
+std::string wholeArchive() {
+    return "local header, data" + std::string("PK\x05\x06", 4) + std::string(18, '\0');
+}
+
+// What the start-up finds of each record's safe file, with the folder as the test builds it.
+struct SafeFileCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // in C:\DOCS: name, content
+    std::vector<std::string> standsAfter;                    // what C:\DOCS holds then
+    std::vector<std::string> archives, finished, missing;    // what is said
+};
+
+class SafeFileCheckTest : public SafeTest, public ::testing::WithParamInterface<SafeFileCase> {};
+
+const std::string kSafe = "report" + kDot + "doc.SAFE";
+const std::string kLockArchive = "report" + kDot + "doc.ZIP";
+
+const SafeFileCase kSafeFileCases[] = {
+    {"SafeFileStands", {{kSafe, "safe"}}, {kSafe}, {}, {}, {}},
+    {"WholeArchiveAloneIsGivenItsSafeName",
+     {{kLockArchive, wholeArchive()}},
+     {kSafe},
+     {},
+     {"C:\\DOCS\\" + kSafe},
+     {}},
+    {"ArchiveCutShortAloneIsSaidAndKept",
+     {{kLockArchive, "cut sh"}},
+     {kLockArchive},
+     {"C:\\DOCS\\" + kLockArchive},
+     {},
+     {}},
+    {"ArchiveBesideThePlainFileIsSaidAndKept",
+     {{kLockArchive, wholeArchive()}, {"report.doc", "plain"}},
+     {kLockArchive, "report.doc"},
+     {"C:\\DOCS\\" + kLockArchive},
+     {},
+     {}},
+    {"UnlockCutShortIsSaidAsItsArchive",
+     {{"report.ZIP", wholeArchive()}},
+     {"report.ZIP"},
+     {"C:\\DOCS\\report.ZIP"},
+     {},
+     {}},
+    {"NeitherStands", {{"other.txt", "x"}}, {"other.txt"}, {}, {}, {"C:\\DOCS\\report.doc"}},
+};
+
+TEST_P(SafeFileCheckTest, EachRecordsSafeFileIsLookedAtOnceAndNothingLeavesTheList) {
+    const SafeFileCase& c = GetParam();
+    settings.WriteSetting("FILES", "1", "C:\\DOCS\\report.doc,report.doc");
+    testing::makeFolder(system.onC("DOCS"));
+    for (const auto& [name, content] : c.files) writeTextFile(system.onC("DOCS/" + name), content);
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
+    EXPECT_EQ(found.archives, c.archives);
+    EXPECT_EQ(found.finishedLocks, c.finished);
+    EXPECT_EQ(found.missingSafeFiles, c.missing);
+    std::vector<std::string> stands;
+    for (const auto& entry : std::filesystem::directory_iterator(system.onC("DOCS"))) {
+        stands.push_back(entry.path().filename().string());
+    }
+    std::sort(stands.begin(), stands.end());
+    std::vector<std::string> expected = c.standsAfter;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stands, expected);
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\report.doc,report.doc");
+    if (!c.finished.empty()) {
+        EXPECT_EQ(readTextFile(system.onC("DOCS/" + kSafe)), wholeArchive());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderStates, SafeFileCheckTest, ::testing::ValuesIn(kSafeFileCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// All of it is one message: a few names and a count, a drive that is gone counted too.
+TEST_F(SafeTest, TheStartUpSaysAllItFoundInOneMessage) {
+    testing::makeFolder(system.onC("DOCS"));
+    for (int k = 1; k <= 8; ++k) {
+        std::string name = "gone" + std::to_string(k) + ".doc";
+        settings.WriteSetting("FILES", std::to_string(k), "C:\\DOCS\\" + name + "," + name);
+    }
+    settings.WriteSetting("FILES", "9", "Q:\\away.doc,away.doc");
+    settings.WriteSetting("FILES", "10", "C:\\DOCS\\report.doc,report.doc");
+    writeTextFile(system.onC("DOCS/" + kLockArchive), wholeArchive());
+    writeTextFile(system.onC("DOCS/letter.ZIP"), "an unlock's");
+    settings.WriteSetting("FILES", "11", "C:\\DOCS\\letter.doc,letter.doc");
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\", "Q:\\"});
+    EXPECT_EQ(found.missingSafeFiles.size(), 9u);
+    std::string message = startupCheckMessage(found);
+    EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos) << message;
+    EXPECT_NE(message.find("C:\\DOCS\\" + kSafe), std::string::npos) << message;
+    EXPECT_NE(message.find("9 entries of the safe list have no safe file"), std::string::npos);
+    EXPECT_NE(message.find("C:\\DOCS\\gone1.doc"), std::string::npos);
+    EXPECT_EQ(message.find("C:\\DOCS\\gone6.doc"), std::string::npos) << "a few by name";
+    EXPECT_NE(message.find("and 4 more."), std::string::npos);
+    EXPECT_EQ(startupCheckMessage({}), "");
 }
 
 }  // namespace

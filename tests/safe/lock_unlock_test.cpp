@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include <fstream>
@@ -195,6 +196,40 @@ TEST_F(UnlockTest, NoExtensionEndingIsDroppedAgain) {
     EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "read me");
     EXPECT_FALSE(pathExists(system.onC("DOCS/README.(-)")));
     EXPECT_EQ(state.SelectedName, "README");
+}
+
+// Where a step's change to a name must outlast a power cut before the next step, the folder is
+// flushed between them: the safe name before the plain file goes; the archive's deletion and
+// the name without ".(-)" before the record goes.
+TEST_F(UnlockTest, EachStepIsFlushedBeforeTheNextDependsOnIt) {
+    auto placeOf = [&](const std::string& step) {
+        const auto& journal = system.journal();
+        auto found = std::find(journal.begin(), journal.end(), step);
+        EXPECT_NE(found, journal.end()) << step;
+        return found - journal.begin();
+    };
+    writeTextFile(system.onC("DOCS/README"), "read me");
+    system.forgetReadings();
+    lock("C:\\DOCS", "README", "pw");
+    const std::string safe = "README" + kDot + "(-).SAFE";
+    auto renamed = placeOf("rename README" + kDot + "(-).ZIP " + safe);
+    auto removed = placeOf("remove README.(-)");
+    const auto& locked = system.journal();
+    auto flushed = std::find(locked.begin() + renamed, locked.end(), "sync DOCS");
+    EXPECT_LT(flushed - locked.begin(), removed) << "no flush between the rename and the unlink";
+
+    system.forgetReadings();
+    unlock("README.(-)", "pw");
+    auto shortened = placeOf("rename README.(-) README");
+    auto archiveGone = placeOf("remove README.ZIP");
+    const auto& journal = system.journal();
+    auto lastChange = std::max(shortened, archiveGone);
+    auto flush = std::find(journal.begin() + lastChange, journal.end(), "sync DOCS");
+    ASSERT_NE(flush, journal.end());
+    auto save = std::find_if(journal.begin(), journal.end(), [](const std::string& step) {
+        return step.starts_with("rename Brennik.ini.tmp-");
+    });
+    EXPECT_LT(flush, save) << "the record went before the folder was flushed";
 }
 
 TEST_F(UnlockTest, FolderWhoseNameHoldsADotWorks) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/files/file_services.h"
 #include "platform/desktop/shell.h"
+#include "platform/files/file_services.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
 #include "platform/files/atomic_save.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/files/host_path.h"
 #include "platform/processes/process_starter.h"
@@ -9,9 +10,30 @@ namespace brennik {
 
 namespace {
 
+constexpr const char* kTemporaryInfix = ".tmp-";
+
 std::string temporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(currentProcessId()) + "-" + std::to_string(counter++);
+    return path + kTemporaryInfix + std::to_string(currentProcessId()) + "-" +
+           std::to_string(counter++);
+}
+
+bool allDigits(const std::string& text) {
+    return !text.empty() && text.size() <= 9 &&
+           text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The process that a temporary of a save of name was made by; 0 when name is none of those.
+long saveTemporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string prefix = name + kTemporaryInfix;
+    if (!entry.starts_with(prefix)) return 0;
+    std::string rest = entry.substr(prefix.size());
+    auto dash = rest.find('-');
+    if (dash == std::string::npos || !allDigits(rest.substr(0, dash)) ||
+        !allDigits(rest.substr(dash + 1))) {
+        return 0;
+    }
+    return std::atol(rest.substr(0, dash).c_str());
 }
 
 ErrorNumber writeAndSync(WritableFile& file, const std::string& content) {
@@ -22,6 +44,21 @@ ErrorNumber writeAndSync(WritableFile& file, const std::string& content) {
 }
 
 }  // namespace
+
+int removeStaleSaveTemporaries(FileSystem& fs, const std::string& path) {
+    const std::string folder = hostParentFolder(path);
+    auto listed = fs.listFolder(folder);
+    if (!listed.ok()) return 0;
+    int removed = 0;
+    for (const FolderEntry& entry : listed.value) {
+        long owner = saveTemporaryOwner(entry.name, hostBaseName(path));
+        if (owner > 0 && owner != currentProcessId() && !processIsRunning(owner) &&
+            entry.isRegularFile && !failed(fs.removeFile(folder + "/" + entry.name))) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 ErrorNumber saveAtomically(FileSystem& fs, const std::string& path, const std::string& content,
                            std::uint32_t mode) {

@@ -14,4 +14,8 @@ namespace brennik {
 ErrorNumber saveAtomically(FileSystem& fs, const std::string& path, const std::string& content,
                            std::uint32_t mode = 0644);
 
+// Removes the temporaries that saves of path by processes which have ended left in its folder
+// ("<name>.tmp-<process>-<n>"); the number removed.
+int removeStaleSaveTemporaries(FileSystem& fs, const std::string& path);
+
 }  // namespace brennik

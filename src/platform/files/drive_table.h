@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files/file_system.h"
 #include "platform/basics/text.h"
+#include "platform/files/file_system.h"
 
 // The drives: stands in for the platform's drive letters. A folder holds one symbolic link per
 // drive ("c:" -> a host folder). A letter with no link is unavailable (68); a link whose target

@@ -1,5 +1,6 @@
 #include "platform/files/file_services.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/files/host_path.h"
@@ -42,6 +43,28 @@ ErrorNumber FileServices::removeFile(const std::string& path) {
     auto host = toHost(path);
     if (!host.ok()) return host.error;
     return fs_.removeFile(host.value);
+}
+
+ErrorNumber FileServices::syncFolderOf(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return host.error;
+    return fs_.syncFolder(hostParentFolder(host.value));
+}
+
+Result<std::string> FileServices::readEnd(const std::string& path, std::size_t size) {
+    auto host = toHost(path);
+    if (!host.ok()) return {{}, host.error};
+    ReadOpening opening = fs_.openForReading(host.value, LinkPolicy::Follow);
+    if (failed(opening.error)) return {{}, opening.error};
+    if (!opening.file) return {{}, ErrorNumber::FileNotFound};
+    auto stamp = opening.file->stamp();
+    if (!stamp.ok()) return {{}, stamp.error};
+    std::uint64_t length = std::min<std::uint64_t>(size, stamp.value.size);
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    auto read = opening.file->readAt(stamp.value.size - length, bytes.data(), bytes.size());
+    if (!read.ok()) return {{}, read.error};
+    bytes.resize(read.value);
+    return {bytes, ErrorNumber::None};
 }
 
 ErrorNumber FileServices::copyFile(const std::string& from, const std::string& to) {

@@ -59,6 +59,12 @@ class FileServices {
     // Renames a file; FileAlreadyExists when the new name is taken.
     ErrorNumber rename(const std::string& from, const std::string& to);
     ErrorNumber removeFile(const std::string& path);
+    // Makes the renames and deletions in the folder that holds path lasting: flushes the
+    // folder's entries to the disk.
+    ErrorNumber syncFolderOf(const std::string& path);
+    // The last size bytes of a file, or all of it when it is shorter; a pipe or a device
+    // there is no file (FileNotFound) and is never waited on.
+    Result<std::string> readEnd(const std::string& path, std::size_t size);
     // Copies over an existing target.
     ErrorNumber copyFile(const std::string& from, const std::string& to);
 

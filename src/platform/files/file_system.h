@@ -240,8 +240,7 @@ namespace brennik {
 // Forwards every call of a pending file; a test overrides the one that fails.
 class PendingFileWrapper : public PendingFile {
   public:
-    explicit PendingFileWrapper(std::unique_ptr<PendingFile> target)
-        : target_(std::move(target)) {}
+    explicit PendingFileWrapper(std::unique_ptr<PendingFile> target) : target_(std::move(target)) {}
 
     ErrorNumber writeAt(const void* d, std::size_t n, std::uint64_t at) override {
         return target_->writeAt(d, n, at);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/basics/text.h"
 #include "platform/files/current_folders.h"
 #include "platform/files/drive_table.h"
 #include "platform/files/file_system.h"
-#include "platform/basics/text.h"
 
 // Windows paths onto host paths: stands in for the platform's path resolution. A path names a
 // drive of the drive table (or the current drive) and folders below it; each component is

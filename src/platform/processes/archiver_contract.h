@@ -26,10 +26,18 @@ enum class ArchiverExit : int {
 
 // Every code, in order, for a usage text or a table.
 inline constexpr ArchiverExit kArchiverExits[] = {
-    ArchiverExit::Ok,           ArchiverExit::Usage,           ArchiverExit::MissingInput,
-    ArchiverExit::DamagedArchive, ArchiverExit::WrongPassword, ArchiverExit::DiskFull,
-    ArchiverExit::NoWriteAccess, ArchiverExit::Failed,         ArchiverExit::NotASafeFile,
-    ArchiverExit::SourceChanged, ArchiverExit::NotARegularFile, ArchiverExit::NoWindowEntry,
+    ArchiverExit::Ok,
+    ArchiverExit::Usage,
+    ArchiverExit::MissingInput,
+    ArchiverExit::DamagedArchive,
+    ArchiverExit::WrongPassword,
+    ArchiverExit::DiskFull,
+    ArchiverExit::NoWriteAccess,
+    ArchiverExit::Failed,
+    ArchiverExit::NotASafeFile,
+    ArchiverExit::SourceChanged,
+    ArchiverExit::NotARegularFile,
+    ArchiverExit::NoWindowEntry,
     ArchiverExit::UnsupportedMethod,
 };
 

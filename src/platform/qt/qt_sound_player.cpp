@@ -1,8 +1,8 @@
 #include "platform/qt/qt_sound_player.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QAudioDevice>
+#include <QEventLoop>
 #include <QMediaDevices>
 #include <QTimer>
 #include <QUrl>

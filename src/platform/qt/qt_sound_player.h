@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/files/file_services.h"
 #include "platform/desktop/window_services.h"
+#include "platform/files/file_services.h"
 
 // Wave files by bare name: stands in for sndPlaySoundA. The name is looked up in the current
 // folder and then in the system folder; a file not found sounds as the desktop's default beep;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/files/atomic_save.h"
 #include "platform/basics/text.h"
+#include "platform/files/atomic_save.h"
 
 namespace brennik {
 
@@ -321,6 +321,8 @@ ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
     }
     return endBatch();
 }
+
+void ProfileStore::removeStaleTemporaries() { removeStaleSaveTemporaries(fs_, path_); }
 
 bool ProfileStore::readable() {
     refresh();

@@ -53,6 +53,9 @@ class ProfileStore {
     ErrorNumber moveValuesDown(std::string_view section,
                                const std::function<std::string(long long)>& keyOf, long long from);
 
+    // Removes the temporaries of saves that processes which have ended left beside the file.
+    void removeStaleTemporaries();
+
     // Whether the file could be read (or is missing, which reads as empty).
     bool readable();
 

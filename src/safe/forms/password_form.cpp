@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 
 #include "common/number_text.h"
+#include "platform/processes/secrets.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/text_fit.h"
 #include "platform/qt/twips.h"
-#include "platform/processes/secrets.h"
 
 namespace brennik {
 
