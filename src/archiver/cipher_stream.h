@@ -9,15 +9,15 @@
 namespace brennik {
 
 // The entry's stream under the cipher, taken piece by piece in order: each piece is enciphered
-// where that has not been done already, and authenticated.
+// and authenticated.
 class CipherStream {
   public:
     explicit CipherStream(const AesKeys& keys) : cipher_(keys), authenticator_(keys) {}
 
     // Adds size bytes at the stream's end; false when the library failed, and then the bytes
     // must not be used.
-    bool add(unsigned char* data, std::size_t size, bool alreadyEnciphered) {
-        if (!alreadyEnciphered && !cipher_.apply(data, size, size_)) return false;
+    bool add(unsigned char* data, std::size_t size) {
+        if (!cipher_.apply(data, size, size_)) return false;
         authenticator_.update(data, size);
         size_ += size;
         return true;

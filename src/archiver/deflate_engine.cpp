@@ -1,19 +1,102 @@
 #include "archiver/deflate_engine.h"
 
 #include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
+#include <zlib.h>
+
+#include <array>
 
 namespace brennik {
 
 namespace {
 
-// Level 2 gives 7-Zip's fastest ratio (level 1 falls 6 % behind it on text) at the same speed.
-constexpr int kLevel = 2;
+// libdeflate's level 6: the ratio of zlib's level 6 (a few per cent smaller than 7-Zip's
+// fastest) at less than half its time. A piece is one independent stream of its own; see
+// endOnAFlush for how pieces join into one.
+constexpr int kLevel = 6;
 constexpr std::size_t kOutputCapacity = std::size_t{256} << 10;
+constexpr std::size_t kLongestStoredBlock = 0xFFFF;
+constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
+
+// The bit at which the stream's last block begins and the bit at which that block ends (its
+// end-of-block code, before the padding to a byte), found by inflating it block by block as
+// zlib's gzjoin does; false when it is no deflate stream or its end was not seen.
+bool findLastBlock(const std::vector<unsigned char>& stream, std::uint64_t& lastHeader,
+                   std::uint64_t& end) {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return false;
+    std::array<unsigned char, 1 << 16> sink{};
+    z.next_in = const_cast<unsigned char*>(stream.data());
+    z.avail_in = static_cast<uInt>(stream.size());
+    lastHeader = 0;
+    bool endSeen = false;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = sink.data();
+        z.avail_out = static_cast<uInt>(sink.size());
+        result = inflate(&z, Z_BLOCK);
+        if (result != Z_OK || !(z.data_type & 128)) continue;
+        // At the end of a block: of the last one, or else where the next one's header starts.
+        std::uint64_t at =
+            std::uint64_t{z.total_in} * 8 - static_cast<unsigned>(z.data_type & 7);
+        if (z.data_type & 64) {
+            end = at;
+            endSeen = true;
+        } else {
+            lastHeader = at;
+        }
+    }
+    bool whole = result == Z_STREAM_END && endSeen && z.total_in == stream.size();
+    inflateEnd(&z);
+    return whole;
+}
+
+// Turns a whole stream into a piece that the next one follows: its last block is no longer
+// the last, and an empty stored block after it ends the piece on a byte, with nothing it
+// refers to beyond it (what zlib's full flush writes).
+bool endOnAFlush(std::vector<unsigned char>& stream) {
+    std::uint64_t lastHeader = 0;
+    std::uint64_t end = 0;
+    if (!findLastBlock(stream, lastHeader, end)) return false;
+    stream[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
+    // Three zero bits (not last, stored) after the end, then up to the next byte.
+    std::uint64_t aligned = (end + 3 + 7) / 8;
+    stream.resize(aligned, 0);
+    if (end % 8 != 0) stream[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+    const unsigned char emptyLength[] = {0x00, 0x00, 0xFF, 0xFF};
+    stream.insert(stream.end(), std::begin(emptyLength), std::end(emptyLength));
+    return true;
+}
+
+// The piece as stored blocks, for data that does not shrink.
+void storePiece(const unsigned char* data, std::size_t size, bool last,
+                std::vector<unsigned char>& out) {
+    out.clear();
+    out.reserve(size + (size / kLongestStoredBlock + 1) * kStoredBlockHeader);
+    std::size_t done = 0;
+    do {
+        std::size_t length = std::min(kLongestStoredBlock, size - done);
+        bool final = last && done + length == size;
+        out.push_back(final ? 1 : 0);
+        out.push_back(static_cast<unsigned char>(length & 0xFF));
+        out.push_back(static_cast<unsigned char>(length >> 8));
+        out.push_back(static_cast<unsigned char>(~length & 0xFF));
+        out.push_back(static_cast<unsigned char>((~length >> 8) & 0xFF));
+        out.insert(out.end(), data + done, data + done + length);
+        done += length;
+    } while (done < size);
+}
+
+std::size_t storedSize(std::size_t size) {
+    std::size_t blocks = size == 0 ? 1 : (size + kLongestStoredBlock - 1) / kLongestStoredBlock;
+    return size + blocks * kStoredBlockHeader;
+}
 
 }  // namespace
 
 struct PieceDeflater::State {
-    std::vector<unsigned char> levelBuffer = std::vector<unsigned char>(ISAL_DEF_LVL2_DEFAULT);
+    libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
+    ~State() { libdeflate_free_compressor(compressor); }
 };
 
 PieceDeflater::PieceDeflater() : state_(std::make_unique<State>()) {}
@@ -21,28 +104,16 @@ PieceDeflater::~PieceDeflater() = default;
 
 bool PieceDeflater::deflate(const unsigned char* data, std::size_t size, bool last,
                             std::vector<unsigned char>& out) {
-    // Room for stored blocks where the data does not shrink; grown if that is not enough.
-    out.resize(size + size / 16 + 1024);
-    for (;;) {
-        isal_zstream stream;
-        isal_deflate_stateless_init(&stream);
-        stream.level = kLevel;
-        stream.level_buf = state_->levelBuffer.data();
-        stream.level_buf_size = static_cast<std::uint32_t>(state_->levelBuffer.size());
-        stream.flush = FULL_FLUSH;
-        stream.end_of_stream = last ? 1 : 0;
-        stream.next_in = const_cast<unsigned char*>(data);
-        stream.avail_in = static_cast<std::uint32_t>(size);
-        stream.next_out = out.data();
-        stream.avail_out = static_cast<std::uint32_t>(out.size());
-        int result = isal_deflate_stateless(&stream);
-        if (result == COMP_OK) {
-            out.resize(out.size() - stream.avail_out);
-            return true;
-        }
-        if (result != STATELESS_OVERFLOW) return false;
-        out.resize(out.size() * 2);
-    }
+    if (!state_->compressor) return false;
+    // Where deflating gives no less than storing, the piece is stored.
+    const std::size_t stored = storedSize(size);
+    out.resize(stored);
+    std::size_t written =
+        libdeflate_deflate_compress(state_->compressor, data, size, out.data(), out.size());
+    out.resize(written);
+    if (written > 0 && (last || endOnAFlush(out)) && out.size() < stored) return true;
+    storePiece(data, size, last, out);
+    return true;
 }
 
 struct StreamInflater::State {

@@ -4,13 +4,14 @@
 #include <memory>
 #include <vector>
 
-// Deflate through ISA-L: several times zlib's speed at its low levels, and the stream it writes
-// is plain deflate that every reader inflates.
+// Deflate: libdeflate packs each piece, ISA-L inflates; the streams are plain deflate that every
+// reader inflates.
 namespace brennik {
 
 // Deflates one piece of a stream on its own: it ends on a full flush (no reference to earlier
 // pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
-// another are one deflate stream.
+// another are one deflate stream. A piece that does not shrink is stored, in stored blocks
+// of the same stream.
 class PieceDeflater {
   public:
     PieceDeflater();

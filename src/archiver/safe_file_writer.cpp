@@ -1,7 +1,7 @@
 // Packing, and the threads it runs on:
 //
-//   main thread: reads piece k+n ──► workers: digest, deflate it (or encipher it, when the
-//        ▲                                    entry is stored, its place being known)
+//   main thread: reads piece k+n ──► workers: digest and deflate it (stored blocks where it
+//        ▲                                    does not shrink)
 //        └──── piece k, in order ◄──── the ordered window
 //   main thread: enciphers, authenticates ──► writer thread: writes, starts the write-back
 //
@@ -44,7 +44,7 @@ constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
 constexpr std::uint32_t kArchiveMode = 0600;
 
 // Where a piece of the source has come on its way into the archive.
-enum class PieceStage { Read, Deflated, Enciphered, Failed };
+enum class PieceStage { Read, Deflated, Failed };
 
 struct Piece {
     std::vector<unsigned char> data;  // plain, then what is stored
@@ -87,19 +87,11 @@ void deflatePiece(Piece& piece) {
     piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
 }
 
-// Takes a piece's digest and deflates it; a stored piece, whose place in the stream is known
-// from the start, is enciphered here too.
-Piece preparePiece(Piece piece, bool deflating, std::uint64_t storedOffset, const AesKeys& keys) {
+// Takes a piece's digest and deflates it.
+Piece preparePiece(Piece piece) {
     piece.plainSize = piece.data.size();
     piece.digest = digestOf(piece.data.data(), piece.data.size());
-    if (deflating) {
-        deflatePiece(piece);
-        return piece;
-    }
-    AesCounterCipher cipher(keys);
-    piece.stage = cipher.apply(piece.data.data(), piece.data.size(), storedOffset)
-                      ? PieceStage::Enciphered
-                      : PieceStage::Failed;
+    deflatePiece(piece);
     return piece;
 }
 
@@ -146,7 +138,7 @@ class Packer {
         entry_.modified = source_.modified();
         zip::setDosTime(entry_, source_.modified());
         entry_.externalAttributes = (zip::kUnixRegularFile | source_.permissions()) << 16;
-        entry_.aes = zip::AesField{};
+        entry_.aes = zip::AesField{};  // deflated: pieces that do not shrink are stored blocks
         // Room in the header for large sizes, with a margin for what deflate may add.
         zip64_ = source_.size() + source_.size() / 32 + (kPieceSize << 1) >= kZip32Limit;
         std::uint64_t headerSize = zip::encodeLocalHeader(entry_, zip64_).size();
@@ -183,13 +175,9 @@ class Packer {
         return outcome;
     }
 
-    void submit(OrderedWindow<Piece>& window, Piece piece) {
-        bool deflating = deflating_;
-        std::uint64_t storedOffset = submittedBytes_;
-        submittedBytes_ += piece.data.size();
-        window.submit([piece = std::move(piece), deflating, storedOffset, this]() mutable {
-            return preparePiece(std::move(piece), deflating, storedOffset, keys_);
-        });
+    static void submit(OrderedWindow<Piece>& window, Piece piece) {
+        window.submit(
+            [piece = std::move(piece)]() mutable { return preparePiece(std::move(piece)); });
     }
 
     // Writes what store() hands over, on its own thread, and has the system start putting it
@@ -220,7 +208,6 @@ class Packer {
         OrderedWindow<Piece> window(workers_, kPiecesInWindow);
         Piece next;
         ArchiverOutcome outcome = readPiece(next);
-        bool first = true;
         while (outcome.ok()) {
             Piece piece = std::exchange(next, Piece{});
             piece.last = piece.data.size() < kPieceSize;
@@ -230,12 +217,7 @@ class Packer {
                 piece.last = next.data.empty();
             }
             bool last = piece.last;
-            if (first) {
-                first = false;
-                outcome = storeFirst(std::move(piece), toWrite);
-            } else {
-                submit(window, std::move(piece));
-            }
+            submit(window, std::move(piece));
             while (outcome.ok() && (window.full() || (last && !window.empty()))) {
                 outcome = store(window.takeOldest(), toWrite);
             }
@@ -245,27 +227,9 @@ class Packer {
         return outcome;
     }
 
-    // The first piece tells whether the data shrinks at all; if not, the entry is stored.
-    ArchiverOutcome storeFirst(Piece piece, BoundedQueue<Placed>& toWrite) {
-        piece.plainSize = piece.data.size();
-        piece.digest = digestOf(piece.data.data(), piece.data.size());
-        deflatePiece(piece);
-        deflating_ = piece.stage == PieceStage::Deflated && piece.plainSize > 0 &&
-                     piece.data.size() * 100 < piece.plainSize * 97;
-        entry_.aes->method = deflating_ ? zip::kMethodDeflated : zip::kMethodStored;
-        if (!deflating_) {
-            // The plain text is this thread's spare now: it goes in as it is.
-            std::swap(piece.data, threadScratch().spare);
-            piece.stage = PieceStage::Read;
-        }
-        submittedBytes_ = piece.plainSize;
-        return store(std::move(piece), toWrite);
-    }
-
     ArchiverOutcome store(Piece piece, BoundedQueue<Placed>& toWrite) {
         if (piece.stage == PieceStage::Failed ||
-            !cipher_->add(piece.data.data(), piece.data.size(),
-                          piece.stage == PieceStage::Enciphered)) {
+            !cipher_->add(piece.data.data(), piece.data.size())) {
             buffers_.give(std::move(piece.data));
             return {ArchiverExit::Failed, "the file could not be packed", ""};
         }
@@ -305,7 +269,7 @@ class Packer {
             ErrorNumber error = archive_->finish(kArchiveMode, std::nullopt);
             if (failed(error)) flushed = outcomeFromError(error, "cannot write", archivePath_);
         });
-        WrittenEntry written{entry_, salt_, keys_, cipherStart_, deflating_, code_, pieces_};
+        WrittenEntry written{entry_, salt_, keys_, cipherStart_, true, code_, pieces_};
         ArchiverOutcome checked = checkWrittenArchive(
             *archive_, archivePath_, written, workers_, buffers_, [this](std::uint64_t done) {
                 if (progress_) progress_(source_.size() + done, 2 * source_.size());
@@ -327,14 +291,12 @@ class Packer {
 
     zip::EntryRecord entry_;
     bool zip64_ = false;
-    bool deflating_ = true;
     std::vector<unsigned char> salt_;
     AesKeys keys_;
     std::unique_ptr<CipherStream> cipher_;
     std::array<unsigned char, kAesAuthenticationSize> code_{};
     ArchiverOutcome written_;
     std::uint64_t cipherStart_ = 0;
-    std::uint64_t submittedBytes_ = 0;
     std::uint64_t plainBytes_ = 0;
     std::uint64_t packedBytes_ = 0;
     std::vector<PieceRecord> pieces_;

@@ -190,15 +190,26 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
 }
 
 // What we write, 7-Zip and libzip read; what they write in AES, we read: deflated or stored,
-// AES-128, -192 or -256, with a CRC or without.
+// AES-128, -192 or -256, with a CRC or without. Ours is deflated, with what does not shrink in
+// stored blocks, piece by piece: noise costs a few bytes more than itself, and a file whose
+// first piece does not shrink still shrinks as a whole.
 TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     if (!have7z()) GTEST_SKIP() << "7z is not installed";
     const std::string text =
         std::string(20000, 't') + randomBytes(100, 3) + std::string(20000, 'u');
     const std::string noise = randomBytes(200000, 4);
-    for (const auto& [content, method] :
-         {std::pair{text, "AES-256 Deflate"}, std::pair{noise, "AES-256 Store"}}) {
-        ourArchive(content);
+    std::string words;
+    while (words.size() < (std::size_t{3} << 20)) words += "the quarterly figures rose by ";
+    const std::string noiseThenText = randomBytes(std::size_t{1} << 20, 5) + words;
+    const struct {
+        const std::string& content;
+        std::size_t atMost;
+    } cases[] = {{text, text.size() / 4},
+                 {noise, noise.size() + noise.size() / 1000 + 300},
+                 {noiseThenText, noiseThenText.size() / 2}};
+    for (const auto& [content, atMost] : cases) {
+        const char* method = "AES-256 Deflate";
+        EXPECT_LE(ourArchive(content).size(), atMost) << content.size();
         std::string listing = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
         ASSERT_EQ(::system(listing.c_str()), 0);
         EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)),
