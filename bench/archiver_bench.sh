@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Add and extract of a compressible (text-like) file and a random file with our pkzip25 against
-# what a user would pick instead, paired in one run: each round runs every command once, in
-# turn, and the table gives the medians of the rounds (wall time, output size, peak memory)
-# and the ratios the archiver is held to. Needs /usr/bin/time and 7z.
+# pkzip25 against what a user would pick instead, on inputs built from this machine's own files:
+# text and source, shared objects, random bytes, and packages that are compressed already.
+# Paired: each round runs every command once, in turn, every output flushed to the disk; the
+# tables give the medians of the rounds (wall time, output size, peak memory) and the goals.
+# Needs /usr/bin/time and 7z.
 #
 #   bash bench/archiver_bench.sh [program folder, default build/release/program]
 #   BENCH_SIZE_MIB=512 BENCH_ROUNDS=5   input size and rounds
-#   BENCH_BIG_GIB=4.2                   also a round trip of a file this large (text-like)
+#   BENCH_BIG_GIB=4.2                   also a round trip of a file this large (text)
 set -euo pipefail
 program=${1:-build/release/program}
 program=$(cd "$program" && pwd)
@@ -18,30 +19,36 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/r
 mkdir -p "$HOME/data" "$work/run" "$work/results" && chmod 700 "$work/run"
 cd "$HOME/data"
 
-make_text() {  # size in MiB, file: words of a 5,000-word vocabulary, 12 to a line
-    python3 - "$1" "$2" <<'PY'
-import random, sys
-size = int(float(sys.argv[1]) * (1 << 20))
-random.seed(7)
-words = [''.join(random.choice('abcdefghijklmnopqrstuvwxyz') for _ in range(random.randint(2, 10)))
-         for _ in range(5000)]
-block = ''.join(' '.join(random.choice(words) for _ in range(12)) + '\n' for _ in range(200000))
-block = block.encode()
-with open(sys.argv[2], 'wb') as f:
-    written = 0
-    while written < size:
-        # Each block is shuffled by lines so that no long repeat helps the compressor.
-        lines = block.split(b'\n')
-        random.shuffle(lines)
-        piece = b'\n'.join(lines)[:size - written]
-        f.write(piece)
-        written += len(piece)
-PY
+# Writes size MiB of the files that find lists (in a fixed order) to out, the list repeated
+# where the machine has less.
+build_from() {  # size in MiB, out, find arguments...
+    local bytes=$(($1 << 20)) out=$2
+    shift 2
+    (
+        set +o pipefail
+        find "$@" -type f -size +0 -readable -print0 2>/dev/null | sort -z |
+            xargs -0 cat 2>/dev/null | head -c "$bytes" > "$out"
+    )
+    [ -s "$out" ] || { echo "no files for $out" >&2; exit 1; }
+    while [ "$(stat -c %s "$out")" -lt "$bytes" ]; do
+        (set +o pipefail; cat "$out" "$out" | head -c "$bytes" > "$out.more")
+        mv "$out.more" "$out"
+    done
 }
 
-echo "Making the inputs ($size_mib MiB each) ..." >&2
-make_text "$size_mib" text.txt
+echo "Making the inputs ($size_mib MiB each) from this machine's files ..." >&2
+build_from "$size_mib" text.txt /usr/include /usr/share/perl /usr/lib/python3 /usr/share/doc \
+    \( -name '*.h' -o -name '*.hpp' -o -name '*.py' -o -name '*.pm' -o -name '*.pl' \
+       -o -name '*.txt' -o -name '*.html' -o -name 'copyright' \)
+build_from "$size_mib" binaries.bin /usr/lib/x86_64-linux-gnu /usr/bin -maxdepth 1 \
+    \( -name '*.so*' -o -perm -u+x \)
 head -c $((size_mib << 20)) /dev/urandom > random.bin
+if compgen -G "/var/cache/apt/archives/*.deb" >/dev/null; then
+    build_from "$size_mib" packages.deb /var/cache/apt/archives -name '*.deb'
+else
+    build_from "$size_mib" packages.deb /usr/share -name '*.gz'
+fi
+inputs=(text.txt binaries.bin random.bin packages.deb)
 sync
 
 # Runs a command once: appends "seconds peak-KiB output-bytes" to results/<key>.
@@ -76,20 +83,22 @@ trap 'kill $watcher 2>/dev/null; rm -rf "$work"' EXIT
 
 for round in $(seq "$rounds"); do
     echo "Round $round of $rounds ..." >&2
-    for input in text.txt random.bin; do
+    for input in "${inputs[@]}"; do
         stem=${input%.*}
         measure "cp_$stem" "$HOME/copy" bash -c "cp $input $HOME/copy && sync"
         rm -f "$HOME/copy"
-        measure "add_$stem" "$HOME/data/$stem·x.ZIP" \
-            "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\$stem·x" "C:\\data\\$input"
+        # Named as the unlock names it: the archive after the file's stem.
+        measure "add_$stem" "$HOME/data/$stem.ZIP" \
+            "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\$stem" "C:\\data\\$input"
         measure "7z1_$stem" "$work/7z1.zip" \
-            7z a -tzip -mem=AES256 -mx1 -pbench "$work/7z1.zip" "$input"
+            bash -c "7z a -tzip -mem=AES256 -mx1 -pbench '$work/7z1.zip' '$input' && sync"
         mkdir -p "$work/out" && cd "$work/out"
         measure "extract_$stem" "" bash -c \
-            "'$program/pkzip25' -extract '-PASSWORD=benchwR8&' 'C:\\data\\$stem·x.ZIP' && sync"
+            "'$program/pkzip25' -extract '-PASSWORD=benchwR8&' 'C:\\data\\$stem.ZIP' && sync"
+        cmp -s "$work/out/$input" "$HOME/data/$input" || { echo "$input came back changed" >&2; exit 1; }
         cd "$HOME/data" && rm -rf "$work/out" && mkdir -p "$work/out"
         measure "7zx_$stem" "" bash -c "7z x -y -pbench -o'$work/out' '$work/7z1.zip' && sync"
-        rm -rf "$work/out" "$work/7z1.zip" "$HOME/data/$stem·x.ZIP"
+        rm -rf "$work/out" "$work/7z1.zip" "$HOME/data/$stem.ZIP"
     done
 done
 
@@ -102,42 +111,56 @@ row() {  # label, key
     printf '| %s | %s s | %s | %s MiB |\n' "$1" "$(median "$2" 1)" \
         "$([ "$bytes" -gt 0 ] && echo "$((bytes / 1048576)) MiB")" "$(($(median "$2" 2) / 1024))"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
-echo "Cores: $(nproc). File size: $size_mib MiB. Medians of $rounds paired rounds."
+echo "Cores: $(nproc). Inputs of $size_mib MiB from this machine's files. Medians of $rounds paired rounds."
 echo
 echo "| run | wall time | output | peak memory |"
 echo "|---|---|---|---|"
-for stem in text random; do
+for input in "${inputs[@]}"; do
+    stem=${input%.*}
     row "cp + sync, $stem" "cp_$stem"
     row "pkzip25 add, $stem" "add_$stem"
-    row "7z a -tzip -mem=AES256 -mx1, $stem" "7z1_$stem"
+    row "7z a -tzip -mem=AES256 -mx1 + sync, $stem" "7z1_$stem"
     row "pkzip25 extract + sync, $stem" "extract_$stem"
     row "7z x + sync, $stem" "7zx_$stem"
 done
 echo
 echo "| goal | measured |"
 echo "|---|---|"
-echo "| add text ≤ 0.25 × 7z -mx1 | $(ratio "$(median add_text 1)" "$(median 7z1_text 1)") × |"
-echo "| add text output ≤ 1.05 × 7z -mx1's | $(ratio "$(median add_text 3)" "$(median 7z1_text 3)") × |"
-echo "| add random ≤ 2 × cp + sync | $(ratio "$(median add_random 1)" "$(median cp_random 1)") × |"
-echo "| extract text ≤ 0.5 × 7z x | $(ratio "$(median extract_text 1)" "$(median 7zx_text 1)") × |"
-echo "| extract random ≤ 2 × cp + sync | $(ratio "$(median extract_random 1)" "$(median cp_random 1)") × |"
+for stem in text binaries packages; do
+    echo "| output, $stem ≤ 1.00 × 7z -mx1's | $(ratio "$(median "add_$stem" 3)" "$(median "7z1_$stem" 3)") × |"
+done
+for stem in text binaries; do
+    echo "| add, $stem ≤ 0.25 × 7z -mx1's time | $(ratio "$(median "add_$stem" 1)" "$(median "7z1_$stem" 1)") × |"
+done
+echo "| add, random ≤ 1.2 × cp + sync | $(ratio "$(median add_random 1)" "$(median cp_random 1)") × |"
+for input in "${inputs[@]}"; do
+    stem=${input%.*}
+    echo "| extract, $stem ≤ 1.2 × cp + sync | $(ratio "$(median "extract_$stem" 1)" "$(median "cp_$stem" 1)") × |"
+done
+peak=0
+for key in "$work"/results/add_* "$work"/results/extract_*; do
+    kib=$(median "$(basename "$key")" 2)
+    [ "$kib" -gt "$peak" ] && peak=$kib
+done
+echo "| peak memory ≤ 64 MiB | $((peak / 1024)) MiB |"
 threads=$(cat "$work/threads")
 [ "$threads" -gt 0 ] || threads="none seen: the runs were too short to sample"
 echo "| threads ≤ $(nproc) cores | $threads |"
 
 if [ -n "${BENCH_BIG_GIB:-}" ]; then
     echo >&2 "Making a ${BENCH_BIG_GIB} GiB input ..."
-    rm -f text.txt random.bin
-    make_text "$(awk -v g="$BENCH_BIG_GIB" 'BEGIN {print g * 1024}')" big.txt
+    rm -f "${inputs[@]}"
+    build_from "$(awk -v g="$BENCH_BIG_GIB" 'BEGIN {print int(g * 1024)}')" big.txt \
+        /usr/include /usr/share/perl /usr/lib/python3 \( -name '*.h' -o -name '*.py' -o -name '*.pm' \)
     sync
-    measure big_add "$HOME/data/big·txt.ZIP" \
-        "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\big·txt" "C:\\data\\big.txt"
+    measure big_add "$HOME/data/big.ZIP" \
+        "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\big" "C:\\data\\big.txt"
     mkdir -p "$work/out" && cd "$work/out"
-    measure big_extract "" "$program/pkzip25" -extract "-PASSWORD=benchwR8&" "C:\\data\\big·txt.ZIP"
+    measure big_extract "" "$program/pkzip25" -extract "-PASSWORD=benchwR8&" "C:\\data\\big.ZIP"
     same=$(cmp -s "$work/out/big.txt" "$HOME/data/big.txt" && echo "same bytes" || echo "DIFFERENT")
-    7z t -pbenchwR8\& "$HOME/data/big·txt.ZIP" >/dev/null 2>&1 && seven="7z t passes" || seven="7z t FAILS"
+    7z t -pbenchwR8\& "$HOME/data/big.ZIP" >/dev/null 2>&1 && seven="7z t passes" || seven="7z t FAILS"
     echo
     echo "| ${BENCH_BIG_GIB} GiB round trip | wall time | output | peak memory |"
     echo "|---|---|---|---|"

@@ -37,8 +37,7 @@ bool findLastBlock(const std::vector<unsigned char>& stream, std::uint64_t& last
         result = inflate(&z, Z_BLOCK);
         if (result != Z_OK || !(z.data_type & 128)) continue;
         // At the end of a block: of the last one, or else where the next one's header starts.
-        std::uint64_t at =
-            std::uint64_t{z.total_in} * 8 - static_cast<unsigned>(z.data_type & 7);
+        std::uint64_t at = std::uint64_t{z.total_in} * 8 - static_cast<unsigned>(z.data_type & 7);
         if (z.data_type & 64) {
             end = at;
             endSeen = true;
@@ -114,6 +113,24 @@ bool PieceDeflater::deflate(const unsigned char* data, std::size_t size, bool la
     if (written > 0 && (last || endOnAFlush(out)) && out.size() < stored) return true;
     storePiece(data, size, last, out);
     return true;
+}
+
+bool inflatePiece(const unsigned char* data, std::size_t size, bool last, std::size_t capacity,
+                  std::vector<unsigned char>& out) {
+    inflate_state stream{};
+    isal_inflate_init(&stream);
+    stream.crc_flag = ISAL_DEFLATE;
+    // One byte more than the room shows a piece that would give more.
+    out.resize(capacity + 1);
+    stream.next_in = const_cast<unsigned char*>(data);
+    stream.avail_in = static_cast<std::uint32_t>(size);
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<std::uint32_t>(out.size());
+    if (isal_inflate(&stream) != ISAL_DECOMP_OK || stream.avail_in != 0) return false;
+    out.resize(out.size() - stream.avail_out);
+    if (out.size() > capacity) return false;
+    if (last) return stream.block_state == ISAL_BLOCK_FINISH && stream.read_in_length < 8;
+    return stream.block_state == ISAL_BLOCK_NEW_HDR && stream.read_in_length == 0;
 }
 
 struct StreamInflater::State {

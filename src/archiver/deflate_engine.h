@@ -28,6 +28,13 @@ class PieceDeflater {
     std::unique_ptr<State> state_;
 };
 
+// Inflates one piece of a stream as cut at a flush, from an empty window, into out: true only when
+// it gives at most capacity bytes, consumes exactly its own, and ends between two blocks (or at
+// the stream's end, when last) with no bits left over. A piece so inflated gives the bytes that
+// the whole stream's inflate gives there, since a reference back before its start fails.
+bool inflatePiece(const unsigned char* data, std::size_t size, bool last, std::size_t capacity,
+                  std::vector<unsigned char>& out);
+
 // Inflates a deflate stream fed in pieces.
 class StreamInflater {
   public:

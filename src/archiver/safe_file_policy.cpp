@@ -124,6 +124,7 @@ ArchiverOutcome readCentralRecord(const std::vector<unsigned char>& bytes, const
     }
     entry.modified = extras.modified;
     entry.aes = extras.aes;
+    entry.pieces = extras.pieces;
     return ArchiverOutcome::success();
 }
 

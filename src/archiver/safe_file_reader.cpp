@@ -9,6 +9,7 @@
 #include "archiver/bounded_queue.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/output_file.h"
+#include "archiver/piece_unpacker.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
 #include "archiver/winzip_aes.h"
@@ -84,7 +85,7 @@ class Unpacker {
         removeStaleTemporaries(fs_, folder_);
         std::unique_ptr<PendingFile> target;
         outcome = openOutput(fs_, folder_, entry().name, TemporaryKind::PlainText, target);
-        if (outcome.ok()) outcome = unpackInto(*target);
+        if (outcome.ok()) outcome = unpack(*target);
         if (outcome.ok()) outcome = finish(*target);
         if (outcome.ok()) {
             outcome = commitOutput(fs_, *target, folder_, folder_ + "/" + entry().name);
@@ -162,6 +163,27 @@ class Unpacker {
         queue.end();
     }
 
+    // On all cores where the archive says how its stream is cut and that can be followed; else,
+    // and where a piece does not inflate as it says, in one stream.
+    ArchiverOutcome unpack(PendingFile& target) {
+        const auto& hint = entry().pieces;
+        if (entry().aes->method != zip::kMethodDeflated || !hint ||
+            !hintFits(*hint, cipherSize_, entry().plainSize)) {
+            return unpackInto(target);
+        }
+        const std::string targetPath = folder_ + "/" + entry().name;
+        PiecedEntry pieced{archive_,    archivePath_,      targetPath, keys_,      cipherStart_,
+                           cipherSize_, entry().plainSize, *hint,      checkCrc(), entry().crc};
+        PiecesResult result = unpackPieces(pieced, target, [this](std::uint64_t done) {
+            if (progress_) progress_(done, entry().plainSize);
+        });
+        if (result.end == PiecesEnd::HintWrong) return unpackInto(target);
+        return result.outcome;
+    }
+
+    // AE-1 keeps the plain text's CRC, AE-2 leaves it 0; one that is there is checked.
+    bool checkCrc() const { return entry().aes->version == 1 || entry().crc != 0; }
+
     ArchiverOutcome unpackInto(PendingFile& target) {
         BoundedQueue<DecipheredPiece> queue(kPiecesQueued);
         std::thread reader([&] { decipherAll(queue); });
@@ -171,8 +193,7 @@ class Unpacker {
         ArchiverOutcome written;
         std::uint64_t plainSize = 0;
         std::uint64_t cipherDone = 0;
-        // AE-1 keeps the plain text's CRC, AE-2 leaves it 0; one that is there is checked.
-        bool checkCrc = entry().aes->version == 1 || entry().crc != 0;
+        const bool checkCrc = this->checkCrc();
         uLong crc = crc32(0, nullptr, 0);
         auto sink = [&](const unsigned char* data, std::size_t size) {
             plainSize += size;

@@ -253,12 +253,31 @@ class Packer {
         if (!zip64_ && (entry_.plainSize >= kZip32Limit || entry_.storedSize >= kZip32Limit)) {
             return {ArchiverExit::Failed, "the file grew past what its header has room for", ""};
         }
+        entry_.pieces = pieceHint();
         std::string header = zip::encodeLocalHeader(entry_, zip64_);
         outcome = write(header.data(), header.size(), 0);
         if (!outcome.ok()) return outcome;
         std::uint64_t directoryAt = archive_->size();
         std::string directory = zip::encodeCentralDirectory(entry_, directoryAt);
         return write(directory.data(), directory.size(), directoryAt);
+    }
+
+    // Where an extract may cut the stream to inflate its pieces side by side: every piece ends on
+    // a flush. Neighbours are taken together where there are more than a hint can name.
+    zip::PieceHint pieceHint() const {
+        std::size_t together =
+            (pieces_.size() + zip::kMostHintedPieces - 1) / zip::kMostHintedPieces;
+        together = std::max<std::size_t>(together, 1);
+        zip::PieceHint hint;
+        hint.plainSize = static_cast<std::uint32_t>(kPieceSize * together);
+        for (std::size_t i = 0; i < pieces_.size(); i += together) {
+            std::uint64_t stored = 0;
+            for (std::size_t j = i; j < std::min(i + together, pieces_.size()); ++j) {
+                stored += pieces_[j].storedSize;
+            }
+            hint.storedSizes.push_back(static_cast<std::uint32_t>(stored));
+        }
+        return hint;
     }
 
     // The flush to the disk and the check run side by side; the archive counts when both

@@ -15,7 +15,8 @@ constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint16_t kExtraZip64 = 0x0001;
 constexpr std::uint16_t kExtraTimestamp = 0x5455;
 constexpr std::uint16_t kExtraAes = 0x9901;
-constexpr std::uint16_t kVersionNeeded = 51;  // AES; it covers Zip64 (45)
+constexpr std::uint16_t kExtraPieces = 0x6B62;  // ours: "bk"
+constexpr std::uint16_t kVersionNeeded = 51;    // AES; it covers Zip64 (45)
 constexpr std::uint16_t kVersionNeededZip64 = 45;
 constexpr std::uint16_t kVersionMadeBy = (kSystemUnix << 8) | 63;
 constexpr std::uint64_t kZip64EndRecordSize = Zip64EndRecord::kSize - 12;  // after its size field
@@ -109,7 +110,7 @@ void readFlagsToCrc(ByteReader& in, Header& header) {
 
 ExtraFields extrasOf(const EntryRecord& entry, std::vector<std::uint64_t> zip64) {
     bool hasZip64 = !zip64.empty();
-    return {hasZip64, std::move(zip64), entry.modified, entry.aes};
+    return {hasZip64, std::move(zip64), entry.modified, entry.aes, std::nullopt};
 }
 
 template <typename Header>
@@ -144,6 +145,12 @@ void ExtraFields::encodeTo(std::string& out) const {
         w.u8(aes->strength);
         w.u16(aes->method);
     }
+    if (pieces && pieces->storedSizes.size() <= kMostHintedPieces) {
+        w.u16(kExtraPieces);
+        w.u16(4 + 4 * pieces->storedSizes.size());
+        w.u32(pieces->plainSize);
+        for (std::uint32_t size : pieces->storedSizes) w.u32(size);
+    }
 }
 
 bool ExtraFields::decodeFrom(const std::string& bytes) {
@@ -168,6 +175,11 @@ bool ExtraFields::decodeFrom(const std::string& bytes) {
             found.method = field.u16();
             if (!field.ok() || vendor != "AE") return false;
             aes = found;
+        } else if (id == kExtraPieces && size >= 4 && size % 4 == 0) {
+            PieceHint hint;
+            hint.plainSize = field.u32();
+            while (field.left() >= 4) hint.storedSizes.push_back(field.u32());
+            pieces = std::move(hint);
         }
     }
     return r.left() == 0;
@@ -343,7 +355,9 @@ std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centr
     for (std::uint64_t value : {entry.plainSize, entry.storedSize, entry.localOffset}) {
         if (value >= kNoRoom32) big.push_back(value);
     }
-    extrasOf(entry, big).encodeTo(header.extra);
+    ExtraFields extras = extrasOf(entry, big);
+    extras.pieces = entry.pieces;
+    extras.encodeTo(header.extra);
     std::string out;
     header.encodeTo(out);
     const std::uint64_t directorySize = out.size();

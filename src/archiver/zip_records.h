@@ -21,12 +21,22 @@ constexpr std::uint8_t kSystemUnix = 3;
 constexpr std::uint32_t kUnixRegularFile = 0100000;  // the file-type bits of a regular file
 constexpr std::uint32_t kNoRoom32 = 0xFFFFFFFF;      // "the value is in the Zip64 field"
 constexpr std::uint16_t kNoRoom16 = 0xFFFF;
+// The most pieces a hint can name within an extra field's room.
+constexpr std::size_t kMostHintedPieces = 16000;
 
 // The AES wrapper's extra field.
 struct AesField {
     std::uint16_t version = 2;               // AE-1 or AE-2
     std::uint8_t strength = 3;               // 1, 2, 3: AES-128, -192, -256
     std::uint16_t method = kMethodDeflated;  // the method under the cipher
+};
+
+// Where the entry's deflate stream may be cut into pieces that inflate on their own: each piece
+// but the last holds plainSize plain bytes, and takes its storedSizes' bytes of the stream. Our
+// own extra field, which other readers skip; a hint only, checked by the reader.
+struct PieceHint {
+    std::uint32_t plainSize = 0;
+    std::vector<std::uint32_t> storedSizes;
 };
 
 // What the archive says about its one entry; sizes are the stored (enciphered) and plain ones.
@@ -44,6 +54,7 @@ struct EntryRecord {
     std::uint32_t externalAttributes = 0;
     std::optional<std::int64_t> modified;  // seconds since 1970 in UTC, from the timestamp field
     std::optional<AesField> aes;
+    std::optional<PieceHint> pieces;  // in the central directory only
 };
 
 // The extra fields that both headers may carry. The Zip64 field holds, in order, the values
@@ -53,6 +64,7 @@ struct ExtraFields {
     std::vector<std::uint64_t> zip64;
     std::optional<std::int64_t> modified;
     std::optional<AesField> aes;
+    std::optional<PieceHint> pieces;
 
     void encodeTo(std::string& out) const;
     // False when the fields do not fill the bytes exactly or one of ours is malformed.

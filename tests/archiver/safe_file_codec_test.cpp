@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "archiver/crafted_safe_file.h"
 #include "archiver/safe_file_codec.h"
+#include "archiver/safe_file_policy.h"
 #include "support/temp_folder.h"
 
 namespace brennik {
@@ -306,6 +308,75 @@ TEST_F(SafeFileCodecTest, EditedHeadersAndDamagedContentAreSaidAsSuch) {
     EXPECT_EQ(extract().status, ArchiverExit::DamagedArchive);
     EXPECT_EQ(extract("wrong").status, ArchiverExit::WrongPassword);
     EXPECT_TRUE(namesIn(out()).empty());
+}
+
+// The pieces' lengths that our archives carry are a hint, outside the authenticated content:
+// whatever they say, an extract gives the right bytes or refuses, never other bytes.
+TEST_F(SafeFileCodecTest, AHostilePieceHintGivesTheRightBytesOrNone) {
+    ASSERT_TRUE(pack(content_).ok());
+    const std::string ours = readTextFile(archive());
+    testing::MemoryArchive memory(ours);
+    zip::ParsedEntry parsed;
+    ASSERT_TRUE(zip::parseSafeFile(memory, memory.size(), archive(), parsed).ok());
+    ASSERT_TRUE(parsed.entry.pieces);
+    ASSERT_GE(parsed.entry.pieces->storedSizes.size(), 4u);
+    const std::uint64_t directoryAt = parsed.dataOffset + parsed.entry.storedSize;
+    using Sizes = std::vector<std::uint32_t>;
+    const struct {
+        const char* name;
+        std::function<void(zip::PieceHint&)> edit;
+    } cases[] = {
+        {"AsWritten", [](zip::PieceHint&) {}},
+        {"Shifted",
+         [](zip::PieceHint& h) {
+             h.storedSizes[0] += 1;
+             h.storedSizes[1] -= 1;
+         }},
+        {"ShiftedByAFlush",
+         [](zip::PieceHint& h) {
+             h.storedSizes[0] -= 5;
+             h.storedSizes[1] += 5;
+         }},
+        {"Swapped", [](zip::PieceHint& h) { std::swap(h.storedSizes[1], h.storedSizes[2]); }},
+        {"TooMany",
+         [](zip::PieceHint& h) {
+             std::uint32_t last = h.storedSizes.back();
+             h.storedSizes.back() = last / 2;
+             h.storedSizes.push_back(last - last / 2);
+         }},
+        {"TooFew",
+         [](zip::PieceHint& h) {
+             h.storedSizes[0] += h.storedSizes[1];
+             h.storedSizes.erase(h.storedSizes.begin() + 1);
+         }},
+        {"TwoPiecesAsOne",
+         [](zip::PieceHint& h) {
+             h.plainSize *= 2;
+             Sizes merged;
+             for (std::size_t i = 0; i < h.storedSizes.size(); i += 2) {
+                 merged.push_back(h.storedSizes[i] +
+                                  (i + 1 < h.storedSizes.size() ? h.storedSizes[i + 1] : 0));
+             }
+             h.storedSizes = merged;
+         }},
+        {"HalfPieces", [](zip::PieceHint& h) { h.plainSize /= 2; }},
+        {"Empty", [](zip::PieceHint& h) { h.storedSizes.clear(); }},
+    };
+    for (const auto& c : cases) {
+        zip::EntryRecord entry = parsed.entry;
+        c.edit(*entry.pieces);
+        writeTextFile(archive(), ours.substr(0, directoryAt) +
+                                     zip::encodeCentralDirectory(entry, directoryAt));
+        fs::remove_all(out());
+        testing::makeFolder(out());
+        ArchiverOutcome outcome = extract();
+        if (outcome.ok()) {
+            EXPECT_EQ(readTextFile(out() + "/report.doc"), content_) << c.name;
+        } else {
+            EXPECT_TRUE(namesIn(out()).empty()) << c.name << ": " << outcome.message;
+        }
+        EXPECT_TRUE(outcome.ok()) << c.name << ": a wrong hint falls back to one stream";
+    }
 }
 
 }  // namespace
