@@ -79,8 +79,9 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
                 ""};
     };
     if (!headMatches(archive, archivePath, written)) return mismatch();
-    // This thread reads and authenticates in order; the workers decipher and compare.
-    AesAuthenticator authenticator(written.keys);
+    // This thread reads in order; the workers decipher and compare. The authentication code is
+    // not computed again: it was computed over the very bytes that, read back, decipher to the
+    // source, and the counter mode makes those the only such bytes.
     bool same = true;
     std::uint64_t checkedBytes = 0;
     OrderedWindow<bool> window(workers, kPiecesChecked);
@@ -94,7 +95,6 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
             same = false;
             break;
         }
-        authenticator.update(stored.data(), stored.size());
         window.submit([stored = std::move(stored), &record, offset, &written, &buffers]() mutable {
             AesCounterCipher cipher(written.keys);
             bool matches = cipher.apply(stored.data(), stored.size(), offset) &&
@@ -110,9 +110,7 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     }
     while (!window.empty()) takeOldest();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
-    auto code = authenticator.finish();
-    if (!same || !code || *code != written.code ||
-        !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
+    if (!same || !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
         stored != written.code) {
         return mismatch();
     }

@@ -37,9 +37,9 @@ struct WrittenEntry {
     const std::vector<PieceRecord>& pieces;
 };
 
-// Reads the written archive back as the reader will: parses its records, computes the
-// authentication code anew over what was read, and has the workers decipher every piece and
-// compare it with the source's. progress is told the plain bytes checked. A mismatch is a
+// Reads the written archive back as the reader will: parses its records, has the workers
+// decipher every piece and compare it with the source's, and compares the stored
+// authentication code with the one computed while writing. progress is told the plain bytes checked. A mismatch is a
 // failure that names archivePath.
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
                                     const WrittenEntry& written, WorkerPool& workers,

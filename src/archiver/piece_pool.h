@@ -14,7 +14,8 @@ class PiecePool {
   public:
     explicit PiecePool(std::size_t limit) : limit_(limit) {}
 
-    // An empty buffer; waits while limit buffers are out.
+    // A buffer whose bytes mean nothing yet, of the size it had when given back, so that sizing
+    // it for the next piece writes nothing; waits while limit buffers are out.
     std::vector<unsigned char> take() {
         std::unique_lock lock(mutex_);
         returned_.wait(lock, [this] { return out_ < limit_; });
@@ -22,7 +23,6 @@ class PiecePool {
         if (free_.empty()) return {};
         std::vector<unsigned char> buffer = std::move(free_.back());
         free_.pop_back();
-        buffer.clear();
         return buffer;
     }
 

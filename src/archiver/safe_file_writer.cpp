@@ -35,7 +35,7 @@ namespace {
 
 constexpr std::size_t kPieceSize = 1 << 20;
 constexpr std::size_t kPiecesInWindow = 16;
-constexpr std::size_t kPiecesQueuedForWriting = 8;
+constexpr std::size_t kPiecesQueuedForWriting = 4;
 // The window, the write queue, the piece being written and the one being read: the pool never
 // runs dry while the main thread waits on the window.
 constexpr std::size_t kBuffers = kPiecesInWindow + kPiecesQueuedForWriting + 2;
