@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
         writeSeed(folder / target, "deflated", craftSafeFile(deflatedEntry));
         writeSeed(folder / target, "stored", craftSafeFile(storedEntry));
     }
-    // The crafted target reads two choices, a strength, a version and a size before the stream.
-    const std::string choices = std::string("\x01\x01\x03\x02", 4);
+    // The crafted target reads two choices, a strength, a version, a size and whether a hint
+    // follows, before the stream.
+    const std::string choices = std::string("\x01\x01\x03\x02\x00", 5);
     writeSeed(folder / "crafted_extract_fuzzer", "deflated", choices + deflatedEntry.stream);
     writeSeed(folder / "crafted_extract_fuzzer", "stored", choices + text);
     writeSeed(folder / "deflate_roundtrip_fuzzer", "text", repeated);

@@ -28,6 +28,7 @@ std::string craftSafeFile(const CraftedEntry& crafted) {
     entry.modified = 1700000000;
     entry.plainSize = crafted.plainSize;
     entry.storedSize = salt.size() + kAesVerifierSize + cipher.size() + kAesAuthenticationSize;
+    entry.pieces = crafted.pieces;
     std::string archive = zip::encodeLocalHeader(entry, false);
     archive.append(salt.begin(), salt.end());
     archive.append(keys.verifier.begin(), keys.verifier.end());

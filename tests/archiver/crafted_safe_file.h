@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "archiver/safe_file_policy.h"
@@ -18,6 +19,7 @@ struct CraftedEntry {
     std::string password = "pw";
     std::uint8_t strength = 3;
     std::uint16_t version = 2;  // AE-2: no CRC
+    std::optional<zip::PieceHint> pieces;  // where an extract may cut the stream
 };
 
 // The whole archive; the salt is fixed, so the same entry gives the same bytes.
