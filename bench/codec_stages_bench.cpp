@@ -1,11 +1,15 @@
-// Where pkzip25's time goes: each stage of the codec on one core, over 1 MiB pieces of the
-// benchmark's kinds of data, in MB/s. The add runs deflate and the digests on all cores but
-// one, and ciphers, authenticates and writes on one; the extract reads, authenticates and
-// deciphers on one thread and inflates on another.
+// Where pkzip25's time goes: each stage of the codec on one core, over 1 MiB pieces of this
+// machine's text and of random bytes, in MB/s. The add runs the digests and deflate on all
+// cores but one, and ciphers and authenticates on one, in order; the extract reads and
+// authenticates on one, in order, and deciphers and inflates on all cores.
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -18,26 +22,29 @@ namespace {
 
 constexpr std::size_t kPiece = 1 << 20;
 
-// Words of a 5,000-word vocabulary, 12 to a line, as the whole-program benchmark makes them.
+// A piece of this machine's own text: the C headers under /usr/include, in name order, as the
+// whole-program benchmark takes them.
 const std::vector<unsigned char>& textPiece() {
     static const std::vector<unsigned char> piece = [] {
-        std::mt19937 random(7);
-        std::vector<std::string> words;
-        for (int i = 0; i < 5000; ++i) {
-            std::string word;
-            for (int n = 2 + static_cast<int>(random() % 9); n > 0; --n) {
-                word += static_cast<char>('a' + random() % 26);
+        std::vector<std::filesystem::path> headers;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(
+                 "/usr/include", std::filesystem::directory_options::skip_permission_denied,
+                 error)) {
+            if (entry.is_regular_file(error) && entry.path().extension() == ".h") {
+                headers.push_back(entry.path());
             }
-            words.push_back(word);
         }
+        std::sort(headers.begin(), headers.end());
         std::vector<unsigned char> bytes;
-        while (bytes.size() < kPiece) {
-            for (int w = 0; w < 12; ++w) {
-                const std::string& word = words[random() % words.size()];
-                bytes.insert(bytes.end(), word.begin(), word.end());
-                bytes.push_back(w == 11 ? '\n' : ' ');
-            }
+        for (const auto& header : headers) {
+            std::ifstream in(header, std::ios::binary);
+            bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), {});
+            if (bytes.size() >= kPiece) break;
         }
+        // A machine without headers still gets a piece: its text repeated.
+        if (bytes.empty()) bytes.assign(kPiece, 'x');
+        while (bytes.size() < kPiece) bytes.insert(bytes.end(), bytes.begin(), bytes.end());
         bytes.resize(kPiece);
         return bytes;
     }();
