@@ -52,6 +52,11 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                     MessageExclamation};
         case UnlockResult::SafeFileMissing:
             return {o.safeFile + "\rHas been moved or deleted.", MessageCritical};
+        case UnlockResult::ArchiveNameTaken:
+            return {o.archive + " stands where " + o.safeFile +
+                        "\ris unpacked from, so it cannot be unlocked now.\rMove or rename " +
+                        o.archive + ", then unlock again.\rNo file was changed.",
+                    MessageExclamation};
         case UnlockResult::Damaged:
             return {o.safeFile + "\ris damaged: " + o.name +
                         " cannot be restored from it.\rThe safe file is kept as it is; no "

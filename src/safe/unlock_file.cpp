@@ -20,7 +20,8 @@ struct Unlocking {
     int recordNumber = 0;
 
     UnlockOutcome outcome(UnlockResult result, std::optional<int> exitCode = {}) const {
-        return {result, names.name(), storedPath, names.safeFile(), exitCode};
+        return {result, names.name(), storedPath, names.safeFile(), exitCode,
+                names.unlockArchive()};
     }
 };
 
@@ -87,7 +88,10 @@ UnlockOutcome extract(Unlocking& u, const std::optional<FileIdentity>& before) {
     c.window.setCaption(kBusyCaption);
     if (!prepareArchive(u)) {
         c.window.setCaption(c.state.WindowTitle);
-        return u.outcome(UnlockResult::SafeFileMissing);
+        // A safe file that stands could not be renamed: something has its archive's name.
+        bool taken = c.services.files.fileExists(u.names.safeFile()) &&
+                     c.services.files.fileExists(u.names.unlockArchive());
+        return u.outcome(taken ? UnlockResult::ArchiveNameTaken : UnlockResult::SafeFileMissing);
     }
     bool started = c.archiver.StartArchiver(ArchiverKind::Extract, u.request.password.text(),
                                             u.names.unlockArchive());
@@ -119,12 +123,12 @@ int findSafeRecord(Settings& settings, const std::string& name, std::string& rec
 }
 
 UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& c) {
-    if (request.password.empty()) return {UnlockResult::NoPassword, request.name, "", "", {}};
+    if (request.password.empty()) return {UnlockResult::NoPassword, request.name, "", "", {}, ""};
     HourglassGuard hourglass(c.services.pointer);
     std::string record;
     const int recordNumber = findSafeRecord(c.services.settings, request.name, record);
     auto names = SafeFileNames::ofRecord(record, request.name);
-    if (recordNumber == 0 || !names) return {UnlockResult::NoRecord, request.name, "", "", {}};
+    if (recordNumber == 0 || !names) return {UnlockResult::NoRecord, request.name, "", "", {}, ""};
     Unlocking u{request, c, *names, NthField(record, ',', 1), recordNumber};
 
     auto standing = c.services.files.lookupName(u.storedPath);

@@ -21,6 +21,7 @@ enum class UnlockResult {
     DriveNotReady,      // the drive of the stored path is not ready or not available
     OverwriteDeclined,  // a file stands where the file would come back, and the user said No
     SafeFileMissing,    // the safe file could not be given its archive name
+    ArchiveNameTaken,   // it could not, for another file stands under that name: archive
     ArchiverMissing,    // no archiver could be started; the safe file is back
     Damaged,            // the password checked out, the content did not; the safe file is back
     ArchiverFailed,     // the archiver failed for another reason: exitCode
@@ -33,6 +34,7 @@ struct UnlockOutcome {
     std::string storedPath;  // the plain file's path when it was locked
     std::string safeFile;
     std::optional<int> exitCode;
+    std::string archive;  // the name the safe file is unpacked under
 };
 
 // Restores the requested entry into the folder where it was locked; on success the safe file,

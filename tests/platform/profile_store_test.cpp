@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -174,6 +175,14 @@ TEST_F(ProfileStoreTest, AFileThatCannotBeReadIsNeverWritten) {
     EXPECT_FALSE(folderInItsPlace.readable());
     EXPECT_NE(folderInItsPlace.write("FILES", "1", ""), ErrorNumber::None);
     EXPECT_TRUE(std::filesystem::is_directory(path()));
+
+    // A pipe in its place is not waited on: the start goes on with a file it cannot read.
+    std::filesystem::remove(path());
+    ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+    ProfileStore pipeInItsPlace(fs_, path());
+    EXPECT_FALSE(pipeInItsPlace.readable());
+    EXPECT_NE(pipeInItsPlace.write("FILES", "1", ""), ErrorNumber::None);
+    EXPECT_TRUE(std::filesystem::is_fifo(path()));
 }
 
 TEST_F(ProfileStoreTest, ValuesWithLineBreaksAreRefusedAndReadBackFollowsTheReadRules) {
@@ -308,6 +317,28 @@ TEST(SaveTemporariesTest, ThoseOfEndedProcessesGoAtStartUp) {
          {file, ours, running, file + ".tmp-notes", folder.at("Other.ini.tmp-999999999-0")}) {
         EXPECT_TRUE(testing::pathExists(kept)) << kept;
     }
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// A settings file kept as a link, as dotfile managers keep it: the save goes to the file the
+// link points at, and the link stays.
+TEST(SettingsLinkTest, ASaveGoesThroughTheLinkToItsFile) {
+    testing::TempFolder folder;
+    testing::makeFolder(folder.at("dotfiles"));
+    testing::makeFolder(folder.at("config"));
+    testing::writeTextFile(folder.at("dotfiles/Brennik.ini"), "[OPTIONS]\nSOUND=True\n");
+    std::filesystem::create_symlink("../dotfiles/Brennik.ini", folder.at("config/Brennik.ini"));
+    PosixFileSystem fs;
+    ProfileStore store(fs, folder.at("config/Brennik.ini"));
+    ASSERT_EQ(store.write("OPTIONS", "ONTOP", "True"), ErrorNumber::None);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.at("config/Brennik.ini")));
+    EXPECT_EQ(testing::readTextFile(folder.at("dotfiles/Brennik.ini")),
+              "[OPTIONS]\nSOUND=True\nONTOP=True\n");
 }
 
 }  // namespace

@@ -320,6 +320,23 @@ TEST_F(UnlockTest, MessagesForADriveThatIsGoneAMovedSafeFileAndAMissingRecord) {
     expectSettled();
 }
 
+// An archive of the user's own under the name the unlock unpacks from is said by name, not
+// taken for a missing safe file; nothing changes and nothing is counted.
+TEST_F(UnlockTest, AFileUnderTheArchivesNameIsSaidByName) {
+    writeTextFile(system.onC("DOCS/b.ZIP"), "the user's own archive");
+    unlock("b.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\b.ZIP stands where C:\\DOCS\\b" + kDot +
+                                          "doc.SAFE\ris unpacked from, so it cannot be unlocked "
+                                          "now.\rMove or rename C:\\DOCS\\b.ZIP, then unlock "
+                                          "again.\rNo file was changed.");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/b.ZIP")), "the user's own archive");
+    EXPECT_TRUE(pathExists(system.onC("DOCS/b" + kDot + "doc.SAFE")));
+    EXPECT_EQ(state.FailedAttempts, 0);
+    EXPECT_EQ(window.list.size(), 4u);
+    expectSettled();
+}
+
 TEST_F(UnlockTest, OverwriteQuestionNoChangesNothingYesNeedsANewFile) {
     writeTextFile(system.onC("DOCS/a.doc"), "a new file of that name");
     messages.answerNext(AnswerNo);

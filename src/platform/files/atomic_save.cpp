@@ -43,9 +43,25 @@ ErrorNumber writeAndSync(WritableFile& file, const std::string& content) {
     return failed(e) ? e : closed;
 }
 
+constexpr int kLongestLinkChain = 8;
+
+// The file a path names, through any symbolic links: a link is saved through, so it stays a
+// link and the file it points at gets the new content (as dotfile managers keep settings).
+std::string fileBehind(FileSystem& fs, const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < kLongestLinkChain; ++hop) {
+        auto target = fs.readLink(current);
+        if (!target.ok() || target.value.empty()) return current;
+        current = target.value.starts_with('/') ? target.value
+                                                : hostParentFolder(current) + "/" + target.value;
+    }
+    return current;
+}
+
 }  // namespace
 
-int removeStaleSaveTemporaries(FileSystem& fs, const std::string& path) {
+int removeStaleSaveTemporaries(FileSystem& fs, const std::string& linkOrPath) {
+    const std::string path = fileBehind(fs, linkOrPath);
     const std::string folder = hostParentFolder(path);
     auto listed = fs.listFolder(folder);
     if (!listed.ok()) return 0;
@@ -60,8 +76,9 @@ int removeStaleSaveTemporaries(FileSystem& fs, const std::string& path) {
     return removed;
 }
 
-ErrorNumber saveAtomically(FileSystem& fs, const std::string& path, const std::string& content,
-                           std::uint32_t mode) {
+ErrorNumber saveAtomically(FileSystem& fs, const std::string& linkOrPath,
+                           const std::string& content, std::uint32_t mode) {
+    const std::string path = fileBehind(fs, linkOrPath);
     const std::string temporary = temporaryNameFor(path);
     auto opened = fs.openForWriting(temporary, mode);
     if (!opened.ok()) return opened.error;

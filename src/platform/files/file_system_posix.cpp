@@ -152,8 +152,15 @@ ErrorNumber PosixFileSystem::checkListable(const std::string& path) {
 }
 
 Result<std::string> PosixFileSystem::readFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A pipe or a device in a file's place is never waited on: it is no file to read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {{}, lastError(path)};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return {{}, ErrorNumber::PathFileAccessError};
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string content;
     char buffer[65536];
     for (;;) {
