@@ -32,6 +32,9 @@ class Settings {
     // Removes the temporaries that saves of runs which have ended left beside the file.
     void removeStaleTemporaries() { store_.removeStaleTemporaries(); }
 
+    // Whether writes reach the settings file: it could be read and is not read-only.
+    bool writable() { return store_.writable(); }
+
     // Whether the settings file could be read; when not, nothing is ever written to it.
     bool readable() { return store_.readable(); }
 

@@ -37,6 +37,12 @@ bool MainWindow::load(const LaunchFacts& facts) {
                                     "no safe-list entry,\rno window place, no switch. The file "
                                     "stays as it is.",
                                 MessageExclamation, caption());
+    } else if (!services_.settings.writable()) {
+        services_.messages.show(std::string("The settings file ") + std::string(kSettingsFileName) +
+                                    " is read-only.\rBrennik reads it but saves nothing to it: "
+                                    "no safe-list entry,\rno window place, no switch. Make it "
+                                    "writable to have them kept.",
+                                MessageExclamation, caption());
     }
     auto programFolder = services_.files.paths().toWindows(facts.programFolder);
     state_.AppFolder = withBackslash(programFolder.value);

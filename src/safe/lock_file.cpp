@@ -69,6 +69,11 @@ std::string lockRefusal(ProgramServices& services, const std::string& folder,
                " cannot be locked:\rthe settings file cannot be read, so the safe list "
                "could not keep it.";
     }
+    if (!services.settings.writable()) {
+        return name +
+               " cannot be locked:\rthe settings file is read-only, so the safe list "
+               "could not keep it.";
+    }
     const std::string safeName = SafeStem(locked) + ".SAFE";
     if (services.files.fileExists(names.safeFile())) {
         return "A safe file named " + safeName + " already exists\rin " + folder + ".\r" + name +

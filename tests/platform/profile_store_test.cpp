@@ -343,3 +343,29 @@ TEST(SettingsLinkTest, ASaveGoesThroughTheLinkToItsFile) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// A settings file its owner made read-only is read, and never written over.
+TEST(SettingsReadOnlyTest, AReadOnlyFileIsReadAndNotWritten) {
+    testing::TempFolder folder;
+    const std::string path = folder.at("Brennik.ini");
+    testing::writeTextFile(path, "[OPTIONS]\nSOUND=False\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    PosixFileSystem fs;
+    ProfileStore store(fs, path);
+    EXPECT_TRUE(store.readable());
+    EXPECT_FALSE(store.writable());
+    EXPECT_EQ(store.read("OPTIONS", "SOUND"), "False");
+    EXPECT_EQ(store.write("OPTIONS", "SOUND", "True"), ErrorNumber::PermissionDenied);
+    EXPECT_EQ(testing::readTextFile(path), "[OPTIONS]\nSOUND=False\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(store.writable()) << "made writable again, it is written again";
+}
+
+}  // namespace
+}  // namespace brennik

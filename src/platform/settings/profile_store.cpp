@@ -146,7 +146,7 @@ ProfileStore::ProfileStore(FileSystem& fs, std::string path) : fs_(fs), path_(st
 
 ProfileStore::Signature ProfileStore::currentSignature() {
     FileInfo info = fs_.stat(path_);
-    return {info.exists, info.size, info.modifiedNanos, info.inode, info.device};
+    return {info.exists, info.size, info.modifiedNanos, info.inode, info.device, info.mode};
 }
 
 void ProfileStore::refresh() {
@@ -155,6 +155,7 @@ void ProfileStore::refresh() {
     if (loaded_ && now == signature_) return;
     std::string content;
     unreadable_ = false;
+    readOnly_ = now.exists && (now.mode & 0200) == 0;
     encoding_ = Encoding::Utf8;
     if (now.exists) {
         auto file = fs_.readFile(path_);
@@ -290,7 +291,7 @@ ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
                                          const std::function<std::string(long long)>& keyOf,
                                          long long from) {
     beginBatch();
-    if (unreadable_) {
+    if (unreadable_ || readOnly_) {
         endBatch();
         return ErrorNumber::PermissionDenied;
     }
@@ -324,6 +325,11 @@ ErrorNumber ProfileStore::moveValuesDown(std::string_view section,
 
 void ProfileStore::removeStaleTemporaries() { removeStaleSaveTemporaries(fs_, path_); }
 
+bool ProfileStore::writable() {
+    refresh();
+    return !unreadable_ && !readOnly_;
+}
+
 bool ProfileStore::readable() {
     refresh();
     return !unreadable_;
@@ -338,7 +344,7 @@ std::string ProfileStore::readBack(std::string_view value, std::size_t bufferSiz
 ErrorNumber ProfileStore::write(std::string_view section, std::string_view key,
                                 std::string_view value) {
     refresh();
-    if (unreadable_) return ErrorNumber::PermissionDenied;
+    if (unreadable_ || readOnly_) return ErrorNumber::PermissionDenied;
     auto breaks = [](std::string_view text) {
         return text.find_first_of("\r\n") != std::string_view::npos;
     };

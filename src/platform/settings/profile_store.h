@@ -56,6 +56,10 @@ class ProfileStore {
     // Removes the temporaries of saves that processes which have ended left beside the file.
     void removeStaleTemporaries();
 
+    // Whether writes reach the file: it could be read and it is not read-only. A read-only
+    // file is read as any other and never written: its owner made it so.
+    bool writable();
+
     // Whether the file could be read (or is missing, which reads as empty).
     bool readable();
 
@@ -89,6 +93,7 @@ class ProfileStore {
         std::int64_t modifiedNanos = 0;
         std::uint64_t inode = 0;
         std::uint64_t device = 0;
+        std::uint32_t mode = 0;
         bool operator==(const Signature&) const = default;
     };
 
@@ -116,6 +121,7 @@ class ProfileStore {
     std::string lineEnding_ = "\n";
     Encoding encoding_ = Encoding::Utf8;
     bool unreadable_ = false;
+    bool readOnly_ = false;  // the file stands without its owner's write permission
     std::string content_;             // the file's text as last read
     std::vector<std::string> edits_;  // the texts of lines written since
     std::vector<Section> sections_;   // sections_[0] holds the lines before the first section
