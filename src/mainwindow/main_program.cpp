@@ -14,7 +14,9 @@ int runMainProgram(int argc, char** argv) {
     // The password dialog's text passes through this process: no core dump keeps it.
     keepSecretsInProcess();
     preferX11WhereAvailable();
+    nameTheProgram("Brennik");
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName("brennik");
     useDesignFont();
 
     HostServices host(QCoreApplication::applicationDirPath().toStdString());

@@ -44,12 +44,16 @@ answer_until_gone() {
   ! kill -0 "$1" 2>/dev/null
 }
 
-QT_QPA_PLATFORM=xcb "$work/program/brennik" &
+ln -s "$work/program/brennik" "$work/program/Brennik.lnk"
+QT_QPA_PLATFORM=xcb "$work/program/Brennik.lnk" &
 first=$!
 wait_for grep -q '^PATH=' "$settings" || fail "the first run wrote no PATH"
 grep -q '^1=$' "$settings" || fail "the first run did not start the safe list"
 wait_for main_window_of $first || fail "no main window"
 main=$(main_window_of $first)
+# Started by another name, as through the desktop shortcut, its windows still say Brennik.
+xprop -id "$main" WM_CLASS | grep -q '"Brennik", "Brennik"' ||
+  fail "the window class is $(xprop -id "$main" WM_CLASS)"
 
 QT_QPA_PLATFORM=xcb "$work/program/brennik" &
 second=$!

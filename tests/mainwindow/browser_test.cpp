@@ -95,6 +95,8 @@ TEST_F(BrowserTest, FirstStartWithoutALastDriveFallsBackToC) {
 TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
     testing::writeTextFile(system.onC("Docs/b.txt"), "b");
     testing::writeTextFile(system.onC("Docs/A.txt"), "a");
+    testing::writeTextFile(system.onC("Docs/report.ZIP"), "z");
+    testing::writeTextFile(system.onC("Docs/report.doc"), "d");
     start();
     form->setPick(Pick::PlainFile);
     QListWidgetItem* docs = nullptr;
@@ -108,8 +110,11 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
     EXPECT_EQ(system.readings(system.onC("Docs")), 1);
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
     EXPECT_EQ(child<FileBox>(*form, "File1")->path(), "C:\\Docs");
-    ASSERT_EQ(child<FileBox>(*form, "File1")->count(), 2);
-    EXPECT_EQ(child<FileBox>(*form, "File1")->entryText(0), "A.txt");
+    // Sorted as the desktop's file managers sort, without regard to case.
+    ASSERT_EQ(child<FileBox>(*form, "File1")->count(), 4);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 4; ++i) shown.push_back(child<FileBox>(*form, "File1")->entryText(i));
+    EXPECT_EQ(shown, (std::vector<std::string>{"A.txt", "b.txt", "report.doc", "report.ZIP"}));
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
     EXPECT_EQ(form->pick(), Pick::None);
 }

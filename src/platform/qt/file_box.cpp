@@ -24,7 +24,9 @@ std::vector<std::size_t> FileBox::sortedOrder(const std::vector<std::string>& li
     keys.reserve(listed.size());
     for (const auto& name : listed) {
         names.push_back(QString::fromStdString(name));
-        keys.push_back(collator.sortKey(names.back()));
+        // Folded first: without a locale of its own the collator tells case apart, which the
+        // desktop's file managers do not.
+        keys.push_back(collator.sortKey(names.back().toCaseFolded()));
     }
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});

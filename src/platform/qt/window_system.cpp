@@ -18,6 +18,12 @@ void preferX11WhereAvailable() {
     }
 }
 
+void nameTheProgram(const char* name) {
+    QCoreApplication::setApplicationName(name);
+    // X11 takes the instance part of a window's class from this, not from argv[0].
+    if (qEnvironmentVariableIsEmpty("RESOURCE_NAME")) qputenv("RESOURCE_NAME", name);
+}
+
 }  // namespace brennik
 
 namespace brennik {
