@@ -21,7 +21,7 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kPiecesInWindow = 16;
-constexpr std::size_t kPiecesQueuedForWriting = 4;
+constexpr std::size_t kPiecesQueuedForWriting = 8;
 // The window, the write queue, the piece being written and the one being read.
 constexpr std::size_t kBuffers = kPiecesInWindow + kPiecesQueuedForWriting + 2;
 constexpr std::uint32_t kLargestPiece = std::uint32_t{16} << 20;
