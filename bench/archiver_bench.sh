@@ -55,7 +55,10 @@ sync
 measure() {  # key, output file or "", command...
     local key=$1 output=$2
     shift 2
+    # What earlier runs wrote is on the disk, and the disk has had a moment to settle: a write
+    # measured right after another one's flush measures the disk's catching up.
     sync
+    sleep 1
     if ! /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/err"; then
         echo "$key failed: $(tail -1 "$work/err")" >&2
         exit 1
@@ -90,13 +93,13 @@ for round in $(seq "$rounds"); do
         # Named as the unlock names it: the archive after the file's stem.
         measure "add_$stem" "$HOME/data/$stem.ZIP" \
             "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\$stem" "C:\\data\\$input"
-        measure "7z1_$stem" "$work/7z1.zip" \
-            bash -c "7z a -tzip -mem=AES256 -mx1 -pbench '$work/7z1.zip' '$input' && sync"
         mkdir -p "$work/out" && cd "$work/out"
         measure "extract_$stem" "" bash -c \
             "'$program/pkzip25' -extract '-PASSWORD=benchwR8&' 'C:\\data\\$stem.ZIP' && sync"
         cmp -s "$work/out/$input" "$HOME/data/$input" || { echo "$input came back changed" >&2; exit 1; }
         cd "$HOME/data" && rm -rf "$work/out" && mkdir -p "$work/out"
+        measure "7z1_$stem" "$work/7z1.zip" \
+            bash -c "7z a -tzip -mem=AES256 -mx1 -pbench '$work/7z1.zip' '$input' && sync"
         measure "7zx_$stem" "" bash -c "7z x -y -pbench -o'$work/out' '$work/7z1.zip' && sync"
         rm -rf "$work/out" "$work/7z1.zip" "$HOME/data/$stem.ZIP"
     done
