@@ -26,19 +26,9 @@ class PendingArchiveReader final : public zip::ArchiveReader {
     PendingFile& file_;
 };
 
-PieceDigest digestOf(const unsigned char* data, std::size_t size) {
-    StreamDigest digest;
-    digest.update(data, size);
-    return digest.finish();
-}
-
-// Whether deciphered stored bytes are the plain text that the record describes.
-bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record,
-                   bool deflated) {
-    if (!deflated) {
-        return stored.size() == record.plainSize &&
-               digestOf(stored.data(), stored.size()) == record.digest;
-    }
+// Whether a deciphered piece of the deflate stream inflates to the plain text that the record
+// describes.
+bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record) {
     StreamDigest digest;
     StreamInflater inflater;
     auto step = inflater.feed(stored.data(), stored.size(),
@@ -97,8 +87,8 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
         }
         window.submit([stored = std::move(stored), &record, offset, &written, &buffers]() mutable {
             AesCounterCipher cipher(written.keys);
-            bool matches = cipher.apply(stored.data(), stored.size(), offset) &&
-                           matchesRecord(stored, record, written.deflated);
+            bool matches =
+                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
             buffers.give(std::move(stored));
             return matches;
         });

@@ -32,15 +32,14 @@ struct WrittenEntry {
     const std::vector<unsigned char>& salt;
     const AesKeys& keys;
     std::uint64_t cipherStart = 0;  // where the enciphered stream starts in the archive
-    bool deflated = true;
     const std::array<unsigned char, kAesAuthenticationSize>& code;
     const std::vector<PieceRecord>& pieces;
 };
 
 // Reads the written archive back as the reader will: parses its records, has the workers
 // decipher every piece and compare it with the source's, and compares the stored
-// authentication code with the one computed while writing. progress is told the plain bytes checked. A mismatch is a
-// failure that names archivePath.
+// authentication code with the one computed while writing. progress is told the plain bytes
+// checked. A mismatch is a failure that names archivePath.
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
                                     const WrittenEntry& written, WorkerPool& workers,
                                     PiecePool& buffers,

@@ -14,6 +14,7 @@
 #include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/piece_pool.h"
+#include "archiver/placed_writer.h"
 #include "archiver/worker_pool.h"
 
 namespace brennik {
@@ -29,11 +30,6 @@ constexpr std::uint32_t kLargestPiece = std::uint32_t{16} << 20;
 struct InflatedPiece {
     std::vector<unsigned char> data;
     bool ok = false;
-};
-
-struct Placed {
-    std::vector<unsigned char> data;
-    std::uint64_t offset = 0;
 };
 
 // A spare buffer for each worker: a piece's inflated bytes go into it, and the piece's own
@@ -66,7 +62,7 @@ class PieceExtract {
 
     PiecesResult run() {
         BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
-        std::thread writer([&] { writeAll(toWrite); });
+        std::thread writer([&] { written_ = writePlaced(toWrite, target_, buffers_); });
         PiecesResult result = readInOrder(toWrite);
         toWrite.end();
         writer.join();
@@ -78,18 +74,6 @@ class PieceExtract {
     }
 
   private:
-    void writeAll(BoundedQueue<Placed>& queue) {
-        while (auto placed = queue.pop()) {
-            written_ = target_.writeAt(placed->data.data(), placed->data.size(), placed->offset);
-            if (failed(written_)) {
-                queue.abandon();
-                return;
-            }
-            target_.startWriteBack(placed->offset, placed->data.size());
-            buffers_.give(std::move(placed->data));
-        }
-    }
-
     std::size_t plainSizeOf(std::size_t index) const {
         std::uint64_t before = std::uint64_t{entry_.hint.plainSize} * index;
         return static_cast<std::size_t>(

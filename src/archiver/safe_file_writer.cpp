@@ -21,6 +21,7 @@
 #include "archiver/ordered_window.h"
 #include "archiver/output_file.h"
 #include "archiver/piece_pool.h"
+#include "archiver/placed_writer.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/source_file.h"
 #include "archiver/stream_digest.h"
@@ -53,18 +54,6 @@ struct Piece {
     bool last = false;
     PieceStage stage = PieceStage::Read;
 };
-
-// Bytes on their way to their place in the archive.
-struct Placed {
-    std::vector<unsigned char> data;
-    std::uint64_t offset = 0;
-};
-
-PieceDigest digestOf(const unsigned char* data, std::size_t size) {
-    StreamDigest digest;
-    digest.update(data, size);
-    return digest.finish();
-}
 
 // A deflater and a spare buffer for each worker thread, kept for all its pieces.
 struct WorkerScratch {
@@ -180,27 +169,15 @@ class Packer {
             [piece = std::move(piece)]() mutable { return preparePiece(std::move(piece)); });
     }
 
-    // Writes what store() hands over, on its own thread, and has the system start putting it
-    // on the disk at once, so that the flush at the end has little left to wait for.
-    void writeAll(BoundedQueue<Placed>& queue) {
-        while (auto placed = queue.pop()) {
-            written_ = write(placed->data.data(), placed->data.size(), placed->offset);
-            if (!written_.ok()) {
-                queue.abandon();
-                return;
-            }
-            archive_->startWriteBack(placed->offset, placed->data.size());
-            buffers_.give(std::move(placed->data));
-        }
-    }
-
     ArchiverOutcome packPieces() {
         BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
-        std::thread writer([&] { writeAll(toWrite); });
+        ErrorNumber written = ErrorNumber::None;
+        std::thread writer([&] { written = writePlaced(toWrite, *archive_, buffers_); });
         ArchiverOutcome outcome = packInOrder(toWrite);
         toWrite.end();
         writer.join();
-        if (outcome.ok()) outcome = written_;
+        // A writer that stopped made the packing stop: its error is the one to say.
+        if (failed(written)) return outcomeFromError(written, "cannot write", archivePath_);
         return outcome;
     }
 
@@ -236,7 +213,9 @@ class Packer {
         pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
         std::uint64_t offset = cipherStart_ + cipher_->size() - piece.data.size();
         packedBytes_ += piece.plainSize;
-        if (!toWrite.push({std::move(piece.data), offset})) return written_;
+        if (!toWrite.push({std::move(piece.data), offset})) {
+            return {ArchiverExit::Failed, "the archive could not be written", ""};
+        }
         if (progress_) progress_(packedBytes_, 2 * source_.size());
         return ArchiverOutcome::success();
     }
@@ -288,7 +267,7 @@ class Packer {
             ErrorNumber error = archive_->finish(kArchiveMode, std::nullopt);
             if (failed(error)) flushed = outcomeFromError(error, "cannot write", archivePath_);
         });
-        WrittenEntry written{entry_, salt_, keys_, cipherStart_, true, code_, pieces_};
+        WrittenEntry written{entry_, salt_, keys_, cipherStart_, code_, pieces_};
         ArchiverOutcome checked = checkWrittenArchive(
             *archive_, archivePath_, written, workers_, buffers_, [this](std::uint64_t done) {
                 if (progress_) progress_(source_.size() + done, 2 * source_.size());
@@ -314,7 +293,6 @@ class Packer {
     AesKeys keys_;
     std::unique_ptr<CipherStream> cipher_;
     std::array<unsigned char, kAesAuthenticationSize> code_{};
-    ArchiverOutcome written_;
     std::uint64_t cipherStart_ = 0;
     std::uint64_t plainBytes_ = 0;
     std::uint64_t packedBytes_ = 0;

@@ -30,4 +30,10 @@ std::array<unsigned char, 32> StreamDigest::finish() {
     return digest;
 }
 
+std::array<unsigned char, 32> digestOf(const unsigned char* data, std::size_t size) {
+    StreamDigest digest;
+    digest.update(data, size);
+    return digest.finish();
+}
+
 }  // namespace brennik

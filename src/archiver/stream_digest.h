@@ -27,4 +27,7 @@ class StreamDigest {
     std::uint64_t size_ = 0;
 };
 
+// The SHA-256 of one buffer.
+std::array<unsigned char, 32> digestOf(const unsigned char* data, std::size_t size);
+
 }  // namespace brennik
