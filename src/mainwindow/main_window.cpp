@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QPixmap>
+#include <QShortcut>
 #include <algorithm>
 
 #include "platform/qt/twips.h"
@@ -32,7 +33,8 @@ QPushButton* panelButton(QWidget* parent, const char* name, int left) {
     font.setPointSizeF(9.75);
     font.setBold(true);
     button->setFont(font);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it and Space presses it; a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     placeInTwips(button, left, 2350, 275, 275);
     return button;
 }
@@ -66,6 +68,7 @@ MainWindow::MainWindow(AppState& state, ProgramServices& services)
     setFixedSize(pixelsFromTwips(7695), pixelsFromTwips(kFormHeight));
     buildControls();
     buildMenu();
+    buildKeyboardRoute();
     connect(&password_, &PasswordDialog::lockRequested, this, &MainWindow::lockDropped);
     connect(&password_, &PasswordDialog::unlockRequested, this, &MainWindow::unlockDropped);
 }
@@ -181,6 +184,43 @@ void MainWindow::connectHelpEntries() {
         connect(e.entry, &QAction::triggered, this,
                 [this, e] { ShowHelpPage(e.page, e.caption, e.captionFirst); });
     }
+}
+
+void MainWindow::buildKeyboardRoute() {
+    safePicture_->setAccessibleName("Safe");
+    safePicture_->setAccessibleDescription(
+        "Drop a file here to lock it, or a safe-list entry to unlock it. Enter opens the menu.");
+    safeListButton_->setAccessibleName("Safe list");
+    safeListButton_->setAccessibleDescription("Slides the safe list open or closed");
+    browserButton_->setAccessibleName("Browser");
+    browserButton_->setAccessibleDescription("Slides the file browser open or closed");
+    safeList_->setAccessibleName("Safe list");
+    safeList_->setAccessibleDescription("Locked files. Enter unlocks the selected one.");
+    fileList_->setAccessibleName("Files");
+    fileList_->setAccessibleDescription("Files of the folder. Enter locks the selected one.");
+    folderList_->setAccessibleName("Folders");
+    driveList_->setAccessibleName("Drive");
+    // Left to right, as the window stands; hidden panels drop out of the round by themselves.
+    QWidget* const round[] = {safeList_, safePicture_, safeListButton_, browserButton_,
+                              fileList_, folderList_,  driveList_};
+    for (std::size_t i = 1; i < std::size(round); ++i) {
+        setTabOrder(round[i - 1], round[i]);
+    }
+    safePicture_->setFocus();
+
+    connect(safePicture_, &SafePicture::menuRequested, this, &MainWindow::openMenuAtSafe);
+    for (QKeySequence keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &MainWindow::openMenuAtSafe);
+    }
+    connect(fileList_, &FileBox::entered, this, &MainWindow::onFileEntered);
+    connect(safeList_, &PressListBox::entered, this, &MainWindow::onSafeListEntered);
+}
+
+void MainWindow::openMenuAtSafe() {
+    safePicture_->setFocus(Qt::ShortcutFocusReason);
+    QRect picture = safePicture_->rect();
+    safeMenu_->exec(safePicture_->mapToGlobal(QPoint(picture.center().x(), picture.bottom())));
 }
 
 void MainWindow::onSafePicturePressed(Qt::MouseButton button) {

@@ -97,7 +97,11 @@ class MainWindow : public QWidget {
     void onSafePicturePressed(Qt::MouseButton button);
     void onFilePressed(Qt::MouseButton button);
     void onSafeListPressed();
+    void onFileEntered();
+    void onSafeListEntered();
     void onDropOnSafe();
+    // Opens the menu below the safe picture: the keyboard's way to it.
+    void openMenuAtSafe();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +111,7 @@ class MainWindow : public QWidget {
 
     void buildControls();
     void buildMenu();
+    void buildKeyboardRoute();
     QAction* addMenuEntry(QMenu* menu, const char* objectName, const char* caption);
     void setFormWidth(int width);
     void moveControlsSideways(std::initializer_list<QWidget*> controls, int twips);
@@ -138,6 +143,9 @@ class MainWindow : public QWidget {
     void togglePlaySounds();
 
     void connectHelpEntries();
+    // The checks of a press on a list entry; true when it picked something to drop.
+    bool pickFile(int index);
+    bool pickSafeListEntry(int index);
     void beginDrag(QLabel* source);
     void endDrag(QPoint globalPoint);
     static int dragSourceTop(int index);

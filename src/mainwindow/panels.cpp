@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 #include "platform/qt/input_swallower.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_activation.h"
 
 namespace brennik {
 
@@ -45,11 +46,13 @@ void MainWindow::ShowSafeListPanel() {
 
 void MainWindow::onSafeListButtonClicked() {
     if (!safeListOpen()) {
+        QWidget* keyboard = focusWidget();
         hide();
         setFormWidth(formWidth_ + kSafeListWidth);
         moveInTwips(this, leftInTwips(this) - kSafeListWidth, topInTwips(this));
         ShowSafeListPanel();
         show();
+        keepKeyboardAfterShowingAgain(this, keyboard);
         return;
     }
     formWidth_ -= kSafeListWidth;

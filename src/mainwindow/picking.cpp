@@ -17,12 +17,37 @@ int MainWindow::dragSourceTop(int index) { return index <= 12 ? index * 200 + 24
 void MainWindow::onFilePressed(Qt::MouseButton button) {
     if (button == Qt::RightButton) return;
     const int index = fileList_->currentRow();
+    if (!pickFile(index)) return;
+    PlayCue("grab.wav");
+    moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
+    beginDrag(fileDragIcon_);
+}
+
+void MainWindow::onSafeListPressed() {
+    const int index = safeList_->currentRow();
+    if (!pickSafeListEntry(index)) return;
+    PlayCue("grab.wav");
+    moveInTwips(entryDragIcon_, leftInTwips(entryDragIcon_), dragSourceTop(index));
+    beginDrag(entryDragIcon_);
+}
+
+// Enter on a list is the keyboard's drag and drop: the same pick, then the same drop.
+void MainWindow::onFileEntered() {
+    if (pickFile(fileList_->currentRow())) onDropOnSafe();
+}
+
+void MainWindow::onSafeListEntered() {
+    if (pickSafeListEntry(safeList_->currentRow())) onDropOnSafe();
+}
+
+bool MainWindow::pickFile(int index) {
     // A press with no entry under it, in an empty folder, picks nothing.
-    if (index < 0) return;
+    if (index < 0) return false;
     state_.SelectedName = fileList_->entryText(index);
     const std::string& name = state_.SelectedName;
     auto refuse = [&](const std::string& text) {
         services_.messages.show(text, MessageExclamation, caption());
+        return false;
     };
     std::string extension = lowered(NthField(name, '.', 2));
     if (extension == "safe") return refuse(name + " is already Encrypted.");
@@ -32,27 +57,22 @@ void MainWindow::onFilePressed(Qt::MouseButton button) {
     }
     auto attributes = services_.files.attributes(joinPath(folderList_->path(), name));
     // A file that went away since the list was filled is passed over without a word.
-    if (!attributes.ok()) return;
+    if (!attributes.ok()) return false;
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }
     std::string linked = linkRefusal(services_, joinPath(folderList_->path(), name), name);
     if (!linked.empty()) return refuse(linked);
-    PlayCue("grab.wav");
-    moveInTwips(fileDragIcon_, leftInTwips(fileDragIcon_), dragSourceTop(index));
     pick_ = Pick::PlainFile;
-    beginDrag(fileDragIcon_);
+    return true;
 }
 
-void MainWindow::onSafeListPressed() {
-    const int index = safeList_->currentRow();
-    if (index < 0) return;
+bool MainWindow::pickSafeListEntry(int index) {
+    if (index < 0) return false;
     state_.SelectedName = safeList_->entryText(index);
-    if (state_.SelectedName == kSafeListHeading) return;
-    PlayCue("grab.wav");
-    moveInTwips(entryDragIcon_, leftInTwips(entryDragIcon_), dragSourceTop(index));
+    if (state_.SelectedName == kSafeListHeading) return false;
     pick_ = Pick::SafeListEntry;
-    beginDrag(entryDragIcon_);
+    return true;
 }
 
 void MainWindow::onDropOnSafe() {

@@ -53,6 +53,7 @@ window_sized() {  # pid width height
   return 1
 }
 main_window() { window_sized "$1" "$2" 179; }
+not() { ! "$@"; }
 left_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
 top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}'; }
 width_of() { xwininfo -id "$1" | awk '/  Width:/ {print $2}'; }
@@ -203,6 +204,53 @@ check_help_window_stays_when_coming_back_from_elsewhere() {
   end_program "$pid"
 }
 
+# 11: a lock and an unlock by the keyboard alone, with no mouse event at all.
+check_lock_and_unlock_by_keyboard() {
+  printf 'plain text\n' >"$HOME/DOCS/report.doc"
+  cp "$HOME/DOCS/report.doc" "$work/report.doc"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=False\n' >"$settings"
+  local main x y safe="$HOME/DOCS/report"$'\xC2\xB7'"doc.SAFE"
+  start_with_main_window 11 413 || return
+  wait_for focus_sized 413 179 || fail "11: the main window did not take the keyboard"
+  xdotool key Tab Tab Tab Home Return  # past the panel buttons to the file list's first file
+  wait_for focus_sized 182 75 || { fail "11: Enter on the file opened no password dialog"; end_program "$pid"; return; }
+  xdotool type --delay 30 abc
+  xdotool key Return
+  xdotool type --delay 30 abc
+  xdotool key Return
+  wait_for bash -c "[ -f '$safe' ] && [ ! -e '$HOME/DOCS/report.doc' ]" ||
+    { fail "11: the keyboard's lock made no safe file"; end_program "$pid"; return; }
+  # Its record is the lock's last step; keys typed before it are dropped with the hourglass.
+  wait_for grep -q 'report.doc' "$settings" || fail "11: the lock made no record"
+  wait_for focus_sized 413 179 || fail "11: the keyboard did not come back to the main window"
+  # Back to "<", which opens the safe list, then past the safe onto the list's last entry.
+  xdotool key shift+Tab shift+Tab space
+  wait_for main_window "$pid" 513 || { fail "11: Space on \"<\" opened no safe list"; end_program "$pid"; return; }
+  wait_for focus_sized 513 179 || fail "11: the keyboard did not stay with the main window"
+  xdotool key shift+Tab shift+Tab End Return
+  wait_for focus_sized 182 75 || { fail "11: Enter on the entry opened no password dialog"; end_program "$pid"; return; }
+  xdotool type --delay 30 abc
+  xdotool key Return
+  wait_for cmp -s "$HOME/DOCS/report.doc" "$work/report.doc" ||
+    fail "11: the keyboard's unlock did not bring report.doc back"
+  [ -e "$safe" ] && fail "11: the safe file stayed after the unlock"
+  # Escape cancels the dialog; Shift+F10 and the Menu key open the safe's menu.
+  wait_for not grep -q 'report.doc' "$settings" || fail "11: the unlock kept its record"
+  xdotool key Tab Tab Tab Tab Home Return  # from the safe list round to the file list
+  wait_for focus_sized 182 75 || fail "11: no dialog for Escape"
+  xdotool key Escape
+  wait_for not window_sized "$pid" 182 75 ||
+    fail "11: Escape did not cancel the password dialog"
+  [ -f "$HOME/DOCS/report.doc" ] || fail "11: Escape locked report.doc"
+  xdotool key shift+F10
+  sleep 0.5
+  xdotool key Escape Menu
+  sleep 0.5
+  xdotool key Down Return  # WIN CONTEST!: a help page
+  wait_for window_sized "$pid" 326 323 || fail "11: the Menu key opened no menu at the safe"
+  end_program "$pid"
+}
+
 # 10: Minimize with no window manager leaves the window on the screen; the quit still saves
 # its place and width.
 check_minimize_without_a_window_manager() {
@@ -232,6 +280,7 @@ check_box_above_an_always_on_top_window
 check_keyboard_back_in_the_password_box
 check_presses_during_the_slide_are_dropped
 check_help_window_stays_when_coming_back_from_elsewhere
+check_lock_and_unlock_by_keyboard
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "stacking, keyboard, slide, help window and minimize under a window manager: fine"
+echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, and minimize under a window manager: fine"

@@ -190,13 +190,17 @@ TEST_F(PasswordDialogTest, QuitStoresTheOpenDialogsVerify) {
 namespace brennik {
 namespace {
 
-TEST_F(PasswordDialogTest, ClosingItThroughTheWindowManagerIsCancel) {
+TEST_F(PasswordDialogTest, ClosingItThroughTheWindowManagerOrEscapeIsCancel) {
     open(Pick::SafeListEntry);
     dialog()->close();
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(messages.shown.empty());
-    open(Pick::SafeListEntry);
+    PasswordForm& d = open(Pick::SafeListEntry);
     EXPECT_NE(dialog(), nullptr) << "a later drop opens it again";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(child<QLineEdit>(d, "Text1"), &escape);
+    EXPECT_EQ(dialog(), nullptr);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

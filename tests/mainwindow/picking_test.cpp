@@ -202,3 +202,68 @@ TEST_F(PickingTest, LinksAreRefusedAtThePressAndOtherKindsAreNotListed) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::child;
+
+// Enter on a list entry is the keyboard's drag onto the safe: the press's checks, then the drop's.
+TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
+    openFolder("DOCS", {"REPORT.SAFE", "notes.txt ", "report.doc"});
+    auto* files = child<FileBox>(*form, "File1");
+    auto enterOn = [](PressListBox* list, int row) {
+        list->setCurrentRow(row);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(list, &enter);
+    };
+    struct {
+        const char* name;
+        const char* refusal;  // part of the message, or nullptr for none
+    } cases[] = {
+        {"REPORT.SAFE", "is already Encrypted."},
+        {"notes.txt ", "cannot be locked"},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        enterOn(files, files->rowOf(c.name));
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_NE(messages.shown[0].text.find(c.refusal), std::string::npos) << c.name;
+        EXPECT_EQ(form->passwordDialog().window(), nullptr) << c.name;
+    }
+    messages.shown.clear();
+    sound.played.clear();
+    enterOn(files, files->rowOf("report.doc"));
+    EXPECT_TRUE(messages.shown.empty());
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::PlainFile);
+    ASSERT_EQ(sound.played.size(), 1u) << "no grab without a drag";
+    EXPECT_EQ(sound.played[0].name, "drop.wav");
+    form->passwordDialog().unload();
+
+    auto* safeList = child<PressListBox>(*form, "List1");
+    safeList->addEntry("a.doc");
+    enterOn(safeList, 0);
+    EXPECT_EQ(form->passwordDialog().window(), nullptr) << "the heading is no entry";
+    enterOn(safeList, 1);
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    EXPECT_EQ(state.SelectedName, "a.doc");
+}
+
+// The keyboard goes round the window from left to right, and each stop says what it is.
+TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
+    start();
+    form->ShowSafeListPanel();
+    const char* round[] = {"List1", "SafeImage", "OpenLeft", "OpenRight", "File1", "Dir1", "Drive1"};
+    QWidget* at = child<QWidget>(*form, round[0]);
+    for (std::size_t i = 1; i < std::size(round); ++i) {
+        EXPECT_FALSE(at->accessibleName().isEmpty()) << round[i - 1];
+        at = at->nextInFocusChain();
+        while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
+        EXPECT_EQ(at->objectName().toStdString(), round[i]);
+    }
+}
+
+}  // namespace
+}  // namespace brennik

@@ -1,5 +1,6 @@
 #include "platform/qt/press_list_box.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace brennik {
@@ -49,6 +50,12 @@ void PressListBox::mouseReleaseEvent(QMouseEvent* event) {
 void PressListBox::mouseMoveEvent(QMouseEvent* event) {
     // The press owns the pointer until the release; moving selects nothing.
     event->accept();
+}
+
+void PressListBox::keyPressEvent(QKeyEvent* event) {
+    bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) return QListView::keyPressEvent(event);
+    if (currentRow() >= 0) emit entered();
 }
 
 }  // namespace brennik

@@ -10,7 +10,8 @@
 
 // A list box whose mouse press selects the entry under the pointer and is reported at once, as
 // the platform's list box reports its mouse-down; the release is reported with its screen point
-// so that a drag that began with the press can be dropped.
+// so that a drag that began with the press can be dropped. Enter on the current entry is reported
+// as entered(), the keyboard's way to what a drag does.
 namespace brennik {
 
 class PressListBox : public QListView {
@@ -37,11 +38,13 @@ class PressListBox : public QListView {
   signals:
     void pressed(Qt::MouseButton button);
     void released(QPoint globalPoint);
+    void entered();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     EntryListModel model_;

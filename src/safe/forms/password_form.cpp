@@ -127,6 +127,7 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     connect(doneButton_, &QPushButton::clicked, this, &PasswordForm::SubmitPassword);
     connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordForm::SubmitPassword);
     connect(cancelButton_, &QPushButton::clicked, this, &PasswordForm::cancelled);
+    passwordEdit_->setAccessibleName("Password");
     connect(verifyBox_, &QCheckBox::clicked, this, &PasswordForm::verifyClicked);
 }
 
@@ -145,6 +146,14 @@ void PasswordForm::load(Pick pick) {
 void PasswordForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     emit cancelled();
+}
+
+void PasswordForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit cancelled();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PasswordForm::enableVerify() { verifyBox_->setEnabled(true); }

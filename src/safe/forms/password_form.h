@@ -68,6 +68,8 @@ class PasswordForm : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing through the window manager is Cancel.
     void closeEvent(QCloseEvent* event) override;
+    // Escape is Cancel, wherever the keyboard is in the dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void askAgain(const char* label);
