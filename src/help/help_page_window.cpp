@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "platform/basics/text.h"
+#include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
@@ -99,12 +100,19 @@ void HelpPageWindow::setFrameCaption(const std::string& caption) {
 
 void HelpPageWindow::showActivated() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    followStayOnTop();
     show();
     raise();
     activateWindow();
     // The activation that the window system reports for this showing is this one.
     previousFocus_ = windowHandle();
     runActivationSteps();
+}
+
+void HelpPageWindow::followStayOnTop() {
+    // Below an always-on-top main window most of the page would be hidden.
+    bool onTop = mainWindow_.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) setStayOnTop(this, onTop);
 }
 
 void HelpPageWindow::followFocus(QWindow* window) {

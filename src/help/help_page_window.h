@@ -28,6 +28,8 @@ class HelpPageWindow : public QWidget {
     void setFrameCaption(const std::string& caption);
     // Shows and activates the window and runs the activation steps before returning.
     void showActivated();
+    // Stays on top while the main window does.
+    void followStayOnTop();
     // Keeps the window where it stands at its activations, as the first run's showing does.
     void keepPlace() { keepsPlace_ = true; }
 

@@ -29,6 +29,10 @@ void HelpWindow::ShowHelpPage(const std::string& page, const std::string& captio
 
 void HelpWindow::keepPlace() { form().keepPlace(); }
 
+void HelpWindow::followStayOnTop() {
+    if (form_) form_->followStayOnTop();
+}
+
 void HelpWindow::unload() {
     if (form_) form_->close();
 }

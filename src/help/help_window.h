@@ -21,6 +21,8 @@ class HelpWindow {
     // Keeps the window where it stands until it closes, building it (hidden) when it is not
     // open: the first run's showing.
     void keepPlace();
+    // The open window stays on top while the main window does.
+    void followStayOnTop();
     // Closes the window if it is open.
     void unload();
     // The open window, or nullptr.

@@ -66,7 +66,10 @@ std::string MainWindow::iconPositionAtQuit() {
     return position;
 }
 
-void MainWindow::toggleAlwaysOnTop() { setStayOnTop(this, alwaysOnTopAction_->isChecked()); }
+void MainWindow::toggleAlwaysOnTop() {
+    setStayOnTop(this, alwaysOnTopAction_->isChecked());
+    help_.followStayOnTop();
+}
 
 void MainWindow::togglePlaySounds() {
     services_.settings.WriteSetting(kOptions, "SOUND",

@@ -27,7 +27,9 @@ std::string withBackslash(const std::string& folder) {
 bool MainWindow::load(const LaunchFacts& facts) {
     safeList_->setCursor(fileList_->cursor());
     if (facts.anotherCopyRunning) {
-        services_.messages.show("Brennik is Already running.", MessageInformation, caption());
+        // The running copy's window may be always on top; this box must not hide below it.
+        services_.messages.show("Brennik is Already running.", MessageInformation | MessageTopmost,
+                                caption());
         services_.end.endAtOnce();
         return false;
     }

@@ -251,6 +251,32 @@ check_lock_and_unlock_by_keyboard() {
   end_program "$pid"
 }
 
+# 12: with Always on Top, the help window and a second copy's box stand above the main window.
+check_windows_to_read_above_an_always_on_top_window() {
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\nONTOP=True\n' >"$settings"
+  local main x y help second box
+  start_with_main_window 12 179 || return
+  click_at $((x + 84)) $((y + 60))
+  sleep 0.5
+  xdotool key Up Up Right Return  # Help, About
+  wait_for window_sized "$pid" 326 323 || { fail "12: no help window"; end_program "$pid"; return; }
+  help=$(window_sized "$pid" 326 323)
+  [ "$(stack_place "$help")" -gt "$(stack_place "$main")" ] ||
+    fail "12: the help window stands below the always-on-top main window"
+  "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
+  second=$!
+  if wait_for visible_windows "$second" && box=$(visible_windows "$second" | head -1) && [ -n "$box" ]; then
+    [ "$(stack_place "$box")" -gt "$(stack_place "$main")" ] ||
+      fail "12: the second copy's box stands below the first copy's always-on-top window"
+    xdotool windowactivate --sync "$box" key Return
+    wait_for not kill -0 "$second" || fail "12: the second copy did not end after its box"
+  else
+    fail "12: the second copy showed no box"
+  fi
+  end_program "$second"
+  end_program "$pid"
+}
+
 # 10: Minimize with no window manager leaves the window on the screen; the quit still saves
 # its place and width.
 check_minimize_without_a_window_manager() {
@@ -281,6 +307,7 @@ check_keyboard_back_in_the_password_box
 check_presses_during_the_slide_are_dropped
 check_help_window_stays_when_coming_back_from_elsewhere
 check_lock_and_unlock_by_keyboard
+check_windows_to_read_above_an_always_on_top_window
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
 echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, and minimize under a window manager: fine"

@@ -78,6 +78,21 @@ TEST_F(MenuTest, HelpEntriesShowTheirPagesUnderTheirHeadings) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Below an always-on-top main window the page would be hidden.
+TEST_F(MenuTest, TheHelpWindowStaysOnTopWhileTheMainWindowDoes) {
+    auto onTop = [](QWidget* window) {
+        return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    child<QAction>(*form, "Form1TOP")->trigger();
+    child<QAction>(*form, "HAbout")->trigger();
+    ASSERT_NE(helpWindow(), nullptr);
+    EXPECT_TRUE(onTop(helpWindow()));
+    child<QAction>(*form, "Form1TOP")->trigger();
+    EXPECT_FALSE(onTop(helpWindow())) << "it follows the switch while open";
+    child<QAction>(*form, "Form1TOP")->trigger();
+    EXPECT_TRUE(onTop(helpWindow()));
+}
+
 TEST_F(MenuTest, CaptionFirstShowsTheNewHeadingDuringTheMissingPageMessage) {
     child<QAction>(*form, "HTech")->trigger();
     std::filesystem::remove(programFolder + "/BRK002.dat");

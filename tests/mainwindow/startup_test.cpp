@@ -48,7 +48,7 @@ TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
     EXPECT_EQ(end.ends, 1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, "Brennik is Already running.");
-    EXPECT_EQ(messages.shown[0].style, MessageInformation);
+    EXPECT_EQ(messages.shown[0].style, MessageInformation | MessageTopmost);
     EXPECT_EQ(messages.shown[0].title, "");
     EXPECT_FALSE(testing::pathExists(settingsPath()));
 }

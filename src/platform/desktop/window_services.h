@@ -13,6 +13,8 @@ enum MessageStyle : int {
     MessageExclamation = 48,
     MessageExclamationYesNo = 52,
     MessageInformation = 64,
+    // Added to a style: the box stands above every window, also another program's on-top one.
+    MessageTopmost = 0x40000,
 };
 
 // Answers of a message box.

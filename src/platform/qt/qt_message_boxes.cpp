@@ -32,7 +32,8 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
     QWidget* parent = owner();
     QMessageBox box(parent);
     // A box below an always-on-top owner that it blocks would leave the program looking frozen.
-    if (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    if ((style & MessageTopmost) ||
+        (parent && parent->windowFlags().testFlag(Qt::WindowStaysOnTopHint))) {
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     }
     box.setWindowTitle(QString::fromStdString(title));
