@@ -129,6 +129,7 @@ class MainWindow : public QWidget {
 
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
+    void placeFirstStartHelp();
     void fillSafeList();
     // Says once at start-up which archives interrupted locks or unlocks left behind.
     void reportLeftovers();

@@ -18,6 +18,10 @@ bool isDriveUnreadable(ErrorNumber e) {
            e == ErrorNumber::DiskNotReady;
 }
 
+TwipsArea asArea(const QRect& twips) {
+    return {twips.x(), twips.y(), twips.width(), twips.height()};
+}
+
 std::string withBackslash(const std::string& folder) {
     return !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
 }
@@ -97,11 +101,12 @@ void MainWindow::loadLaterRun(const std::string& position) {
     driveList_->setDrive(lastDrive_);
 
     restoreWidth();
-    // A place from a hand-edited file may lie anywhere: the window stays where it can be reached.
-    QSize screen = screenSizeInTwips(this);
-    TwipsPoint place = keptOnScreen(clampedTwips(lenientNumber(NthField(position, ',', 1))),
-                                    clampedTwips(lenientNumber(NthField(position, ',', 2))),
-                                    windowWidth(), windowHeight(), screen.width(), screen.height());
+    // A place from a hand-edited file, another screen or another scale may lie anywhere: the
+    // window stands on the screen.
+    int left = clampedTwips(lenientNumber(NthField(position, ',', 1)));
+    int top = clampedTwips(lenientNumber(NthField(position, ',', 2)));
+    TwipsPoint place = keptOnScreen(left, top, windowWidth(), windowHeight(),
+                                    asArea(screenAreaInTwips(left, top)));
     moveInTwips(this, place.left, place.top);
 
     bool onTop = services_.settings.ReadSetting(kOptions, "ONTOP") == "True";
@@ -140,9 +145,10 @@ void MainWindow::loadFirstRun() {
                                       AttributeReadOnly);
     }
     setFormWidth(kSafeAlone);
-    QSize screen = screenSizeInTwips(this);
-    TwipsPoint place =
-        firstRunPlace(windowWidth(), windowHeight(), screen.width(), screen.height());
+    TwipsArea screen = asArea(screenAreaInTwips());
+    TwipsPoint place = firstRunPlace(windowWidth(), windowHeight(), screen.width, screen.height);
+    place = keptOnScreen(screen.left + place.left, screen.top + place.top, windowWidth(),
+                         windowHeight(), screen);
     moveInTwips(this, place.left, place.top);
 
     state_.CurrentFolder = NthField(services_.files.currentFolder(), '\\', 1) + "\\";
@@ -156,7 +162,18 @@ void MainWindow::loadFirstRun() {
         fillSafeList();
     }
     help_.keepPlace();
+    placeFirstStartHelp();
     ShowHelpPage("BRK001", "Getting Started", false);
+}
+
+void MainWindow::placeFirstStartHelp() {
+    // Its place was chosen for a small screen at one scale; elsewhere it may cover this window.
+    QWidget* help = help_.window();
+    TwipsArea helpFrame{leftInTwips(help), topInTwips(help), widthInTwips(help) + kBorderTwips,
+                        heightInTwips(help) + kBorderTwips + kCaptionTwips};
+    TwipsArea frame{leftInTwips(this), topInTwips(this), windowWidth(), windowHeight()};
+    TwipsPoint place = clearOf(helpFrame, frame, asArea(screenAreaInTwips()));
+    moveInTwips(help, place.left, place.top);
 }
 
 }  // namespace brennik

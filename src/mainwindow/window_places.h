@@ -10,16 +10,29 @@ struct TwipsPoint {
     bool operator==(const TwipsPoint&) const = default;
 };
 
+// A screen's area that windows may take, in twips.
+struct TwipsArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // A stored number as twips: whole, and never beyond what a screen could hold.
 int clampedTwips(double stored);
 
 // The one of the main window's four widths nearest to a stored SIZE; the narrower at a tie.
 int nearestFormWidth(double stored);
 
-// The place nearest to (left, top) at which a window of this outer size keeps a grip of its
-// title bar on a screen of this size, so that the user can reach and move it.
-TwipsPoint keptOnScreen(int left, int top, int width, int height, int screenWidth,
-                        int screenHeight);
+// The place nearest to (left, top) at which a window of this outer size stands wholly in the
+// area; in a direction where it is larger than the area, it keeps a grip of its title bar there
+// so that the user can reach and move it.
+TwipsPoint keptOnScreen(int left, int top, int width, int height, const TwipsArea& area);
+
+// Where a window (its outer frame) stands clear of another: at its own place unless there it
+// covers some of the other; then beside the other, to the right or else to the left, at its own
+// height kept on the screen, where the screen has room for it. Without room it keeps its place.
+TwipsPoint clearOf(const TwipsArea& window, const TwipsArea& other, const TwipsArea& screen);
 
 // A first run's place: the outer frame centred vertically, and 1800 twips left of the
 // horizontal centre.

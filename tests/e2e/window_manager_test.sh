@@ -52,7 +52,7 @@ window_sized() {  # pid width height
   done
   return 1
 }
-main_window() { window_sized "$1" "$2" 179; }
+main_window() { window_sized "$1" "$2" "${3:-179}"; }  # pid width [height]
 not() { ! "$@"; }
 left_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
 top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}'; }
@@ -94,14 +94,14 @@ start_program() {
 # Ends the program as the session's end does; a program that does not end fails the check.
 # Starts the program and waits for its main window, width pixels wide: its id in main, its
 # client area's corner in x and y. Fails the check and ends the program when none shows.
-start_with_main_window() {  # check width
+start_with_main_window() {  # check width [height]
   start_program
-  if ! wait_for main_window "$pid" "$2"; then
+  if ! wait_for main_window "$pid" "$2" "${3:-179}"; then
     fail "$1: no main window"
     end_program "$pid"
     return 1
   fi
-  main=$(main_window "$pid" "$2")
+  main=$(main_window "$pid" "$2" "${3:-179}")
   x=$(left_of "$main") y=$(top_of "$main")
 }
 # Drags from one point of the main window onto another and waits for the password dialog.
@@ -277,6 +277,48 @@ check_windows_to_read_above_an_always_on_top_window() {
   end_program "$pid"
 }
 
+# Whether a window stands wholly on the screen, its frame included.
+whole_on_screen() {
+  local extents left top right bottom screen_w screen_h
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top bottom <<<"$extents"
+  read -r screen_w screen_h < <(xwininfo -root | awk '/  Width:/ {w=$2} /  Height:/ {h=$2} END {print w, h}')
+  local x y w h
+  x=$(left_of "$1") y=$(top_of "$1") w=$(width_of "$1")
+  h=$(xwininfo -id "$1" | awk '/  Height:/ {print $2}')
+  [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
+    [ $((x + w + right)) -le "$screen_w" ] && [ $((y + h + bottom)) -le "$screen_h" ]
+}
+
+# 13: a place off the screen, or saved at another scale, puts the whole window on the screen.
+check_whole_window_on_the_screen() {
+  local main x y pos
+  for pos in '900000, 900000' '-50000, -50000'; do
+    printf '[OPTIONS]\nPOS= %s\nSIZE= 7815\nPATH=C:\\DOCS\n' "$pos" >"$settings"
+    start_with_main_window "13 ($pos)" 513 || continue
+    wait_for whole_on_screen "$main" ||
+      fail "13: from POS=$pos the window stands at $(left_of "$main"),$(top_of "$main"), not wholly on the screen"
+    end_program "$pid"
+  done
+  printf '[OPTIONS]\nPOS= 12000, 13000\nSIZE= 7815\nPATH=C:\\DOCS\n' >"$settings"
+  QT_SCALE_FACTOR=2 start_with_main_window "13 (2x)" 1026 358 || return
+  wait_for whole_on_screen "$main" ||
+    fail "13: at twice the scale the window stands at $(left_of "$main"),$(top_of "$main"), not wholly on the screen"
+  end_program "$pid"
+  # A first start at twice the scale: the help window covers no part of the main window.
+  rm -f "$settings"
+  local help
+  QT_SCALE_FACTOR=2 start_with_main_window "13 (first start, 2x)" 358 358 || return
+  if wait_for window_sized "$pid" 652 646; then
+    help=$(window_sized "$pid" 652 646)
+    [ $(($(left_of "$help") - $(left_of "$main") - $(width_of "$main"))) -gt 0 ] ||
+      fail "13: the first start's help window covers the main window at twice the scale"
+  else
+    fail "13: no help window at the first start"
+  fi
+  end_program "$pid"
+}
+
 # 10: Minimize with no window manager leaves the window on the screen; the quit still saves
 # its place and width.
 check_minimize_without_a_window_manager() {
@@ -308,6 +350,7 @@ check_presses_during_the_slide_are_dropped
 check_help_window_stays_when_coming_back_from_elsewhere
 check_lock_and_unlock_by_keyboard
 check_windows_to_read_above_an_always_on_top_window
+check_whole_window_on_the_screen
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, and minimize under a window manager: fine"
+echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, and minimize under a window manager: fine"

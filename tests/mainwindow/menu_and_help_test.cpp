@@ -170,10 +170,15 @@ TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
     HelpPageWindow* help = form->help().window();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(child<QGroupBox>(*help, "Frame1")->title(), "Getting Started");
-    EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
+    // At 4110, 1455 it would cover the main window on this screen: it stands beside it.
+    auto frameOf = [](QWidget* window) {
+        return QRect(window->pos(), window->size() + QSize(8, 26));
+    };
+    EXPECT_FALSE(frameOf(help).intersects(frameOf(form.get())));
     EXPECT_EQ(topInTwips(help), 1455 / 15 * 15);
+    const QPoint opened = help->pos();
     child<QAction>(*form, "HelpPGM")->trigger();
-    EXPECT_EQ(leftInTwips(help), 4110 / 15 * 15);
+    EXPECT_EQ(help->pos(), opened);
 
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);

@@ -255,7 +255,8 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
 TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
     start();
     form->ShowSafeListPanel();
-    const char* round[] = {"List1", "SafeImage", "OpenLeft", "OpenRight", "File1", "Dir1", "Drive1"};
+    const char* round[] = {"List1", "SafeImage", "OpenLeft", "OpenRight",
+                           "File1", "Dir1",      "Drive1"};
     QWidget* at = child<QWidget>(*form, round[0]);
     for (std::size_t i = 1; i < std::size(round); ++i) {
         EXPECT_FALSE(at->accessibleName().isEmpty()) << round[i - 1];

@@ -271,16 +271,17 @@ TEST_F(MainWindowTest, RestoreEndsWithTheStartUpEvenWhenTheFolderDidNotMove) {
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
 }
 
-TEST_F(MainWindowTest, StoredPlacesFarOffTheScreenKeepTheWindowWithinReach) {
-    for (const char* pos : {" 30000, 20000", " 99999999999, 5", " -99999999999, -5"}) {
+TEST_F(MainWindowTest, StoredPlacesOffTheScreenPutTheWholeWindowOnIt) {
+    for (const char* pos :
+         {" 30000, 20000", " 99999999999, 5", " -99999999999, -5", " -50000, 900000"}) {
         writeSettings(std::string("[OPTIONS]\nPOS=") + pos + "\nSIZE= 2000000000\nPATH=C:\\\n");
         MainWindow& f = start();
         QSize screen = screenSizeInTwips(&f);
         EXPECT_EQ(f.formWidth(), 7815) << pos;
-        EXPECT_GE(leftInTwips(&f) + f.windowWidth(), 0) << pos;
-        EXPECT_LT(leftInTwips(&f), screen.width()) << pos;
+        EXPECT_GE(leftInTwips(&f), 0) << pos;
+        EXPECT_LE(leftInTwips(&f) + f.windowWidth(), screen.width() + 15) << pos;
         EXPECT_GE(topInTwips(&f), 0) << pos;
-        EXPECT_LT(topInTwips(&f), screen.height()) << pos;
+        EXPECT_LE(topInTwips(&f) + f.windowHeight(), screen.height() + 15) << pos;
     }
 }
 

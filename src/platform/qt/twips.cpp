@@ -29,4 +29,23 @@ QSize screenSizeInTwips(const QWidget* widget) {
     return {twipsFromPixels(pixels.width()), twipsFromPixels(pixels.height())};
 }
 
+namespace {
+
+QRect areaInTwips(const QScreen* screen) {
+    if (!screen) return {};
+    QRect pixels = screen->availableGeometry();
+    return {twipsFromPixels(pixels.x()), twipsFromPixels(pixels.y()),
+            twipsFromPixels(pixels.width()), twipsFromPixels(pixels.height())};
+}
+
+}  // namespace
+
+QRect screenAreaInTwips(int left, int top) {
+    QScreen* screen =
+        QGuiApplication::screenAt(QPoint(pixelsFromTwips(left), pixelsFromTwips(top)));
+    return areaInTwips(screen ? screen : QGuiApplication::primaryScreen());
+}
+
+QRect screenAreaInTwips() { return areaInTwips(QGuiApplication::primaryScreen()); }
+
 }  // namespace brennik
