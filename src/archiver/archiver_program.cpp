@@ -115,9 +115,12 @@ int runArchiver(int argc, char** argv) {
 
     // The window that the starter waits for; let go of on every way out.
     WindowRegistry registry(host.folders.runtime + "/windows");
-    auto window = registry.hold(kWindowTitle);
+    auto window = failed(host.runtimeFolder) ? nullptr : registry.hold(kWindowTitle);
     ArchiverOutcome outcome;
-    if (!window) {
+    if (failed(host.runtimeFolder)) {
+        outcome = {ArchiverExit::NoWindowEntry,
+                   host.folders.runtime + " is not a private folder of this user", ""};
+    } else if (!window) {
         // The caller would stop waiting while the work went on.
         outcome = {ArchiverExit::NoWindowEntry,
                    "cannot register the window in " + host.folders.runtime + "/windows", ""};

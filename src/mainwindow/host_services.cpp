@@ -22,12 +22,15 @@ HostServices::HostServices(std::string programFolder)
     : programFolder_(withCueSounds(host_.fs, std::move(programFolder), host_.folders.system)),
       store_(host_.fs, host_.folders.system + "/" + std::string(kSettingsFileName)),
       settings_(store_),
-      instance_(host_.folders.runtime + "/brennik.lock"),
+      // In a runtime folder that is not private no lock is made; the start-up says why and ends.
+      instance_(failed(host_.runtimeFolder) ? std::string()
+                                            : host_.folders.runtime + "/brennik.lock"),
       sound_(host_.files, host_.fs, host_.folders.system),
       processes_(programFolder_),
       windows_(host_.folders.runtime + "/windows"),
       services_{host_.files, settings_, messages_,  pointer_, sound_,
                 clock_,      end_,      processes_, windows_},
-      facts_{programFolder_, instance_.heldByAnother()} {}
+      facts_{programFolder_, instance_.heldByAnother(),
+             failed(host_.runtimeFolder) ? host_.folders.runtime : std::string()} {}
 
 }  // namespace brennik

@@ -32,6 +32,8 @@ namespace brennik {
 struct LaunchFacts {
     std::string programFolder;  // host path of the folder that holds the executables
     bool anotherCopyRunning = false;
+    // The runtime folder (host path) when it is not the user's own private folder, else "".
+    std::string unsafeRuntimeFolder;
 };
 
 // The main window: the safe picture, the safe list, the browser and the pop-up menu. Its load

@@ -30,6 +30,16 @@ std::string withBackslash(const std::string& folder) {
 
 bool MainWindow::load(const LaunchFacts& facts) {
     safeList_->setCursor(fileList_->cursor());
+    if (!facts.unsafeRuntimeFolder.empty()) {
+        // Another user could fake the running copy's lock and the archiver's window there.
+        services_.messages.show("Brennik cannot run: the folder " + facts.unsafeRuntimeFolder +
+                                    "\rthat keeps its lock and window list is not a private "
+                                    "folder of yours.\rRemove it, or set XDG_RUNTIME_DIR to "
+                                    "a folder of your own.",
+                                MessageCritical, caption());
+        services_.end.endAtOnce();
+        return false;
+    }
     if (facts.anotherCopyRunning) {
         // The running copy's window may be always on top; this box must not hide below it.
         services_.messages.show("Brennik is Already running.", MessageInformation | MessageTopmost,

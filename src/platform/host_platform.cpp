@@ -8,6 +8,7 @@ HostPlatform::HostPlatform()
       files(fs, drives) {
     // A folder that cannot be made leaves the programs to fail where they use it.
     prepareSystemFolders(fs, folders);
+    runtimeFolder = prepareRuntimeFolder(fs, folders);
     files.adoptWorkingDirectory();
 }
 

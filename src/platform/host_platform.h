@@ -17,6 +17,8 @@ struct HostPlatform {
     SystemFolders folders;
     DriveTable drives;
     FileServices files;
+    // Whether the runtime folder is the user's own and private; nothing goes into it otherwise.
+    ErrorNumber runtimeFolder = ErrorNumber::None;
 };
 
 }  // namespace brennik

@@ -330,6 +330,27 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     EXPECT_TRUE(fs::exists(doc(".pkzip25-notes.tmp")));
 }
 
+// Entries in a runtime folder that is not the user's own could be faked: a link there is refused,
+// and a folder of the user's that is open to others is closed first.
+TEST_F(Pkzip25Test, TheRuntimeFolderMustBeTheUsersOwnAndPrivate) {
+    writeTextFile(doc("a.txt"), "a");
+    const std::string runtime = root_.at("run") + "/brennik";
+    testing::makeFolder(root_.at("elsewhere"));
+    fs::create_symlink(root_.at("elsewhere"), runtime);
+    ArchiverRun refused = add("pw", "C:\\Docs\\a", "C:\\Docs\\a.txt");
+    EXPECT_EQ(refused.exitCode, exitCodeOf(ArchiverExit::NoWindowEntry)) << refused.errors;
+    EXPECT_NE(refused.errors.find("not a private folder"), std::string::npos) << refused.errors;
+    EXPECT_FALSE(fs::exists(doc("a.ZIP")));
+    EXPECT_TRUE(fs::is_empty(root_.at("elsewhere")));
+
+    fs::remove(runtime);
+    testing::makeFolder(runtime);
+    fs::permissions(runtime, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all);
+    ArchiverRun added = add("pw", "C:\\Docs\\a", "C:\\Docs\\a.txt");
+    EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::Ok)) << added.errors;
+    EXPECT_EQ(fs::status(runtime).permissions(), fs::perms::owner_all);
+}
+
 // Without the window entry that the caller waits for, nothing is done; the usage names every
 // exit code.
 TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {

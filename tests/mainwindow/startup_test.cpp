@@ -41,6 +41,17 @@ TEST_F(MainWindowTest, FirstRunKeepsASafeListFromARunThatNeverQuit) {
     EXPECT_EQ(child<PressListBox>(f, "List1")->entryText(2), "b.doc");
 }
 
+TEST_F(MainWindowTest, ARuntimeFolderThatIsNotPrivateIsSaidAndTheProgramEnds) {
+    facts.unsafeRuntimeFolder = "/run/user/1000/brennik";
+    start();
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(end.ends, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("/run/user/1000/brennik"), std::string::npos);
+    EXPECT_EQ(messages.shown[0].style, MessageCritical);
+    EXPECT_FALSE(testing::pathExists(settingsPath())) << "nothing was started";
+}
+
 TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
     facts.anotherCopyRunning = true;
     start();

@@ -3,9 +3,11 @@
 #include "platform/files/host_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "support/test_system.h"
 
@@ -44,7 +46,36 @@ TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     EXPECT_EQ(drives.hostRoot('z').value, "/");
     EXPECT_EQ(drives.label('z'), "root");
     EXPECT_FALSE(drives.label('c').empty());
+    EXPECT_FALSE(failed(prepareRuntimeFolder(fs, folders)));
     EXPECT_EQ(fs.stat(folders.runtime).mode, 0700u);
+}
+
+// A runtime folder that is not the user's own leaves the drive table made all the same.
+TEST(DriveTableTest, TheRuntimeFolderIsMadePrivateOrRefusedAndTheDrivesStay) {
+    testing::TempFolder root;
+    SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
+                          root.at("run/brennik"), root.at("config/brennik/dosdevices")};
+    makeFolder(folders.home);
+    makeFolder(root.at("run"));
+    PosixFileSystem fs;
+    std::filesystem::create_symlink(folders.home, folders.runtime);
+    EXPECT_FALSE(failed(prepareSystemFolders(fs, folders)));
+    EXPECT_EQ(prepareRuntimeFolder(fs, folders), ErrorNumber::PermissionDenied) << "a link";
+    EXPECT_EQ(DriveTable(fs, folders.driveTable, folders.home).letters(),
+              (std::vector<char>{'c', 'z'}));
+    std::filesystem::remove(folders.runtime);
+    writeTextFile(folders.runtime, "a file");
+    EXPECT_EQ(prepareRuntimeFolder(fs, folders), ErrorNumber::PermissionDenied) << "a file";
+    std::filesystem::remove(folders.runtime);
+    makeFolder(folders.runtime);
+    ::chmod(folders.runtime.c_str(), 0777);
+    EXPECT_FALSE(failed(prepareRuntimeFolder(fs, folders))) << "ours, open to others";
+    EXPECT_EQ(fs.stat(folders.runtime).mode, 0700u);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folders.runtime.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(prepareRuntimeFolder(fs, folders), ErrorNumber::PermissionDenied)
+            << "another user's";
+    }
 }
 
 // A data file "tool.exe" is never the program "tool" beside it: a lock of tool.exe whose unlock

@@ -20,10 +20,14 @@ struct SystemFolders {
 // XDG defaults; without XDG_RUNTIME_DIR the runtime folder is /tmp/brennik-<uid>.
 SystemFolders systemFoldersFromEnvironment();
 
-// Creates the system folder, the runtime folder (owner only) and, when there is none, the default
-// drive table (c: -> home, z: -> /). Returns the first error; PermissionDenied when the runtime
-// folder exists but belongs to another user or is open to others.
+// Creates the system folder and, when there is none, the default drive table (c: -> home,
+// z: -> /). Returns the first error.
 ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders);
+
+// Creates the runtime folder for the owner only, or closes one of the user's that is open to
+// others. PermissionDenied when it is not the user's own folder (another user's, a link, a file):
+// nothing may then be kept in it.
+ErrorNumber prepareRuntimeFolder(FileSystem& fs, const SystemFolders& folders);
 
 // The name of the user this process runs as.
 std::string hostUserName();

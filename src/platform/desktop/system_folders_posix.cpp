@@ -22,11 +22,13 @@ std::string homeFolder() {
     return "/";
 }
 
-// A runtime folder that another user made could be used to fake our locks and windows.
-ErrorNumber checkPrivateFolder(const std::string& path) {
+// A runtime folder that another user made, or a link to one, could be used to fake our locks
+// and windows. One of ours that is merely open to others is closed.
+ErrorNumber makePrivateFolder(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errorFromErrno(errno, path);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return ErrorNumber::PermissionDenied;
+    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
         return ErrorNumber::PermissionDenied;
     }
     return ErrorNumber::None;
@@ -50,10 +52,6 @@ SystemFolders systemFoldersFromEnvironment() {
 ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders) {
     ErrorNumber e = fs.createFolders(folders.system, 0755);
     if (failed(e)) return e;
-    e = fs.createFolders(folders.runtime, 0700);
-    if (failed(e)) return e;
-    e = checkPrivateFolder(folders.runtime);
-    if (failed(e)) return e;
     if (!fs.stat(folders.driveTable).exists) {
         e = fs.createFolders(folders.driveTable, 0755);
         if (failed(e)) return e;
@@ -61,6 +59,12 @@ ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders) {
         fs.createLink("/", folders.driveTable + "/z:");
     }
     return ErrorNumber::None;
+}
+
+ErrorNumber prepareRuntimeFolder(FileSystem& fs, const SystemFolders& folders) {
+    // What stands there decides, whether it was made now or found.
+    fs.createFolders(folders.runtime, 0700);
+    return makePrivateFolder(folders.runtime);
 }
 
 std::string hostUserName() {
