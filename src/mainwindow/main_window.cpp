@@ -161,6 +161,7 @@ void MainWindow::buildMenu() {
     connect(desktopIconAction_, &QAction::triggered, this, [this] { icon_.ShowDesktopIcon(); });
     connectHelpEntries();
     connect(safePicture_, &SafePicture::pressed, this, &MainWindow::onSafePicturePressed);
+    connect(safePicture_, &SafePicture::outsideDropped, this, &MainWindow::onOutsideDrop);
 }
 
 void MainWindow::connectHelpEntries() {

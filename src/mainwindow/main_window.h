@@ -102,6 +102,8 @@ class MainWindow : public QWidget {
     void onFileEntered();
     void onSafeListEntered();
     void onDropOnSafe();
+    // Another program's drop of files on the safe picture.
+    void onOutsideDrop(const OutsideDrop& drop);
     // Opens the menu below the safe picture: the keyboard's way to it.
     void openMenuAtSafe();
 
@@ -148,6 +150,7 @@ class MainWindow : public QWidget {
     void connectHelpEntries();
     // The checks of a press on a list entry; true when it picked something to drop.
     bool pickFile(int index);
+    bool pickPlainFile(const std::string& folder, const std::string& name);
     bool pickSafeListEntry(int index);
     void beginDrag(QLabel* source);
     void endDrag(QPoint globalPoint);
@@ -195,6 +198,8 @@ class MainWindow : public QWidget {
     int formWidth_ = 0;
     std::string lastDrive_;
     Pick pick_ = Pick::None;
+    // The folder of the plain file picked last.
+    std::string pickFolder_;
     // Set while the start-up points the folder box at the stored folder, whose change is not
     // the user's.
     bool restoringFolder_ = false;

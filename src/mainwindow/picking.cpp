@@ -43,8 +43,11 @@ void MainWindow::onSafeListEntered() {
 bool MainWindow::pickFile(int index) {
     // A press with no entry under it, in an empty folder, picks nothing.
     if (index < 0) return false;
-    state_.SelectedName = fileList_->entryText(index);
-    const std::string& name = state_.SelectedName;
+    return pickPlainFile(state_.CurrentFolder, fileList_->entryText(index));
+}
+
+bool MainWindow::pickPlainFile(const std::string& folder, const std::string& name) {
+    state_.SelectedName = name;
     auto refuse = [&](const std::string& text) {
         services_.messages.show(text, MessageExclamation, caption());
         return false;
@@ -52,18 +55,19 @@ bool MainWindow::pickFile(int index) {
     std::string extension = lowered(NthField(name, '.', 2));
     if (extension == "safe") return refuse(name + " is already Encrypted.");
     if (extension == "zip") return refuse("Skipping ZIP File.");
-    if (!NthField(state_.CurrentFolder + name, '.', 3).empty()) {
+    if (!NthField(folder + name, '.', 3).empty()) {
         return refuse("Cannot process path\\files with more than 1 extension.");
     }
-    auto attributes = services_.files.attributes(joinPath(folderList_->path(), name));
+    auto attributes = services_.files.attributes(joinPath(folder, name));
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return false;
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }
-    std::string linked = linkRefusal(services_, joinPath(folderList_->path(), name), name);
+    std::string linked = linkRefusal(services_, joinPath(folder, name), name);
     if (!linked.empty()) return refuse(linked);
     pick_ = Pick::PlainFile;
+    pickFolder_ = folder;
     return true;
 }
 
@@ -80,14 +84,14 @@ void MainWindow::onDropOnSafe() {
     if (password_.window()) return;
     if (pick_ == Pick::PlainFile) {
         // Refused before a password is asked for: the lock could not keep the file.
-        std::string refusal = lockRefusal(services_, state_.CurrentFolder, state_.SelectedName);
+        std::string refusal = lockRefusal(services_, pickFolder_, state_.SelectedName);
         if (!refusal.empty()) {
             services_.messages.show(refusal, MessageExclamation, caption());
             return;
         }
     }
     // The dialog's Done works on what was dropped, whatever is browsed or pressed meanwhile.
-    dropped_ = {state_.SelectedName, state_.CurrentFolder};
+    dropped_ = {state_.SelectedName, pickFolder_};
     password_.load(pick_);
 }
 

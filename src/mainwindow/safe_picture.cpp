@@ -1,13 +1,18 @@
 #include "mainwindow/safe_picture.h"
 
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 namespace brennik {
 
-SafePicture::SafePicture(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+SafePicture::SafePicture(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+}
 
 void SafePicture::mousePressEvent(QMouseEvent* event) { emit pressed(event->button()); }
 
@@ -32,6 +37,26 @@ void SafePicture::paintEvent(QPaintEvent* event) {
     option.initFrom(this);
     option.rect = rect().adjusted(1, 1, -1, -1);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+void SafePicture::dragEnterEvent(QDragEnterEvent* event) {
+    if (!offersUris(*event->mimeData())) return;
+    // A copy, whatever the source proposes: a source told "moved" would delete its file itself.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SafePicture::dragMoveEvent(QDragMoveEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void SafePicture::dropEvent(QDropEvent* event) {
+    OutsideDrop drop = readOutsideDrop(*event->mimeData());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The source waits for the drop's end: messages and the lock come after it.
+    QTimer::singleShot(0, this, [this, drop] { emit outsideDropped(drop); });
 }
 
 }  // namespace brennik

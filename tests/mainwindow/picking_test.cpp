@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QMimeData>
+#include <QWindow>
 #include <QMouseEvent>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -264,6 +267,81 @@ TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
         while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
         EXPECT_EQ(at->objectName().toStdString(), round[i]);
     }
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::child;
+
+// A file manager's drop on the safe picture: what it carries, as a list of URIs.
+class OutsideDropTest : public PickingTest {
+  protected:
+    // Sent to the window, as the window system delivers a drag: it finds the widget under it.
+    void dropUris(const QList<QUrl>& uris) {
+        QMimeData data;
+        data.setUrls(uris);
+        auto* safe = child<SafePicture>(*form, "SafeImage");
+        QPoint centre = safe->mapTo(form.get(), safe->rect().center());
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(form->windowHandle(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << "a source told of a move deletes";
+        QDropEvent drop(centre, offered, &data, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(form->windowHandle(), &drop);
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+        QApplication::processEvents();
+    }
+    QUrl onC(const std::string& path) {
+        return QUrl::fromLocalFile(QString::fromStdString(system.onC(path)));
+    }
+};
+
+TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
+    openFolder("OTHER", {"x.txt"});
+    testing::writeTextFile(system.onC("DOCS/report.doc"), "plain");
+    dropUris({onC("DOCS/report.doc")});
+    PasswordForm* dialog = form->passwordDialog().window();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->pick(), Pick::PlainFile);
+    for (int entry = 0; entry < 2; ++entry) {
+        child<QLineEdit>(*dialog, "Text1")->setText("secret");
+        child<QPushButton>(*dialog, "Command1")->click();
+    }
+    ASSERT_FALSE(processes.lines.empty());
+    EXPECT_NE(processes.lines.back().find("C:\\DOCS\\report.doc"), std::string::npos);
+    EXPECT_EQ(state.CurrentFolder, "C:\\OTHER") << "the browser stays where it was";
+}
+
+TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
+    openFolder("DOCS", {"report.SAFE", ".hidden", "a.txt", "b.txt"});
+    testing::makeFolder(system.onC("DOCS/Sub"));
+    const struct {
+        QList<QUrl> uris;
+        const char* says;
+    } cases[] = {
+        {{onC("DOCS/a.txt"), onC("DOCS/b.txt")}, "one file at a time"},
+        {{QUrl("https://example.org/a.doc")}, "is not on this computer"},
+        {{QUrl("file://otherhost/home/a.doc")}, "is not on this computer"},
+        {{onC("DOCS/Sub")}, "Sub is a folder"},
+        {{onC("DOCS/report.SAFE")}, "report.SAFE is already Encrypted."},
+        {{onC("DOCS/.hidden")}, "is a hidden file"},
+        {{onC("DOCS/gone.txt")}, "cannot be found"},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        dropUris(c.uris);
+        ASSERT_EQ(messages.shown.size(), 1u) << c.says;
+        EXPECT_NE(messages.shown[0].text.find(c.says), std::string::npos) << messages.shown[0].text;
+        EXPECT_EQ(form->passwordDialog().window(), nullptr) << c.says;
+    }
+    EXPECT_TRUE(testing::pathExists(system.onC("DOCS/a.txt")));
 }
 
 }  // namespace

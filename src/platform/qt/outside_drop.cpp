@@ -1,0 +1,23 @@
+#include "platform/qt/outside_drop.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace brennik {
+
+bool offersUris(const QMimeData& data) { return data.hasUrls(); }
+
+OutsideDrop readOutsideDrop(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.isEmpty()) return {};
+    if (urls.size() > 1) return {OutsideDropKind::SeveralFiles, "", ""};
+    const QUrl& url = urls.front();
+    // A file URI of another host is no path here, though it has the form of one.
+    if (!url.isLocalFile() || !(url.host().isEmpty() || url.host() == "localhost")) {
+        return {OutsideDropKind::RemoteFile, "",
+                url.toDisplayString(QUrl::RemovePassword).toStdString()};
+    }
+    return {OutsideDropKind::OneLocalFile, url.toLocalFile().toStdString(), ""};
+}
+
+}  // namespace brennik
