@@ -3,9 +3,10 @@
 # X client (xdotool), as a user meets it: message boxes above an always-on-top window, the
 # keyboard back in the password box after its message, presses during a slide, the help window
 # coming back from another application, and Minimize where no window manager carries it out.
-#   window_manager_test.sh <program folder>      (run under xvfb-run)
+#   window_manager_test.sh <program folder> <uri drag source>      (run under xvfb-run)
 set -euo pipefail
 program=$1
+drag_source=$2
 work=$(mktemp -d)
 wm_pid=""
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -319,6 +320,50 @@ check_whole_window_on_the_screen() {
   end_program "$pid"
 }
 
+# Starts another program's window at 900,100 that drags the given paths or URIs; its process
+# id in source, its output in $work/source.out.
+start_drag_source() {
+  "$drag_source" 900 100 "$@" >"$work/source.out" 2>>"$work/brennik.log" &
+  source=$!
+  wait_for xdotool search --onlyvisible --name 'uri drag source'
+  sleep 0.5
+}
+
+# 14: a file dropped on the safe from another program is locked in its own folder; several
+# files are refused with a message.
+check_drop_from_another_program() {
+  printf 'from the file manager\n' >"$HOME/DOCS/dropped.txt"
+  printf 'another\n' >"$HOME/DOCS/other.txt"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\nSOUND=False\n' >"$settings"
+  local main x y source box safe="$HOME/DOCS/dropped"$'\xC2\xB7'"txt.SAFE"
+  start_with_main_window 14 179 || return
+  start_drag_source "$HOME/DOCS/dropped.txt" "$HOME/DOCS/other.txt"
+  drag 960 160 $((x + 84)) $((y + 75))
+  if wait_for modal_window; then
+    box=$(modal_window)
+    xdotool windowactivate --sync "$box" key Return
+  else
+    fail "14: two files dropped gave no message"
+  fi
+  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null || true
+  start_drag_source "$HOME/DOCS/dropped.txt"
+  drag 960 160 $((x + 84)) $((y + 75))
+  if ! wait_for focus_sized 182 75; then
+    fail "14: the drop from another program opened no password dialog"
+    kill "$source" 2>/dev/null; end_program "$pid"; return
+  fi
+  xdotool type --delay 30 abc
+  xdotool key Return
+  xdotool type --delay 30 abc
+  xdotool key Return
+  wait_for bash -c "[ -f '$safe' ] && [ ! -e '$HOME/DOCS/dropped.txt' ]" ||
+    fail "14: the dropped file was not locked"
+  [ "$(cat "$work/source.out")" = copy ] ||
+    fail "14: the drop told its source \"$(cat "$work/source.out")\", not copy"
+  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null || true
+  end_program "$pid"
+}
+
 # 10: Minimize with no window manager leaves the window on the screen; the quit still saves
 # its place and width.
 check_minimize_without_a_window_manager() {
@@ -351,6 +396,7 @@ check_help_window_stays_when_coming_back_from_elsewhere
 check_lock_and_unlock_by_keyboard
 check_windows_to_read_above_an_always_on_top_window
 check_whole_window_on_the_screen
+check_drop_from_another_program
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, and minimize under a window manager: fine"
+echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"
