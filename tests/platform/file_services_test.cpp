@@ -45,7 +45,10 @@ TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     EXPECT_EQ(drives.hostRoot('c').value, folders.home);
     EXPECT_EQ(drives.hostRoot('z').value, "/");
     EXPECT_EQ(drives.label('z'), "root");
-    EXPECT_FALSE(drives.label('c').empty());
+    EXPECT_EQ(drives.label('c'), "home") << "whatever the user is called, root too";
+    ASSERT_FALSE(failed(fs.createLink(root.at("media/usb"), folders.driveTable + "/u:")));
+    EXPECT_EQ(drives.label('u'), "usb") << "even while the stick is out";
+    EXPECT_EQ(drives.label('q'), "");
     EXPECT_FALSE(failed(prepareRuntimeFolder(fs, folders)));
     EXPECT_EQ(fs.stat(folders.runtime).mode, 0700u);
 }

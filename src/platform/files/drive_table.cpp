@@ -58,9 +58,11 @@ Result<std::string> DriveTable::hostRoot(char letter) const {
 std::string DriveTable::label(char letter) const {
     auto target = linkTarget(letter);
     if (!target.ok()) return "";
-    if (target.value == "/") return "root";
-    if (target.value == withoutTrailingSlashes(homeFolder_)) return hostUserName();
-    return "";
+    // What the drive is, not whose: the home folder of the user "root" is no root folder.
+    std::string folder = withoutTrailingSlashes(target.value);
+    if (folder == "/") return "root";
+    if (folder == withoutTrailingSlashes(homeFolder_)) return "home";
+    return folder.substr(folder.rfind('/') + 1);
 }
 
 }  // namespace brennik

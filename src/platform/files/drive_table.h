@@ -22,7 +22,8 @@ class DriveTable {
     // target is not a folder that exists.
     Result<std::string> hostRoot(char letter) const;
 
-    // The drive's label: the user's name for the home folder, "root" for "/", else "".
+    // The drive's label: "home" for the home folder, "root" for "/", else the name of the folder
+    // it stands for; "" for a letter that is no drive.
     std::string label(char letter) const;
 
   private:
