@@ -11,6 +11,25 @@ constexpr int kIconBits = 0xF0;
 constexpr int kQuestionIcon = 32;
 constexpr int kButtonBits = 0x0F;
 constexpr int kYesNoButtons = 4;
+
+// A box's label breaks lines between words only: a long path would run off its edge. Paths get
+// a break opportunity after each separator, and any other long word every so many characters.
+QString withBreakableWords(const QString& text) {
+    constexpr int kLongWord = 40;
+    const QChar breakHere(0x200B);  // zero width space
+    QString broken;
+    int run = 0;
+    for (QChar c : text) {
+        broken += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (c == '\\' || c == '/' || run == kLongWord) {
+            broken += breakHere;
+            run = 0;
+        }
+    }
+    return broken;
+}
+
 }  // namespace
 
 QWidget* QtMessageBoxes::owner() const {
@@ -29,6 +48,7 @@ void QtMessageBoxes::dismissOpen() {
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title) {
     QString shown = QString::fromStdString(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    shown = withBreakableWords(shown);
     QWidget* parent = owner();
     QMessageBox box(parent);
     // A box below an always-on-top owner that it blocks would leave the program looking frozen.
