@@ -142,6 +142,67 @@ def small_safe(size=32):
     return c
 
 
+# The window icon's drawing on its 32-unit grid, as rectangles (inclusive corners) and discs, so
+# that every size and the scalable icon are drawn from one description.
+ICON_RECTS = [
+    ((5, 29, 9, 31), (0, 0, 0)),
+    ((22, 29, 26, 31), (0, 0, 0)),
+    ((2, 1, 29, 29), (0, 0, 0)),
+    ((3, 2, 28, 28), (128, 128, 128)),
+    ((6, 5, 25, 25), (192, 192, 192)),
+    ((6, 5, 25, 5), (255, 255, 255)),
+    ((6, 5, 6, 25), (255, 255, 255)),
+    ((6, 25, 25, 25), (0, 0, 0)),
+    ((25, 5, 25, 25), (0, 0, 0)),
+    ((3, 8, 5, 11), (128, 128, 0)),
+    ((3, 19, 5, 22), (128, 128, 0)),
+    ((10, 20, 21, 21), (0, 0, 0)),
+    ((20, 18, 21, 23), (0, 0, 0)),
+    ((10, 18, 11, 23), (0, 0, 0)),
+]
+ICON_DISCS = [
+    ((15.5, 12, 4.5), (0, 0, 0)),
+    ((15.5, 12, 3.5), (255, 255, 255)),
+    ((15.5, 12, 1.5), (128, 0, 0)),
+]
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+
+def desktop_icon(size):
+    """The desktop's icon at size pixels: the window icon's drawing, scaled."""
+    c = Canvas(size, size, CLEAR)
+    unit = size / 32
+    # The discs go over the plate and under the handle, as in the window icon.
+    for (x0, y0, x1, y1), colour in ICON_RECTS[:9]:
+        c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
+               round((y1 + 1) * unit) - 1, colour)
+    for (cx, cy, r), colour in ICON_DISCS:
+        c.disc((cx + 0.5) * unit - 0.5, (cy + 0.5) * unit - 0.5, r * unit, colour)
+    for (x0, y0, x1, y1), colour in ICON_RECTS[9:]:
+        c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
+               round((y1 + 1) * unit) - 1, colour)
+    return c
+
+
+def desktop_icon_svg():
+    def fill(colour):
+        return "#%02x%02x%02x" % colour
+
+    shapes = []
+    for (x0, y0, x1, y1), colour in ICON_RECTS[:9]:
+        shapes.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+                      % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour)))
+    for (cx, cy, r), colour in ICON_DISCS:
+        shapes.append('<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
+                      % (cx + 0.5, cy + 0.5, r, fill(colour)))
+    for (x0, y0, x1, y1), colour in ICON_RECTS[9:]:
+        shapes.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+                      % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour)))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n  '
+            + "\n  ".join(shapes) + "\n</svg>\n")
+
+
 def list_cursor():
     """The lists' pointer: an arrow whose tip is the hot spot (8, 4), with a sheet of paper."""
     c = Canvas(32, 32, CLEAR)
@@ -335,6 +396,15 @@ def main():
     write_png(entry_drag_icon(), os.path.join(ART, "drag_entry.png"))
     write_png(ok_picture(), os.path.join(ART, "ok.png"))
     write_png(ok_pointer(), os.path.join(ART, "ok_pointer.png"), limit=3)
+    icons = os.path.join(HERE, "icons", "hicolor")
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_png(desktop_icon(size), os.path.join(folder, "brennik.png"))
+    scalable = os.path.join(icons, "scalable", "apps")
+    os.makedirs(scalable, exist_ok=True)
+    with open(os.path.join(scalable, "brennik.svg"), "w") as svg:
+        svg.write(desktop_icon_svg())
     for name, samples in cues().items():
         write_wav(os.path.join(SOUNDS, name), samples)
 

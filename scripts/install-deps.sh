@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   p7zip-full time xdotool openbox x11-utils
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils lintian appstream
   clang libclang-rt-14-dev
 )
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: built from the build folder, unpacked into a scratch root, its layout,
-# its declared dependencies and its desktop entry checked, and its plantlink run from there.
+# The Debian package: built from the build folder, checked by lintian, unpacked into a scratch
+# root, its layout, declared dependencies, desktop entry, icons, manual pages and AppStream data
+# checked, its plantlink run from there, and a first start that changes none of its files.
 #   package_test.sh <build folder>
 set -euo pipefail
 build=$1
@@ -19,5 +20,45 @@ for library in libqt6widgets6 libqt6multimedia6 libisal2 libssl3; do
 done
 check_program_folder "$root/usr"
 desktop-file-validate "$root/usr/share/applications/brennik.desktop" || fail "the desktop entry is not valid"
+
+lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||
+  fail "lintian finds errors or warnings: $(grep -E '^[EW]:' "$work/lintian.out")"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.brennik.Brennik.metainfo.xml" ||
+  fail "the AppStream data is not valid"
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/brennik.png"
+  [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] ||
+    fail "no ${size}x${size} icon"
+done
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/brennik.svg" ] || fail "no scalable icon"
+for page in brennik pkzip25 plantlink; do
+  [ -f "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page for $page"
+done
+# The manual page names every exit code that the archiver itself names.
+codes=$(XDG_RUNTIME_DIR="$work/run" "$root/usr/lib/brennik/pkzip25" --help 2>&1 |
+  awk '/^ +[0-9]+ / {print $1}') || true
+[ -n "$codes" ] || fail "pkzip25 --help names no exit code"
+for code in $codes; do
+  zcat "$root/usr/share/man/man1/pkzip25.1.gz" | grep -qx "\.B $code" ||
+    fail "the pkzip25 manual page leaves out exit code $code"
+done
+
 check_plantlink "$root/usr" "$work"
-echo "package layout, dependencies, desktop entry and shortcut: fine"
+
+# A first start, as whoever runs the tests (root on CI), leaves every file of the package as it
+# was: not even its mode or its change time moves.
+snapshot() { find "$root" -printf '%p %m %T@ %C@\n' | sort; }
+snapshot >"$work/before"
+export HOME="$work/first/home" XDG_CONFIG_HOME="$work/first/config" XDG_RUNTIME_DIR="$work/first/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+QT_QPA_PLATFORM=offscreen "$root/usr/lib/brennik/brennik" >"$work/first.log" 2>&1 &
+first=$!
+for _ in $(seq 100); do
+  grep -q '^PATH=' "$XDG_CONFIG_HOME/brennik/Brennik.ini" 2>/dev/null && break
+  sleep 0.1
+done
+kill "$first" 2>/dev/null || true
+wait "$first" 2>/dev/null || true
+grep -q '^PATH=' "$XDG_CONFIG_HOME/brennik/Brennik.ini" || fail "the first start did not run"
+snapshot | diff "$work/before" - || fail "the first start changed files of the package"
+echo "package lintian-clean, layout, dependencies, desktop entry, icons, manual pages, AppStream data, shortcut and first start: fine"

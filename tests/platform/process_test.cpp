@@ -88,15 +88,15 @@ TEST(WindowRegistryTest, FindsWindowsOfOtherProcessesUntilTheyEnd) {
         WindowRegistry own(folder.at("windows"));
         auto entry = own.hold("pkzip25");
         char c = 'r';
-        (void)::write(ready[1], &c, 1);
-        (void)::read(release[0], &c, 1);
+        // The child ends at once where the pipes fail: the parent's checks then fail.
+        if (::write(ready[1], &c, 1) != 1 || ::read(release[0], &c, 1) != 1) ::_exit(1);
         ::_exit(0);
     }
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_TRUE(registry.exists("PKZip25"));
     EXPECT_FALSE(registry.exists("other"));
-    (void)::write(release[1], &c, 1);
+    ASSERT_EQ(::write(release[1], &c, 1), 1);
     ::waitpid(owner, nullptr, 0);
     EXPECT_FALSE(registry.exists("pkzip25"));
 }

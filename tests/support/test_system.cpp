@@ -37,7 +37,11 @@ TestSystem::TestSystem(FileSystem* fs)
     files_.changeDrive('c');
 }
 
-TestSystem::~TestSystem() { (void)::chdir(savedWorkingDirectory_.c_str()); }
+TestSystem::~TestSystem() {
+    // A destructor has no one to tell; the next test starts from its own folder anyway.
+    std::error_code ignored;
+    std::filesystem::current_path(savedWorkingDirectory_, ignored);
+}
 
 void TestSystem::addDrive(char letter, const std::string& target) {
     std::filesystem::create_symlink(target,

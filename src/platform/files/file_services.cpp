@@ -145,6 +145,8 @@ ErrorNumber FileServices::setAttributes(const std::string& path, int attributes)
     if (!info.exists) return errorFromErrno(ENOENT, host.value);
     std::uint32_t mode =
         (attributes & AttributeReadOnly) ? (info.mode & ~0222u) : (info.mode | 0200u);
+    // A file that has them already is not touched: it may be an installed package's.
+    if (mode == info.mode) return ErrorNumber::None;
     return fs_.setMode(host.value, mode);
 }
 

@@ -142,6 +142,13 @@ namespace {
 // The watcher's life, in the forked child: it keeps only its two pipes, starts the program in a
 // session of its own, reports a failed start through report and the program's exit code
 // through exitCode, and ends.
+// Tells the parent a number through a pipe. A failed write is not told: the parent then reads
+// the pipe's end.
+void tell(int pipe, int value) {
+    ssize_t written = ::write(pipe, &value, sizeof value);
+    static_cast<void>(written);
+}
+
 [[noreturn]] void watchProgram(const std::string& program, std::vector<char*>& argv, int report,
                                int exitCode) {
     int low = std::min(report, exitCode);
@@ -153,13 +160,11 @@ namespace {
     if (started == 0) {
         ::setsid();
         ::execve(program.c_str(), argv.data(), environ);
-        int failure = errno;
-        (void)::write(report, &failure, sizeof failure);
+        tell(report, errno);
         ::_exit(127);
     }
     if (started < 0) {
-        int failure = errno;
-        (void)::write(report, &failure, sizeof failure);
+        tell(report, errno);
         ::_exit(0);
     }
     ::close(report);
@@ -167,7 +172,7 @@ namespace {
     while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
     }
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    (void)::write(exitCode, &code, sizeof code);
+    tell(exitCode, code);
     ::_exit(0);
 }
 

@@ -21,7 +21,9 @@ void noteSignal(int) {
     // The code the signal interrupted may be about to read errno.
     int saved = errno;
     char byte = 1;
-    (void)::write(signalPipe[0], &byte, 1);
+    // A full pipe holds a byte already: the window thread will see the signal.
+    ssize_t written = ::write(signalPipe[0], &byte, 1);
+    static_cast<void>(written);
     errno = saved;
 }
 
