@@ -61,6 +61,9 @@ bool MainWindow::pickPlainFile(const std::string& folder, const std::string& nam
     auto attributes = services_.files.attributes(joinPath(folder, name));
     // A file that went away since the list was filled is passed over without a word.
     if (!attributes.ok()) return false;
+    // The archiver takes plain files only; a pipe would be named by the lock and then refused.
+    if (attributes.value & AttributeDevice)
+        return refuse(name + " is no plain file. It cannot be locked.");
     if (attributes.value & AttributeReadOnly) {
         return refuse(name + " is marked READONLY. Aborting Process.");
     }

@@ -322,6 +322,8 @@ TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
 TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
     openFolder("DOCS", {"report.SAFE", ".hidden", "a.txt", "b.txt"});
     testing::makeFolder(system.onC("DOCS/Sub"));
+    std::filesystem::create_symlink(system.onC("DOCS/a.txt"), system.onC("DOCS/link.txt"));
+    ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
     const struct {
         QList<QUrl> uris;
         const char* says;
@@ -333,6 +335,8 @@ TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
         {{onC("DOCS/report.SAFE")}, "report.SAFE is already Encrypted."},
         {{onC("DOCS/.hidden")}, "is a hidden file"},
         {{onC("DOCS/gone.txt")}, "cannot be found"},
+        {{onC("DOCS/link.txt")}, "is a link"},
+        {{onC("DOCS/pipe")}, "is no plain file"},
     };
     for (const auto& c : cases) {
         messages.shown.clear();

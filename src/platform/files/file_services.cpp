@@ -135,6 +135,7 @@ Result<int> FileServices::attributes(const std::string& path) {
     if ((info.mode & 0200) == 0) bits |= AttributeReadOnly;
     if (hostBaseName(host.value).starts_with('.')) bits |= AttributeHidden;
     if (info.isFolder) bits |= AttributeFolder;
+    if (!info.isFolder && !info.isRegularFile) bits |= AttributeDevice;
     return {bits, ErrorNumber::None};
 }
 

@@ -21,6 +21,7 @@ enum FileAttribute : int {
     AttributeReadOnly = 1,
     AttributeHidden = 2,
     AttributeFolder = 16,
+    AttributeDevice = 64,  // neither a folder nor a regular file: a pipe, a socket, a device
 };
 
 // A file's identity: a file written anew at a path has another one than the file it replaced.
