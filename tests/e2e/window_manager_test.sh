@@ -243,12 +243,15 @@ check_lock_and_unlock_by_keyboard() {
   wait_for not window_sized "$pid" 182 75 ||
     fail "11: Escape did not cancel the password dialog"
   [ -f "$HOME/DOCS/report.doc" ] || fail "11: Escape locked report.doc"
-  xdotool key shift+F10
-  sleep 0.5
-  xdotool key Escape Menu
-  sleep 0.5
-  xdotool key Down Return  # WIN CONTEST!: a help page
-  wait_for window_sized "$pid" 326 323 || fail "11: the Menu key opened no menu at the safe"
+  local keys
+  for keys in shift+F10 Menu; do
+    xdotool key "$keys"
+    sleep 0.5
+    xdotool key Down Return  # WIN CONTEST!: a help page
+    wait_for window_sized "$pid" 326 323 || fail "11: $keys opened no menu at the safe"
+    xdotool key alt+F4  # the help window goes, through the window manager
+    wait_for not window_sized "$pid" 326 323 || fail "11: the help window did not close"
+  done
   end_program "$pid"
 }
 
