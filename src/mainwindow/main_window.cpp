@@ -210,7 +210,8 @@ void MainWindow::buildKeyboardRoute() {
     safePicture_->setFocus();
 
     connect(safePicture_, &SafePicture::menuRequested, this, &MainWindow::openMenuAtSafe);
-    for (QKeySequence keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::openMenuAtSafe);
     }
