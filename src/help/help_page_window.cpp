@@ -134,9 +134,10 @@ void HelpPageWindow::followFocus(QWindow* window) {
 
 void HelpPageWindow::runActivationSteps() {
     if (!keepsPlace_) {
-        QSize screen = screenSizeInTwips(this);
-        moveInTwips(this, (screen.width() - widthInTwips(this)) / 2,
-                    (screen.height() - heightInTwips(this)) / 2);
+        // Centred in the screen's free area, which need not begin at its corner.
+        QRect screen = screenAreaInTwips(leftInTwips(this), topInTwips(this));
+        moveInTwips(this, screen.x() + (screen.width() - widthInTwips(this)) / 2,
+                    screen.y() + (screen.height() - heightInTwips(this)) / 2);
     }
     std::string page = state_.AppFolder + state_.HelpPage + ".dat";
     auto length = services_.files.length(page);

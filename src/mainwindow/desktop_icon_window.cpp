@@ -23,10 +23,15 @@ DesktopIconWindow::DesktopIconWindow(ProgramServices& services)
 
 void DesktopIconWindow::load() {
     std::string position = services_.settings.ReadSetting(kOptions, "IPOS");
-    moveInTwips(this, clampedTwips(lenientNumber(NthField(position, ',', 1))),
-                clampedTwips(lenientNumber(NthField(position, ',', 2))));
-    setStayOnTop(this, true);
     setFixedSize(pixelsFromTwips(486), height());
+    // Off the screen the icon could not be pressed, and the main window would not come back.
+    int left = clampedTwips(lenientNumber(NthField(position, ',', 1)));
+    int top = clampedTwips(lenientNumber(NthField(position, ',', 2)));
+    TwipsPoint place = keptOnScreen(left, top, widthInTwips(this) + kWindowBorderTwips,
+                                    heightInTwips(this) + kWindowBorderTwips + kWindowCaptionTwips,
+                                    areaOf(screenAreaInTwips(left, top)));
+    moveInTwips(this, place.left, place.top);
+    setStayOnTop(this, true);
 }
 
 void DesktopIconWindow::closeForGood() {

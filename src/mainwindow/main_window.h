@@ -17,6 +17,7 @@
 #include "mainwindow/desktop_icon.h"
 #include "mainwindow/main_window_adapter.h"
 #include "mainwindow/safe_picture.h"
+#include "mainwindow/window_places.h"
 #include "platform/qt/drive_box.h"
 #include "platform/qt/file_box.h"
 #include "platform/qt/folder_box.h"
@@ -57,8 +58,8 @@ class MainWindow : public QWidget {
     // it and, above it, the caption bar.
     int windowWidth() const;
     int windowHeight() const;
-    static constexpr int kBorderTwips = 120;
-    static constexpr int kCaptionTwips = 270;
+    static constexpr int kBorderTwips = kWindowBorderTwips;
+    static constexpr int kCaptionTwips = kWindowCaptionTwips;
     // The width that the program last gave the window, in twips.
     int formWidth() const { return formWidth_; }
     // The drive last accepted by the drive box.

@@ -18,10 +18,6 @@ bool isDriveUnreadable(ErrorNumber e) {
            e == ErrorNumber::DiskNotReady;
 }
 
-TwipsArea asArea(const QRect& twips) {
-    return {twips.x(), twips.y(), twips.width(), twips.height()};
-}
-
 std::string withBackslash(const std::string& folder) {
     return !folder.empty() && folder.back() == '\\' ? folder : folder + "\\";
 }
@@ -116,7 +112,7 @@ void MainWindow::loadLaterRun(const std::string& position) {
     int left = clampedTwips(lenientNumber(NthField(position, ',', 1)));
     int top = clampedTwips(lenientNumber(NthField(position, ',', 2)));
     TwipsPoint place = keptOnScreen(left, top, windowWidth(), windowHeight(),
-                                    asArea(screenAreaInTwips(left, top)));
+                                    areaOf(screenAreaInTwips(left, top)));
     moveInTwips(this, place.left, place.top);
 
     bool onTop = services_.settings.ReadSetting(kOptions, "ONTOP") == "True";
@@ -155,7 +151,7 @@ void MainWindow::loadFirstRun() {
                                       AttributeReadOnly);
     }
     setFormWidth(kSafeAlone);
-    TwipsArea screen = asArea(screenAreaInTwips());
+    TwipsArea screen = areaOf(screenAreaInTwips());
     TwipsPoint place = firstRunPlace(windowWidth(), windowHeight(), screen.width, screen.height);
     place = keptOnScreen(screen.left + place.left, screen.top + place.top, windowWidth(),
                          windowHeight(), screen);
@@ -182,7 +178,7 @@ void MainWindow::placeFirstStartHelp() {
     TwipsArea helpFrame{leftInTwips(help), topInTwips(help), widthInTwips(help) + kBorderTwips,
                         heightInTwips(help) + kBorderTwips + kCaptionTwips};
     TwipsArea frame{leftInTwips(this), topInTwips(this), windowWidth(), windowHeight()};
-    TwipsPoint place = clearOf(helpFrame, frame, asArea(screenAreaInTwips()));
+    TwipsPoint place = clearOf(helpFrame, frame, areaOf(screenAreaInTwips()));
     moveInTwips(help, place.left, place.top);
 }
 

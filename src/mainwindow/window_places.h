@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // Where the windows stand and how wide the main window is, from stored numbers that a hand may
 // have edited: the arithmetic of the start-up, without a window.
 namespace brennik {
@@ -10,6 +12,11 @@ struct TwipsPoint {
     bool operator==(const TwipsPoint&) const = default;
 };
 
+// What a window manager adds around a window's client area, as the programs reckon it: a fixed
+// border around and a caption bar above.
+inline constexpr int kWindowBorderTwips = 120;
+inline constexpr int kWindowCaptionTwips = 270;
+
 // A screen's area that windows may take, in twips.
 struct TwipsArea {
     int left = 0;
@@ -17,6 +24,10 @@ struct TwipsArea {
     int width = 0;
     int height = 0;
 };
+
+inline TwipsArea areaOf(const QRect& twips) {
+    return {twips.x(), twips.y(), twips.width(), twips.height()};
+}
 
 // A stored number as twips: whole, and never beyond what a screen could hold.
 int clampedTwips(double stored);

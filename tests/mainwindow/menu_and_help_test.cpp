@@ -238,6 +238,23 @@ INSTANTIATE_TEST_SUITE_P(Places, IconPlaceTest,
                                            IconPlaceCase{"LeftNoNumber", "left, 2940", 0, 2940}),
                          testing::CaseName());
 
+// Off the screen the icon could not be pressed to bring the main window back.
+TEST_F(MainWindowTest, AnIconPlaceOffTheScreenPutsTheIconOnIt) {
+    for (const char* stored : {" 900000, 900000", " -900000, -50", " 5, 99999999999"}) {
+        writeSettings(std::string("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\nIPOS=") +
+                      stored + "\n");
+        start();
+        form->show();
+        child<QAction>(*form, "GoIcon")->trigger();
+        DesktopIconWindow& icon = form->desktopIcon().window();
+        QSize screen = screenSizeInTwips(&icon);
+        EXPECT_GE(leftInTwips(&icon), 0) << stored;
+        EXPECT_GE(topInTwips(&icon), 0) << stored;
+        EXPECT_LE(leftInTwips(&icon) + widthInTwips(&icon), screen.width()) << stored;
+        EXPECT_LE(topInTwips(&icon) + heightInTwips(&icon), screen.height()) << stored;
+    }
+}
+
 TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\\nIPOS= 3405, 2940\n");
     start();
