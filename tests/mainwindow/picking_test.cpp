@@ -337,6 +337,7 @@ TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
         {{onC("DOCS/gone.txt")}, "cannot be found"},
         {{onC("DOCS/link.txt")}, "is a link"},
         {{onC("DOCS/pipe")}, "is no plain file"},
+        {{QUrl(onC("DOCS/a.txt").toString() + "%00")}, "Only a file"},
     };
     for (const auto& c : cases) {
         messages.shown.clear();

@@ -17,7 +17,10 @@ OutsideDrop readOutsideDrop(const QMimeData& data) {
         return {OutsideDropKind::RemoteFile, "",
                 url.toDisplayString(QUrl::RemovePassword).toStdString()};
     }
-    return {OutsideDropKind::OneLocalFile, url.toLocalFile().toStdString(), ""};
+    QString path = url.toLocalFile();
+    // A decoded %00 would cut the path short where the system reads it: another file.
+    if (path.contains(QChar(0))) return {};
+    return {OutsideDropKind::OneLocalFile, path.toStdString(), ""};
 }
 
 }  // namespace brennik
