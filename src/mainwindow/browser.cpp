@@ -5,7 +5,7 @@ namespace brennik {
 void MainWindow::onDriveChanged() {
     ErrorNumber pointed = folderList_->setPath(driveList_->drive());
     if (pointed == ErrorNumber::DeviceUnavailable || pointed == ErrorNumber::DiskNotReady) {
-        services_.messages.show("Drive not available.", MessageExclamation, caption());
+        warn("Drive not available.");
         if (driveList_->drive() == lastDrive_) lastDrive_ = "C:\\";
         // Before any drive change has succeeded there is nothing to go back to but C:.
         driveList_->setDrive(lastDrive_.empty() ? "C:" : lastDrive_);

@@ -27,9 +27,9 @@ void DesktopIconWindow::load() {
     // Off the screen the icon could not be pressed, and the main window would not come back.
     int left = clampedTwips(lenientNumber(NthField(position, ',', 1)));
     int top = clampedTwips(lenientNumber(NthField(position, ',', 2)));
-    TwipsPoint place = keptOnScreen(left, top, widthInTwips(this) + kWindowBorderTwips,
-                                    heightInTwips(this) + kWindowBorderTwips + kWindowCaptionTwips,
-                                    areaOf(screenAreaInTwips(left, top)));
+    TwipsArea frame = estimatedFrame(left, top, widthInTwips(this), heightInTwips(this));
+    TwipsPoint place =
+        keptOnScreen(left, top, frame.width, frame.height, areaOf(screenAreaInTwips(left, top)));
     moveInTwips(this, place.left, place.top);
     setStayOnTop(this, true);
 }

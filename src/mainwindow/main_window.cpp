@@ -242,15 +242,21 @@ void MainWindow::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 
+void MainWindow::warn(const std::string& text) {
+    services_.messages.show(text, MessageExclamation, caption());
+}
+
 void MainWindow::setFormWidth(int width) {
     formWidth_ = width;
     // Mid-slide widths lie between the four; the window never leaves their range.
     int shown = std::clamp(width, kSafeAlone, kWithBoth);
-    setFixedSize(pixelsFromTwips(shown - kBorderTwips), height());
+    setFixedSize(pixelsFromTwips(shown - kWindowBorderTwips), height());
 }
 
-int MainWindow::windowWidth() const { return widthInTwips(this) + kBorderTwips; }
-int MainWindow::windowHeight() const { return heightInTwips(this) + kBorderTwips + kCaptionTwips; }
+int MainWindow::windowWidth() const { return widthInTwips(this) + kWindowBorderTwips; }
+int MainWindow::windowHeight() const {
+    return heightInTwips(this) + kWindowBorderTwips + kWindowCaptionTwips;
+}
 
 void MainWindow::PlayCue(const std::string& bareName) {
     if (playSoundsAction_->isChecked()) services_.sound.play(bareName, PlayMode::ReturnAtOnce);

@@ -58,8 +58,6 @@ class MainWindow : public QWidget {
     // it and, above it, the caption bar.
     int windowWidth() const;
     int windowHeight() const;
-    static constexpr int kBorderTwips = kWindowBorderTwips;
-    static constexpr int kCaptionTwips = kWindowCaptionTwips;
     // The width that the program last gave the window, in twips.
     int formWidth() const { return formWidth_; }
     // The drive last accepted by the drive box.
@@ -118,6 +116,8 @@ class MainWindow : public QWidget {
     void buildMenu();
     void buildKeyboardRoute();
     QAction* addMenuEntry(QMenu* menu, const char* objectName, const char* caption);
+    // A message box with the exclamation icon under the window's caption.
+    void warn(const std::string& text);
     void setFormWidth(int width);
     void moveControlsSideways(std::initializer_list<QWidget*> controls, int twips);
     void slideBrowserTo(int target);

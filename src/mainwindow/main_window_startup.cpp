@@ -44,17 +44,13 @@ bool MainWindow::load(const LaunchFacts& facts) {
         return false;
     }
     if (!services_.settings.readable()) {
-        services_.messages.show(std::string("The settings file ") + std::string(kSettingsFileName) +
-                                    " cannot be read.\rBrennik runs, but saves nothing this time: "
-                                    "no safe-list entry,\rno window place, no switch. The file "
-                                    "stays as it is.",
-                                MessageExclamation, caption());
+        warn(std::string("The settings file ") + std::string(kSettingsFileName) +
+             " cannot be read.\rBrennik runs, but saves nothing this time: no safe-list "
+             "entry,\rno window place, no switch. The file stays as it is.");
     } else if (!services_.settings.writable()) {
-        services_.messages.show(std::string("The settings file ") + std::string(kSettingsFileName) +
-                                    " is read-only.\rBrennik reads it but saves nothing to it: "
-                                    "no safe-list entry,\rno window place, no switch. Make it "
-                                    "writable to have them kept.",
-                                MessageExclamation, caption());
+        warn(std::string("The settings file ") + std::string(kSettingsFileName) +
+             " is read-only.\rBrennik reads it but saves nothing to it: no safe-list entry,\rno "
+             "window place, no switch. Make it writable to have them kept.");
     }
     auto programFolder = services_.files.paths().toWindows(facts.programFolder);
     state_.AppFolder = withBackslash(programFolder.value);
@@ -125,7 +121,7 @@ void MainWindow::reportLeftovers() {
     services_.settings.removeStaleTemporaries();
     std::string message = startupCheckMessage(findLeftovers(services_, recordFolders_));
     recordFolders_.clear();
-    if (!message.empty()) services_.messages.show(message, MessageExclamation, caption());
+    if (!message.empty()) warn(message);
 }
 
 void MainWindow::restoreWidth() {
@@ -175,8 +171,8 @@ void MainWindow::loadFirstRun() {
 void MainWindow::placeFirstStartHelp() {
     // Its place was chosen for a small screen at one scale; elsewhere it may cover this window.
     QWidget* help = help_.window();
-    TwipsArea helpFrame{leftInTwips(help), topInTwips(help), widthInTwips(help) + kBorderTwips,
-                        heightInTwips(help) + kBorderTwips + kCaptionTwips};
+    TwipsArea helpFrame = estimatedFrame(leftInTwips(help), topInTwips(help), widthInTwips(help),
+                                         heightInTwips(help));
     TwipsArea frame{leftInTwips(this), topInTwips(this), windowWidth(), windowHeight()};
     TwipsPoint place = clearOf(helpFrame, frame, areaOf(screenAreaInTwips()));
     moveInTwips(help, place.left, place.top);

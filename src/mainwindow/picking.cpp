@@ -49,7 +49,7 @@ bool MainWindow::pickFile(int index) {
 bool MainWindow::pickPlainFile(const std::string& folder, const std::string& name) {
     state_.SelectedName = name;
     auto refuse = [&](const std::string& text) {
-        services_.messages.show(text, MessageExclamation, caption());
+        warn(text);
         return false;
     };
     std::string extension = lowered(NthField(name, '.', 2));
@@ -89,7 +89,7 @@ void MainWindow::onDropOnSafe() {
         // Refused before a password is asked for: the lock could not keep the file.
         std::string refusal = lockRefusal(services_, pickFolder_, state_.SelectedName);
         if (!refusal.empty()) {
-            services_.messages.show(refusal, MessageExclamation, caption());
+            warn(refusal);
             return;
         }
     }

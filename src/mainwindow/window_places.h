@@ -25,6 +25,12 @@ struct TwipsArea {
     int height = 0;
 };
 
+// A window's outer frame from the place of its frame and the size of its client area.
+inline TwipsArea estimatedFrame(int left, int top, int clientWidth, int clientHeight) {
+    return {left, top, clientWidth + kWindowBorderTwips,
+            clientHeight + kWindowBorderTwips + kWindowCaptionTwips};
+}
+
 inline TwipsArea areaOf(const QRect& twips) {
     return {twips.x(), twips.y(), twips.width(), twips.height()};
 }

@@ -187,7 +187,7 @@ TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
     EXPECT_EQ(form->help().window(), nullptr);
     child<QAction>(*form, "HelpPGM")->trigger();
     help = form->help().window();
-    QSize screen = screenSizeInTwips(help);
+    QSize screen = screenAreaInTwips().size();
     EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
 }
 
@@ -200,7 +200,7 @@ TEST_F(MenuTest, ActivationFromAnotherProgramWindowCentresAndRereads) {
     QApplication::processEvents();
     help->activateWindow();
     QApplication::processEvents();
-    QSize screen = screenSizeInTwips(help);
+    QSize screen = screenAreaInTwips().size();
     EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
     EXPECT_EQ(child<QPlainTextEdit>(*help, "Text1")->toPlainText(), "Read anew");
 }
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, AnIconPlaceOffTheScreenPutsTheIconOnIt) {
         form->show();
         child<QAction>(*form, "GoIcon")->trigger();
         DesktopIconWindow& icon = form->desktopIcon().window();
-        QSize screen = screenSizeInTwips(&icon);
+        QSize screen = screenAreaInTwips().size();
         EXPECT_GE(leftInTwips(&icon), 0) << stored;
         EXPECT_GE(topInTwips(&icon), 0) << stored;
         EXPECT_LE(leftInTwips(&icon) + widthInTwips(&icon), screen.width()) << stored;

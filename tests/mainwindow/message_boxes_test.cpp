@@ -15,8 +15,8 @@ namespace {
 
 // A refusal that names a long path wraps within the box instead of running off its edge.
 TEST(MessageBoxesTest, LongPathsAndWordsWrapInsideTheBox) {
-    const std::string deep = "C:\\" + std::string(60, 'x') + "\\Reports of the year\\" +
-                             std::string(120, 'y') + ".doc";
+    const std::string deep =
+        "C:\\" + std::string(60, 'x') + "\\Reports of the year\\" + std::string(120, 'y') + ".doc";
     const std::string texts[] = {
         deep + " cannot be locked: its name is longer than the safe list keeps.",
         "/home/user/" + std::string(200, 'z'),
@@ -32,8 +32,7 @@ TEST(MessageBoxesTest, LongPathsAndWordsWrapInsideTheBox) {
         });
         boxes.show(text, MessageExclamation, "Brennik");
         EXPECT_GT(width, 0);
-        EXPECT_LE(width, QGuiApplication::primaryScreen()->availableGeometry().width() / 2)
-            << text;
+        EXPECT_LE(width, QGuiApplication::primaryScreen()->availableGeometry().width() / 2) << text;
     }
 }
 

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QMimeData>
-#include <QWindow>
 #include <QMouseEvent>
 #include <QUrl>
+#include <QWindow>
 
 #include <sys/stat.h>
 

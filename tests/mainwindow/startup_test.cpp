@@ -20,7 +20,7 @@ TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
     EXPECT_EQ(state.AppFolder.back(), '\\');
     EXPECT_EQ(f.formWidth(), 2805);
     EXPECT_EQ(f.windowWidth(), 2805);
-    QSize screen = screenSizeInTwips(&f);
+    QSize screen = screenAreaInTwips().size();
     auto onPixels = [](int twips) { return twipsFromPixels(pixelsFromTwips(twips)); };
     EXPECT_EQ(leftInTwips(&f), onPixels((screen.width() - 2805) / 2 - 1800));
     EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - f.windowHeight()) / 2));
@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, StoredPlacesOffTheScreenPutTheWholeWindowOnIt) {
          {" 30000, 20000", " 99999999999, 5", " -99999999999, -5", " -50000, 900000"}) {
         writeSettings(std::string("[OPTIONS]\nPOS=") + pos + "\nSIZE= 2000000000\nPATH=C:\\\n");
         MainWindow& f = start();
-        QSize screen = screenSizeInTwips(&f);
+        QSize screen = screenAreaInTwips().size();
         EXPECT_EQ(f.formWidth(), 7815) << pos;
         EXPECT_GE(leftInTwips(&f), 0) << pos;
         EXPECT_LE(leftInTwips(&f) + f.windowWidth(), screen.width() + 15) << pos;

@@ -70,14 +70,15 @@ TEST(WindowPlacesTest, AWindowThatWouldCoverAnotherStandsBesideItWhereThereIsRoo
         TwipsArea screen;
         TwipsPoint place;
     } cases[] = {
-        {{1000, 1000, 5010, 4000}, screen, {1000, 1000}},       // clear of it: its own place
-        {{4110, 1455, 5010, 5235}, screen, {8865, 1455}},       // over its top: to the right
-        {{4110, 1455, 5010, 5235}, {0, 0, 12000, 14400}, {930, 1455}},  // no room right: left
+        {{1000, 1000, 5010, 4000}, screen, {1000, 1000}},  // clear of it: its own place
+        {{4110, 1455, 5010, 5235}, screen, {8865, 1455}},  // over its top: to the right
+        {{4110, 1455, 5010, 5235}, {0, 0, 12000, 14400}, {930, 1455}},     // no room right: left
         {{4110, 1455, 5010, 5235}, {2000, 0, 9000, 14400}, {4110, 1455}},  // no room: stays
-        {{7000, -900, 5010, 8000}, screen, {8865, 0}},          // beside it and on the screen
+        {{7000, -900, 5010, 8000}, screen, {8865, 0}},  // beside it and on the screen
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(clearOf(c.window, main, c.screen), c.place) << c.window.left << ", " << c.window.top;
+        EXPECT_EQ(clearOf(c.window, main, c.screen), c.place)
+            << c.window.left << ", " << c.window.top;
     }
 }
 

@@ -21,14 +21,6 @@ void moveInTwips(QWidget* widget, int left, int top) {
 int widthInTwips(const QWidget* widget) { return twipsFromPixels(widget->width()); }
 int heightInTwips(const QWidget* widget) { return twipsFromPixels(widget->height()); }
 
-QSize screenSizeInTwips(const QWidget* widget) {
-    QScreen* screen =
-        widget && widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return {};
-    QSize pixels = screen->availableGeometry().size();
-    return {twipsFromPixels(pixels.width()), twipsFromPixels(pixels.height())};
-}
-
 namespace {
 
 QRect areaInTwips(const QScreen* screen) {

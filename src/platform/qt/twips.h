@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QRect>
-#include <QSize>
 
 #include <algorithm>
 #include <climits>
@@ -33,8 +32,6 @@ void moveInTwips(QWidget* widget, int left, int top);
 int widthInTwips(const QWidget* widget);
 int heightInTwips(const QWidget* widget);
 
-// The available size of the screen that shows the widget (the primary screen before it shows).
-QSize screenSizeInTwips(const QWidget* widget);
 // The available area of the screen that holds the point (left, top), or of the primary screen
 // when none does; without a point, the primary screen's.
 QRect screenAreaInTwips(int left, int top);
