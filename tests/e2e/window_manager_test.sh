@@ -55,6 +55,8 @@ window_sized() {  # pid width height
 }
 main_window() { window_sized "$1" "$2" "${3:-179}"; }  # pid width [height]
 not() { ! "$@"; }
+# Types a password into the window that has the keyboard and presses Enter.
+type_password() { xdotool type --delay 30 "$1"; xdotool key Return; }
 left_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
 top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}'; }
 width_of() { xwininfo -id "$1" | awk '/  Width:/ {print $2}'; }
@@ -133,8 +135,7 @@ check_box_above_an_always_on_top_window() {
   start_with_main_window 1 279 || return
   drop_for_the_dialog 1 25 28 184 75 || return  # y.doc onto the safe
   wait_for focus_sized 182 75 || fail "1: the password dialog did not take the keyboard"
-  xdotool type --delay 30 abc
-  xdotool key Return
+  type_password abc
   wait_for modal_window || { fail "1: no message box"; end_program "$pid"; return; }
   box=$(modal_window)
   [ "$(stack_place "$box")" -gt "$(stack_place "$main")" ] ||
@@ -150,10 +151,8 @@ check_keyboard_back_in_the_password_box() {
   start_with_main_window 2 413 || return
   drop_for_the_dialog 2 200 14 84 75 || return  # report.doc onto the safe
   wait_for focus_sized 182 75 || fail "2: the password dialog did not take the keyboard"
-  xdotool type --delay 30 abc
-  xdotool key Return
-  xdotool type --delay 30 abd
-  xdotool key Return
+  type_password abc
+  type_password abd
   sleep 1
   focus_sized 182 75 && fail "2: no mismatch message took the keyboard"
   xdotool key Return  # the mismatch message
@@ -215,10 +214,8 @@ check_lock_and_unlock_by_keyboard() {
   wait_for focus_sized 413 179 || fail "11: the main window did not take the keyboard"
   xdotool key Tab Tab Tab Home Return  # past the panel buttons to the file list's first file
   wait_for focus_sized 182 75 || { fail "11: Enter on the file opened no password dialog"; end_program "$pid"; return; }
-  xdotool type --delay 30 abc
-  xdotool key Return
-  xdotool type --delay 30 abc
-  xdotool key Return
+  type_password abc
+  type_password abc
   wait_for bash -c "[ -f '$safe' ] && [ ! -e '$HOME/DOCS/report.doc' ]" ||
     { fail "11: the keyboard's lock made no safe file"; end_program "$pid"; return; }
   # Its record is the lock's last step; keys typed before it are dropped with the hourglass.
@@ -230,8 +227,7 @@ check_lock_and_unlock_by_keyboard() {
   wait_for focus_sized 513 179 || fail "11: the keyboard did not stay with the main window"
   xdotool key shift+Tab shift+Tab End Return
   wait_for focus_sized 182 75 || { fail "11: Enter on the entry opened no password dialog"; end_program "$pid"; return; }
-  xdotool type --delay 30 abc
-  xdotool key Return
+  type_password abc
   wait_for cmp -s "$HOME/DOCS/report.doc" "$work/report.doc" ||
     fail "11: the keyboard's unlock did not bring report.doc back"
   [ -e "$safe" ] && fail "11: the safe file stayed after the unlock"
@@ -332,6 +328,8 @@ start_drag_source() {
   sleep 0.5
 }
 
+stop_drag_source() { kill "$source" 2>/dev/null; wait "$source" 2>/dev/null || true; }
+
 # 14: a file dropped on the safe from another program is locked in its own folder; several
 # files are refused with a message.
 check_drop_from_another_program() {
@@ -348,22 +346,20 @@ check_drop_from_another_program() {
   else
     fail "14: two files dropped gave no message"
   fi
-  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null || true
+  stop_drag_source
   start_drag_source "$HOME/DOCS/dropped.txt"
   drag 960 160 $((x + 84)) $((y + 75))
   if ! wait_for focus_sized 182 75; then
     fail "14: the drop from another program opened no password dialog"
-    kill "$source" 2>/dev/null; end_program "$pid"; return
+    stop_drag_source; end_program "$pid"; return
   fi
-  xdotool type --delay 30 abc
-  xdotool key Return
-  xdotool type --delay 30 abc
-  xdotool key Return
+  type_password abc
+  type_password abc
   wait_for bash -c "[ -f '$safe' ] && [ ! -e '$HOME/DOCS/dropped.txt' ]" ||
     fail "14: the dropped file was not locked"
   [ "$(cat "$work/source.out")" = copy ] ||
     fail "14: the drop told its source \"$(cat "$work/source.out")\", not copy"
-  kill "$source" 2>/dev/null; wait "$source" 2>/dev/null || true
+  stop_drag_source
   end_program "$pid"
 }
 
