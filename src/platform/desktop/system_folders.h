@@ -29,7 +29,4 @@ ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders);
 // nothing may then be kept in it.
 ErrorNumber prepareRuntimeFolder(FileSystem& fs, const SystemFolders& folders);
 
-// The name of the user this process runs as.
-std::string hostUserName();
-
 }  // namespace brennik

@@ -67,10 +67,4 @@ ErrorNumber prepareRuntimeFolder(FileSystem& fs, const SystemFolders& folders) {
     return makePrivateFolder(folders.runtime);
 }
 
-std::string hostUserName() {
-    if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_name;
-    const char* user = std::getenv("USER");
-    return user ? user : "";
-}
-
 }  // namespace brennik
