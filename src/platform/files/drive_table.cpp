@@ -1,6 +1,5 @@
 #include "platform/files/drive_table.h"
 
-#include "platform/desktop/system_folders.h"
 
 #include <algorithm>
 #include <cstdlib>
