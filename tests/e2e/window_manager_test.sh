@@ -23,11 +23,12 @@ wait_for() {  # up to 10 s
   return 1
 }
 start_wm() {
-  openbox >/dev/null 2>&1 &
+  openbox >"$work/openbox.log" 2>&1 &
   wm_pid=$!
   wait_for xprop -root _NET_SUPPORTING_WM_CHECK || return 1
   # The check window comes before openbox manages new windows.
   sleep 1
+  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox ended: $(cat "$work/openbox.log")"; return 1; }
 }
 stop_wm() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
