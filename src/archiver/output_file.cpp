@@ -1,6 +1,6 @@
 #include "archiver/output_file.h"
 
-#include "platform/processes/process_starter.h"
+#include "platform/basics/process_identity.h"
 
 namespace brennik {
 

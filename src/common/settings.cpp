@@ -18,11 +18,12 @@ void Settings::readSafeList(const std::function<void(const std::string&)>& take)
         kFiles, [](long long n) { return numberText(n); }, take);
 }
 
-void Settings::removeSafeListRecord(long long key, bool last) {
+ErrorNumber Settings::removeSafeListRecord(long long key, bool last) {
     store_.beginBatch();
-    WriteSetting(kFiles, numberText(key), last ? "" : std::string(kFreedEntry));
-    if (!last) CompactSafeList();
-    store_.endBatch();
+    ErrorNumber e = WriteSetting(kFiles, numberText(key), last ? "" : std::string(kFreedEntry));
+    if (!failed(e) && !last) CompactSafeList();
+    ErrorNumber saved = store_.endBatch();
+    return failed(e) ? e : saved;
 }
 
 void Settings::CompactSafeList() {

@@ -44,8 +44,8 @@ class Settings {
 
     // Takes the record under key out of the safe list: the last one leaves an empty key, any
     // other is marked "None" and the hole closed. Saved once, so a crash leaves no half-done
-    // list.
-    void removeSafeListRecord(long long key, bool last);
+    // list; on an error the file keeps every record.
+    ErrorNumber removeSafeListRecord(long long key, bool last);
 
     // Closes the first "None" hole of the safe list: the entries after it move down one key and
     // the last former key gets "". Saved once.

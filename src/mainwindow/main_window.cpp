@@ -5,8 +5,10 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "platform/basics/text.h"
 #include "platform/qt/twips.h"
 #include "safe/lock_file.h"
+#include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"
 #include "safe/unlock_file.h"
 
@@ -57,9 +59,9 @@ MainWindow::MainWindow(AppState& state, ProgramServices& services)
       services_(services),
       help_(state, services, *this),
       icon_(services, *this),
-      adapter_(*this),
+      safeEntries_(services.settings),
       archiver_(state, services),
-      safeContext_{state, services, archiver_, adapter_},
+      safeContext_{state, services, archiver_, *this, safeEntries_},
       password_(state, services, *this) {
     setObjectName("Form1");
     setWindowIcon(QIcon(":/art/brennik.png"));
@@ -93,7 +95,8 @@ void MainWindow::buildControls() {
     safeList_->setObjectName("List1");
     paintBackground(safeList_, kControlBack);
     placeInTwips(safeList_, 6240, 120, 1455, 2400);
-    safeList_->addEntry(kSafeListHeading);
+    safeListView_ = std::make_unique<SafeListBoxView>(*safeList_);
+    safeEntries_.follow(safeListView_.get());
     safeList_->hide();
 
     fileList_ = new FileBox(services_.files, this);
@@ -240,6 +243,26 @@ void MainWindow::ShowHelpPage(const std::string& page, const std::string& captio
 
 void MainWindow::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
+    // The busy caption must reach the screen before the thread waits.
+    repaint();
+}
+
+void MainWindow::refreshFileList() { fileList_->refresh(); }
+
+void MainWindow::moveBrowserTo(const std::string& drive, const std::string& folder) {
+    driveList_->setDrive(drive);
+    // Another folder shows its files through the folder change; the same one is read anew for
+    // the file just restored into it.
+    std::string before = folderList_->path();
+    folderList_->setPath(folder);
+    if (equalsIgnoringCase(folderList_->path(), before)) showFilesOf(folder);
+}
+
+void MainWindow::unloadPasswordDialog() { password_.unload(); }
+
+bool MainWindow::mayOverwrite(const std::string& path) {
+    return services_.messages.show(overwriteQuestion(path), MessageExclamationYesNo, caption()) !=
+           AnswerNo;
 }
 
 void MainWindow::warn(const std::string& text) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <QAction>
 #include <QLabel>
@@ -15,7 +18,7 @@
 #include "help/help_window.h"
 #include "mainwindow/archiver_progress_bar.h"
 #include "mainwindow/desktop_icon.h"
-#include "mainwindow/main_window_adapter.h"
+#include "mainwindow/safe_list_box_view.h"
 #include "mainwindow/safe_picture.h"
 #include "mainwindow/window_places.h"
 #include "platform/qt/drive_box.h"
@@ -24,8 +27,10 @@
 #include "platform/qt/press_list_box.h"
 #include "safe/archiver_runner.h"
 #include "safe/forms/password_dialog.h"
+#include "safe/lock_refusal.h"
 #include "safe/pick.h"
 #include "safe/safe_context.h"
+#include "safe/safe_list.h"
 
 namespace brennik {
 
@@ -39,8 +44,9 @@ struct LaunchFacts {
 
 // The main window: the safe picture, the safe list, the browser and the pop-up menu. Its load
 // is the program's start-up and its close request the shutdown. Its controls keep their design
-// names as object names ("List1", "File1", "Form1TOP", ...).
-class MainWindow : public QWidget {
+// names as object names ("List1", "File1", "Form1TOP", ...). Locking and unlocking see it as
+// their MainWindowView.
+class MainWindow : public QWidget, public MainWindowView {
     Q_OBJECT
   public:
     MainWindow(AppState& state, ProgramServices& services);
@@ -63,8 +69,12 @@ class MainWindow : public QWidget {
     // The drive last accepted by the drive box.
     const std::string& lastDrive() const { return lastDrive_; }
 
-    std::string caption() const { return windowTitle().toStdString(); }
-    void setCaption(const std::string& caption);
+    std::string caption() const override { return windowTitle().toStdString(); }
+    void setCaption(const std::string& caption) override;
+    void refreshFileList() override;
+    void moveBrowserTo(const std::string& drive, const std::string& folder) override;
+    void unloadPasswordDialog() override;
+    bool mayOverwrite(const std::string& path) override;
 
     // What the last press picked; the presses and every folder change set it.
     Pick pick() const { return pick_; }
@@ -75,7 +85,8 @@ class MainWindow : public QWidget {
     // Lays the controls out for the open safe list.
     void ShowSafeListPanel();
     // Shows a help page in the help window.
-    void ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst);
+    void ShowHelpPage(const std::string& page, const std::string& caption,
+                      bool captionFirst) override;
     HelpWindow& help() { return help_; }
     DesktopIcon& desktopIcon() { return icon_; }
     PasswordDialog& passwordDialog() { return password_; }
@@ -110,8 +121,6 @@ class MainWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    friend class MainWindowAdapter;
-
     void buildControls();
     void buildMenu();
     void buildKeyboardRoute();
@@ -136,8 +145,11 @@ class MainWindow : public QWidget {
     void loadFirstRun();
     void placeFirstStartHelp();
     void fillSafeList();
-    // Says once at start-up which archives interrupted locks or unlocks left behind.
-    void reportLeftovers();
+    // Says once at start-up what interrupted locks and unlocks left in the folders of the safe
+    // list and in lastFolder, where the last lock ran (its files in lastListing when the browser
+    // has read them). Whether it gave any file a new name.
+    bool reportLeftovers(const std::string& lastFolder,
+                         std::optional<std::vector<std::string>> lastListing);
     void restoreWidth();
 
     bool confirmQuit();
@@ -151,7 +163,9 @@ class MainWindow : public QWidget {
     void connectHelpEntries();
     // The checks of a press on a list entry; true when it picked something to drop.
     bool pickFile(int index);
-    bool pickPlainFile(const std::string& folder, const std::string& name);
+    // Picks the file name in folder for a lock when it may be locked; says why it may not,
+    // except for a file that is gone, which the caller decides about.
+    LockCheck pickPlainFile(const std::string& folder, const std::string& name);
     bool pickSafeListEntry(int index);
     void beginDrag(QLabel* source);
     void endDrag(QPoint globalPoint);
@@ -161,7 +175,7 @@ class MainWindow : public QWidget {
     ProgramServices& services_;
     HelpWindow help_;
     DesktopIcon icon_;
-    MainWindowAdapter adapter_;
+    SafeList safeEntries_;
     ArchiverRunner archiver_;
     SafeContext safeContext_;
     PasswordDialog password_;
@@ -176,6 +190,7 @@ class MainWindow : public QWidget {
     DriveBox* driveList_;
     QLabel* fileDragIcon_;
     QLabel* entryDragIcon_;
+    std::unique_ptr<SafeListBoxView> safeListView_;
     QMenu* safeMenu_;
     QAction* contestAction_;
     QAction* closeMenuAction_;

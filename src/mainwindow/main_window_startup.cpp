@@ -70,10 +70,7 @@ bool MainWindow::load(const LaunchFacts& facts) {
 void MainWindow::fillSafeList() {
     std::string lastFolder;
     std::set<std::string> seen;
-    // Filled in one pass: the heading stays first, the entries follow in key order.
-    auto entries = safeList_->batch();
-    services_.settings.readSafeList([&](const std::string& record) {
-        entries.add(NthField(record, ',', 2));
+    safeEntries_.load([&](const std::string& record) {
         // The folders to look in for leftovers, each once; records of a folder tend to follow
         // each other.
         std::string folder = recordFolder(record);
@@ -85,9 +82,9 @@ void MainWindow::fillSafeList() {
 
 void MainWindow::loadLaterRun(const std::string& position) {
     fillSafeList();
-    reportLeftovers();
 
-    state_.CurrentFolder = services_.settings.ReadSetting(kOptions, "PATH");
+    const std::string lastFolder = services_.settings.ReadSetting(kOptions, "PATH");
+    state_.CurrentFolder = lastFolder;
     // Only a file edited by hand has an empty PATH: the browser then shows the root of C:.
     if (state_.CurrentFolder.empty()) state_.CurrentFolder = "C:\\";
     restoringFolder_ = true;
@@ -95,6 +92,12 @@ void MainWindow::loadLaterRun(const std::string& position) {
     if (isDriveUnreadable(pointed)) {
         state_.CurrentFolder = "C:\\";
         folderList_->setPath(state_.CurrentFolder);
+    }
+    // The folder box's reading of the last folder serves the check too.
+    auto lastListing = lastFolder.empty() ? std::nullopt : folderList_->openFolderAllFiles(lastFolder);
+    if (reportLeftovers(lastFolder, std::move(lastListing))) {
+        // Names changed since the folder box read the folder: the file list reads it anew.
+        folderList_->takeOpenFolderFiles(state_.CurrentFolder);
     }
     showFilesOf(state_.CurrentFolder);
     // The restore is over, whether or not the folder box moved: the next change is the user's.
@@ -117,11 +120,24 @@ void MainWindow::loadLaterRun(const std::string& position) {
     playSoundsAction_->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
 }
 
-void MainWindow::reportLeftovers() {
+bool MainWindow::reportLeftovers(const std::string& lastFolder,
+                                 std::optional<std::vector<std::string>> lastListing) {
     services_.settings.removeStaleTemporaries();
-    std::string message = startupCheckMessage(findLeftovers(services_, recordFolders_));
+    // Where the last lock ran: a lock cut short before its record was written left its archive
+    // there.
+    std::vector<ListedFolder> listed;
+    if (!lastFolder.empty()) {
+        if (lastListing) {
+            listed.push_back({withBackslash(lastFolder), std::move(*lastListing)});
+        } else {
+            recordFolders_.push_back(withBackslash(lastFolder));
+        }
+    }
+    Leftovers found = findLeftovers(services_, recordFolders_, std::move(listed));
     recordFolders_.clear();
+    std::string message = startupCheckMessage(found);
     if (!message.empty()) warn(message);
+    return !found.finishedLocks.empty() || !found.finishedUnlocks.empty();
 }
 
 void MainWindow::restoreWidth() {
@@ -142,6 +158,7 @@ void MainWindow::restoreWidth() {
 }
 
 void MainWindow::loadFirstRun() {
+    const std::string lastFolder = services_.settings.ReadSetting(kOptions, "PATH");
     for (int digit = 0; digit <= 9; ++digit) {
         services_.files.setAttributes(state_.AppFolder + "brk00" + std::to_string(digit) + ".dat",
                                       AttributeReadOnly);
@@ -157,11 +174,13 @@ void MainWindow::loadFirstRun() {
     folderList_->setPath(state_.CurrentFolder);
     services_.settings.WriteSetting(kOptions, "PATH", state_.CurrentFolder);
 
-    // A list built in a run that never quit normally is kept, not cut off.
+    // A list built in a run that never quit normally is kept, not cut off, and looked at as a
+    // later run's is, in the last folder of that run too.
     if (services_.settings.ReadSetting(kFiles, "1").empty()) {
         services_.settings.WriteSetting(kFiles, "1", "");
     } else {
         fillSafeList();
+        if (reportLeftovers(lastFolder, std::nullopt)) fileList_->refresh();
     }
     help_.keepPlace();
     placeFirstStartHelp();

@@ -1,7 +1,5 @@
 #include "mainwindow/main_window.h"
 #include "platform/files/host_path.h"
-#include "platform/files/path_mapper.h"
-#include "safe/safe_names.h"
 
 namespace brennik {
 
@@ -34,19 +32,9 @@ void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
     }
     auto path = services_.files.paths().toWindows(drop.hostPath);
     if (!path.ok()) return warn(drop.hostPath + "\ris on none of Brennik's drives.");
-    const std::string folder = folderOf(path.value);
-    const std::string name = windowsBaseName(path.value);
-    auto attributes = services_.files.attributes(path.value);
-    if (!attributes.ok()) return warn(path.value + "\rcannot be found.");
-    if (attributes.value & AttributeFolder) {
-        return warn(name + " is a folder. Only single files can be locked.");
-    }
-    if (!PathMapper::isShowable(name) || (attributes.value & AttributeHidden)) {
-        return warn(name +
-                    " is a hidden file or has a name that Brennik cannot show. It "
-                    "cannot be locked.");
-    }
-    if (pickPlainFile(folder, name)) onDropOnSafe();
+    LockCheck check = pickPlainFile(folderOf(path.value), windowsBaseName(path.value));
+    if (check.verdict == LockVerdict::Gone) return warn(path.value + "\rcannot be found.");
+    if (check.allowed()) onDropOnSafe();
 }
 
 }  // namespace brennik

@@ -1,9 +1,7 @@
 #include <QApplication>
 #include <QCursor>
 
-#include "common/nth_field.h"
 #include "mainwindow/main_window.h"
-#include "platform/basics/text.h"
 #include "platform/qt/twips.h"
 #include "safe/lock_file.h"
 #include "safe/operation_outcomes.h"
@@ -43,40 +41,24 @@ void MainWindow::onSafeListEntered() {
 bool MainWindow::pickFile(int index) {
     // A press with no entry under it, in an empty folder, picks nothing.
     if (index < 0) return false;
-    return pickPlainFile(state_.CurrentFolder, fileList_->entryText(index));
+    // A file that went away since the list was filled is passed over without a word.
+    return pickPlainFile(state_.CurrentFolder, fileList_->entryText(index)).allowed();
 }
 
-bool MainWindow::pickPlainFile(const std::string& folder, const std::string& name) {
+LockCheck MainWindow::pickPlainFile(const std::string& folder, const std::string& name) {
     state_.SelectedName = name;
-    auto refuse = [&](const std::string& text) {
-        warn(text);
-        return false;
-    };
-    std::string extension = lowered(NthField(name, '.', 2));
-    if (extension == "safe") return refuse(name + " is already Encrypted.");
-    if (extension == "zip") return refuse("Skipping ZIP File.");
-    if (!NthField(folder + name, '.', 3).empty()) {
-        return refuse("Cannot process path\\files with more than 1 extension.");
+    LockCheck check = lockRefusal(services_, folder, name);
+    if (check.verdict == LockVerdict::Refused) warn(check.message);
+    if (check.allowed()) {
+        pick_ = Pick::PlainFile;
+        pickFolder_ = folder;
     }
-    auto attributes = services_.files.attributes(joinPath(folder, name));
-    // A file that went away since the list was filled is passed over without a word.
-    if (!attributes.ok()) return false;
-    // The archiver takes plain files only; a pipe would be named by the lock and then refused.
-    if (attributes.value & AttributeDevice)
-        return refuse(name + " is no plain file. It cannot be locked.");
-    if (attributes.value & AttributeReadOnly) {
-        return refuse(name + " is marked READONLY. Aborting Process.");
-    }
-    std::string linked = linkRefusal(services_, joinPath(folder, name), name);
-    if (!linked.empty()) return refuse(linked);
-    pick_ = Pick::PlainFile;
-    pickFolder_ = folder;
-    return true;
+    return check;
 }
 
 bool MainWindow::pickSafeListEntry(int index) {
-    if (index < 0) return false;
-    state_.SelectedName = safeList_->entryText(index);
+    if (index < 0 || index >= safeEntries_.lineCount()) return false;
+    state_.SelectedName = safeEntries_.line(index);
     if (state_.SelectedName == kSafeListHeading) return false;
     pick_ = Pick::SafeListEntry;
     return true;
@@ -85,14 +67,6 @@ bool MainWindow::pickSafeListEntry(int index) {
 void MainWindow::onDropOnSafe() {
     PlayCue("drop.wav");
     if (password_.window()) return;
-    if (pick_ == Pick::PlainFile) {
-        // Refused before a password is asked for: the lock could not keep the file.
-        std::string refusal = lockRefusal(services_, pickFolder_, state_.SelectedName);
-        if (!refusal.empty()) {
-            warn(refusal);
-            return;
-        }
-    }
     // The dialog's Done works on what was dropped, whatever is browsed or pressed meanwhile.
     dropped_ = {state_.SelectedName, pickFolder_};
     password_.load(pick_);

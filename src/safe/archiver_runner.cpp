@@ -35,13 +35,26 @@ std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
                                 const std::string& archive, const std::string& file) {
     // A password pasted into the dialog is not translated and may hold blanks or quotes: it is
     // quoted then, so that it stays one argument and cannot add arguments of its own.
-    std::string passwordArgument = quoteArgument("-PASSWORD=" + password);
+    // Each piece that holds it is made at its full size and wiped: a growing buffer would
+    // leave copies behind.
+    const std::string passwordSwitch = "-PASSWORD=";
+    std::string switchText;
+    switchText.reserve(passwordSwitch.size() + password.size());
+    switchText.append(passwordSwitch).append(password);
+    WipedAtScopeEnd switchWiped(switchText);
+    std::string passwordArgument = quoteArgument(switchText);
     WipedAtScopeEnd argumentWiped(passwordArgument);
-    if (kind == ArchiverKind::Extract) {
-        return "PKZip25.exe -extract " + passwordArgument + " " + quoteArgument(archive, true);
-    }
-    return "PKZip25.exe -add " + passwordArgument + " " + quoteArgument(archive, true) + " " +
-           quoteArgument(file, true);
+    const std::string command =
+        kind == ArchiverKind::Extract ? "PKZip25.exe -extract " : "PKZip25.exe -add ";
+    const std::string archiveArgument = quoteArgument(archive, true);
+    const std::string fileArgument =
+        kind == ArchiverKind::Extract ? "" : " " + quoteArgument(file, true);
+    std::string line;
+    line.reserve(command.size() + passwordArgument.size() + 1 + archiveArgument.size() +
+                 fileArgument.size());
+    line.append(command).append(passwordArgument).append(" ").append(archiveArgument);
+    line.append(fileArgument);
+    return line;
 }
 
 ArchiverRunner::ArchiverRunner(AppState& state, ProgramServices& services)
@@ -62,7 +75,10 @@ std::string ArchiverRunner::suffixFor(bool measured, std::uint64_t length) {
 bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& password,
                                    const std::string& archive, const std::string& file) {
     auto length = services_.files.programLength(state_.AppFolder + "pkzip25.exe");
-    std::string fullPassword = password + suffixFor(length.ok(), length.value);
+    const std::string suffix = suffixFor(length.ok(), length.value);
+    std::string fullPassword;
+    fullPassword.reserve(password.size() + suffix.size());
+    fullPassword.append(password).append(suffix);
     WipedAtScopeEnd fullPasswordWiped(fullPassword);
     std::string line = archiverCommandLine(kind, fullPassword, archive, file);
     WipedAtScopeEnd lineWiped(line);

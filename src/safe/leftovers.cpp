@@ -10,7 +10,7 @@
 #include "common/nth_field.h"
 #include "platform/basics/text.h"
 #include "platform/processes/archiver_contract.h"
-#include "platform/processes/process_starter.h"
+#include "platform/basics/process_identity.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -86,6 +86,20 @@ bool looksWhole(ProgramServices& services, const std::string& archive) {
     return end.ok() && end.value.size() == kEndRecordSize && end.value.starts_with(endSignature);
 }
 
+// Whether an archive's first entry is named name, as an add names the file it packs.
+bool holdsEntryNamed(ProgramServices& services, const std::string& archive,
+                     std::string_view name) {
+    constexpr std::size_t kNameAt = 30;
+    const std::string localSignature("PK\x03\x04", 4);
+    auto start = services.files.readStart(archive, kNameAt + name.size());
+    if (!start.ok() || start.value.size() < kNameAt || !start.value.starts_with(localSignature)) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(start.value.data());
+    std::size_t length = bytes[26] | (static_cast<std::size_t>(bytes[27]) << 8);
+    return length == name.size() && std::string_view(start.value).substr(kNameAt) == name;
+}
+
 // The fields of a record, "<stored path>,<name>", looked at where they stand.
 struct RecordFields {
     std::string_view storedPath;
@@ -136,8 +150,12 @@ class SafeFileCheck {
             if (!listing->has(fields.name)) finishLock(listing->folder);
             return;
         }
-        // An unlock cut short leaves its archive, which is said as a leftover.
-        if (listing->has(named(base, ".ZIP"))) return;
+        // An unlock cut short leaves its archive: a whole one of this entry gets its safe name
+        // back, anything else is said as a leftover.
+        if (listing->has(named(base, ".ZIP"))) {
+            finishUnlock(*listing, base, fields.name);
+            return;
+        }
         found_.missingSafeFiles.emplace_back(fields.storedPath);
     }
 
@@ -168,6 +186,21 @@ class SafeFileCheck {
         }
     }
 
+    void finishUnlock(const FolderListing& listing, std::string_view base, std::string_view name) {
+        const std::string archive = listing.folder + std::string(base) + ".ZIP";
+        const std::string safeFile = listing.folder + stem_ + ".SAFE";
+        if (!looksWhole(services_, archive) || !holdsEntryNamed(services_, archive, name) ||
+            failed(services_.files.rename(archive, safeFile))) {
+            return;
+        }
+        services_.files.syncFolderOf(safeFile);
+        found_.finishedUnlocks.push_back(safeFile);
+        // The extract may have finished too: the user then has both, and nothing is deleted.
+        std::string_view plain = name;
+        if (name.ends_with(kNoExtensionEnding) && !listing.has(name)) plain = base;
+        if (listing.has(plain)) found_.plainFilesBeside.push_back(listing.folder + std::string(plain));
+    }
+
     ProgramServices& services_;
     const FolderListings& listings_;
     Leftovers& found_;
@@ -187,6 +220,20 @@ std::string recordFolder(const std::string& record) {
 }
 
 namespace {
+
+// Whether the archive stem "<base>·<extension>" is a lock's whose plain file "<base>.<extension>"
+// stands in folder: a lock cut short before or after its record was written.
+bool standsBesideItsPlainFile(ProgramServices& services, const std::string& folder,
+                              const std::string& stem) {
+    const std::string dot(kMiddleDot);
+    for (auto at = stem.find(dot); at != std::string::npos; at = stem.find(dot, at + 1)) {
+        std::string base = stem.substr(0, at);
+        std::string extension = stem.substr(at + dot.size());
+        if (base.empty() || extension.empty() || extension.find('.') != std::string::npos) continue;
+        if (services.files.fileExists(folder + base + "." + extension)) return true;
+    }
+    return false;
+}
 
 // The archiver's temporaries and the archives that interrupted locks and unlocks left in one
 // folder's files.
@@ -209,11 +256,14 @@ void scanFolder(ProgramServices& services, const std::string& folder,
         }
         if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
         std::string stem = file.substr(0, file.size() - 4);
+        if (standsBesideItsPlainFile(services, folder, stem)) {
+            found.archives.push_back(folder + file);
+            continue;
+        }
         for (const std::string& name : names) {
-            bool ofALock = stem == SafeStem(name) && services.files.fileExists(folder + name);
             bool ofAnUnlock = stem == NthField(name, '.', 1) &&
                               !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
-            if (ofALock || ofAnUnlock) {
+            if (ofAnUnlock) {
                 found.archives.push_back(folder + file);
                 break;
             }
@@ -223,16 +273,29 @@ void scanFolder(ProgramServices& services, const std::string& folder,
 
 }  // namespace
 
-Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders) {
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders,
+                        std::vector<ListedFolder> listed) {
     Leftovers found;
     FolderListings listings;
     bool anyCandidates = false;
-    for (const std::string& folder : folders) {
-        auto listed = services.files.listAllFiles(folder);
-        if (!listed.ok()) continue;
+    auto listingOf = [&](const std::string& folder) -> std::optional<std::vector<std::string>> {
+        for (ListedFolder& given : listed) {
+            if (equalsIgnoringCase(given.folder, folder)) return std::move(given.files);
+        }
+        auto files = services.files.listAllFiles(folder);
+        if (!files.ok()) return std::nullopt;
+        return std::move(files.value);
+    };
+    std::vector<std::string> all;
+    for (const ListedFolder& given : listed) all.push_back(given.folder);
+    all.insert(all.end(), folders.begin(), folders.end());
+    for (const std::string& folder : all) {
+        if (listings.contains(lowered(folder))) continue;
+        auto files = listingOf(folder);
+        if (!files) continue;
         FolderListing& listing = listings[lowered(folder)];
         listing.folder = folder;
-        listing.files = std::move(listed.value);
+        listing.files = std::move(*files);
         listing.index.reserve(listing.files.size());
         for (const std::string& file : listing.files) {
             listing.index.insert(file);
@@ -277,6 +340,21 @@ std::string finishedLocksMessage(const std::vector<std::string>& safeFiles) {
            someOf(safeFiles);
 }
 
+std::string finishedUnlocksMessage(const Leftovers& found) {
+    if (found.finishedUnlocks.empty()) return "";
+    std::string text =
+        (found.finishedUnlocks.size() == 1
+             ? std::string("An unlock was cut short; its safe file has its name again and "
+                           "stays in the safe list:\r")
+             : std::string("Unlocks were cut short; their safe files have their names again "
+                           "and stay in the safe list:\r")) +
+        someOf(found.finishedUnlocks);
+    if (found.plainFilesBeside.empty()) return text;
+    return text + "The unlocked file stands beside it as well, so you have both; nothing was "
+                  "deleted:\r" +
+           someOf(found.plainFilesBeside);
+}
+
 std::string missingSafeFilesMessage(const std::vector<std::string>& storedPaths) {
     if (storedPaths.empty()) return "";
     return std::to_string(storedPaths.size()) +
@@ -293,7 +371,7 @@ std::string startupCheckMessage(const Leftovers& found) {
     std::string text;
     for (const std::string& part :
          {leftoverMessage(found.archives), finishedLocksMessage(found.finishedLocks),
-          missingSafeFilesMessage(found.missingSafeFiles)}) {
+          finishedUnlocksMessage(found), missingSafeFilesMessage(found.missingSafeFiles)}) {
         if (part.empty()) continue;
         if (!text.empty()) text += "\r\r";
         text += part;

@@ -14,24 +14,36 @@ struct Leftovers {
     std::vector<std::string> archives;  // Windows paths
     int removedTemporaries = 0;
     std::vector<std::string> finishedLocks;     // safe files given their name, Windows paths
+    std::vector<std::string> finishedUnlocks;   // safe files given their name back
+    std::vector<std::string> plainFilesBeside;  // plain files that stand beside those
     std::vector<std::string> missingSafeFiles;  // the stored paths of entries without one
+};
+
+// A folder whose files were listed already (by the browser): every regular file, hidden ones too.
+struct ListedFolder {
+    std::string folder;  // Windows path ending in "\"
+    std::vector<std::string> files;
 };
 
 // The folder of a safe-list record, ending in "\"; "" for a record without one.
 std::string recordFolder(const std::string& record);
 
-// Looks in the given folders of safe-list records. An archive counts when it is the ".ZIP" of a
-// lock ("report·doc.ZIP") beside its plain file, or of an unlock ("report.ZIP") whose safe file
+// Looks in the given folders (those of safe-list records, and where the last lock ran), each
+// listed once. An archive counts when it is the ".ZIP" of a lock ("report·doc.ZIP") beside its
+// plain file, whether or not a record names it, or of an unlock ("report.ZIP") whose safe file
 // is gone. The archiver's temporaries whose process no longer runs are removed: its own
 // ".pkzip25-<process>.tmp" and ".part", and those that earlier versions named after what they
 // stood for (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
 //
 // With the same listings, each record's safe file is checked: where a whole "<stem·ext>.ZIP"
 // stands alone in its place (a lock cut short after the archive was made and the plain file
-// deleted) it is given its safe name; where neither stands (nor an unlock's archive), the entry
-// is noted as missing its safe file. Nothing leaves the list or the settings file, and no
+// deleted) it is given its safe name; where a whole "<stem>.ZIP" holding the entry's file stands
+// instead (an unlock cut short), it gets its safe name back, and a plain file beside it is noted;
+// where none of them stands, the entry is noted as missing its safe file. Nothing leaves the list or the settings file, and no
 // record costs a look at the disk of its own.
-Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders);
+// A folder of listed is looked at in the files given, not listed again.
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders,
+                        std::vector<ListedFolder> listed = {});
 
 // The start-up's one message about all it found; "" when there is nothing to say.
 std::string startupCheckMessage(const Leftovers& found);

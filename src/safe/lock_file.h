@@ -23,6 +23,7 @@ enum class LockResult {
     ArchiverFailed,    // the archiver said it could not pack the file: exitCode
     ChangedMeanwhile,  // the file was written during the lock: both it and its safe file stay
     InUse,             // the plain file could not be taken away: it stays, unlocked
+    NotRecorded,       // the safe list could not be saved: the plain file stays, unlocked
 };
 
 struct LockOutcome {
@@ -33,19 +34,9 @@ struct LockOutcome {
 };
 
 // Turns the requested file into its safe file: the archiver packs it, the archive gets its
-// ".SAFE" name, the plain file is deleted, and the file joins the safe list and [FILES]. On
-// any failure the plain file stays and the list mirrors [FILES]. Shows nothing: the outcome
-// says what happened.
+// ".SAFE" name, the plain file is deleted, and the file joins the safe list. On any failure the
+// plain file stays and the safe list is as it was. Shows nothing: the outcome says what
+// happened.
 LockOutcome LockFile(const LockRequest& request, SafeContext& context);
-
-// Why the file name in folder cannot be locked, as a message for the user; "" when it can.
-// Checked at the drop, before the password dialog opens, and again by the lock.
-std::string lockRefusal(ProgramServices& services, const std::string& folder,
-                        const std::string& name);
-
-// Why the file at path, named name, cannot be locked as a link: a symbolic link (the lock would
-// delete the link and leave the file in plain text) or a file with other names; "" when not.
-std::string linkRefusal(ProgramServices& services, const std::string& path,
-                        const std::string& name);
 
 }  // namespace brennik

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/processes/secrets.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -32,6 +33,9 @@ std::string lockMessage(const LockOutcome& o) {
                    ".SAFE were kept; lock it again\ronce no program writes it.";
         case LockResult::InUse:
             return inUseMessage(o.name);
+        case LockResult::NotRecorded:
+            return o.name + " was not locked: the safe list could not be saved.\r" + o.name +
+                   " is still where it was.";
         case LockResult::Locked:
         case LockResult::NoPassword:
         case LockResult::ArchiverMissing:
@@ -65,6 +69,16 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
         case UnlockResult::ArchiverFailed:
             return {"The archiver could not unpack " + o.name + " (" + archiverEndText(o.exitCode) +
                         ").\r" + o.safeFile + " is kept as it was.",
+                    MessageExclamation};
+        case UnlockResult::EndUnknown:
+            return {"The archiver's end could not be told, so " + o.name +
+                        " was not unlocked.\r" + o.safeFile +
+                        " is kept as it was; no failed attempt was counted.",
+                    MessageExclamation};
+        case UnlockResult::NameTaken:
+            return {o.plainPath + " was restored, but it could not take the name\r" +
+                        o.finalPath + ".\rThe safe file " + o.safeFile +
+                        "\rand its entry in the safe list are kept.",
                     MessageExclamation};
         case UnlockResult::Unlocked:
         case UnlockResult::NoPassword:
@@ -117,8 +131,14 @@ void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& c) {
     if (!message.empty()) c.services.messages.show(message, style, c.window.caption());
 }
 
+std::string overwriteQuestion(const std::string& path) {
+    return path + "\r already exists!  OVERWRITE?";
+}
+
 void runLock(const LockRequest& request, SafeContext& c) {
     c.window.unloadPasswordDialog();
+    // The request carries the password from here on; no other copy outlives the operation.
+    wipe(c.state.Password);
     LockOutcome outcome = LockFile(request, c);
     c.state.SelectedName = outcome.name;
     showLockOutcome(outcome, c);
@@ -126,6 +146,7 @@ void runLock(const LockRequest& request, SafeContext& c) {
 
 void runUnlock(const UnlockRequest& request, SafeContext& c) {
     c.window.unloadPasswordDialog();
+    wipe(c.state.Password);
     UnlockOutcome outcome = UnlockFile(request, c);
     c.state.SelectedName = outcome.name;
     showUnlockOutcome(outcome, c);

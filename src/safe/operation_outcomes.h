@@ -14,7 +14,10 @@ void showLockOutcome(const LockOutcome& outcome, SafeContext& context);
 // second ends the program at once, after its goodbye.
 void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& context);
 
-// The dialog closed, the operation run, SelectedName as it left it, the outcome told.
+// The question asked before a file that stands at path is written over by an unlock.
+std::string overwriteQuestion(const std::string& path);
+
+// The dialog closed, the password's other copies wiped, the operation run, SelectedName as it left it, the outcome told.
 void runLock(const LockRequest& request, SafeContext& context);
 void runUnlock(const UnlockRequest& request, SafeContext& context);
 

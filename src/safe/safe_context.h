@@ -6,22 +6,24 @@
 #include "common/program_services.h"
 #include "safe/archiver_runner.h"
 #include "safe/help_pages.h"
+#include "safe/safe_list.h"
 
 namespace brennik {
 
-// What locking and unlocking need of the main window.
+// What locking and unlocking need of the main window: its caption, its browser, the dialog they
+// close, the help pages and the questions they ask.
 class MainWindowView : public HelpPages {
   public:
     virtual std::string caption() const = 0;
+    // Shows caption at once: the thread then waits for the archiver.
     virtual void setCaption(const std::string& caption) = 0;
-    // The lines of the safe list, the heading included.
-    virtual int safeListCount() const = 0;
-    virtual void appendSafeListEntry(const std::string& name) = 0;
-    virtual void removeSafeListEntry(int position) = 0;
     virtual void refreshFileList() = 0;
     // Sets the drive box, the folder box and the file list to a folder, as a user would.
     virtual void moveBrowserTo(const std::string& drive, const std::string& folder) = 0;
     virtual void unloadPasswordDialog() = 0;
+    // Whether the file at path, which stands where an unlocked file comes back, may be written
+    // over: the user's answer.
+    virtual bool mayOverwrite(const std::string& path) = 0;
 };
 
 struct SafeContext {
@@ -29,6 +31,7 @@ struct SafeContext {
     ProgramServices& services;
     ArchiverRunner& archiver;
     MainWindowView& window;
+    SafeList& safeList;
 };
 
 }  // namespace brennik

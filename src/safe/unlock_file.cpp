@@ -1,14 +1,12 @@
 #include "safe/unlock_file.h"
 
 #include "common/nth_field.h"
-#include "common/number_text.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
 
 namespace {
 
-constexpr int kLastRecordKey = 10000;
 constexpr int kSettleTime = 500;
 
 // The unlock's steps share the entry's names and what its record says.
@@ -18,25 +16,42 @@ struct Unlocking {
     SafeFileNames names;
     std::string storedPath;
     int recordNumber = 0;
+    // The user lets the file that has the name without ".(-)" be written over.
+    bool replacesPlainName = false;
+
+    std::string finalPath() const { return names.folder() + names.plainName(); }
 
     UnlockOutcome outcome(UnlockResult result, std::optional<int> exitCode = {}) const {
-        return {result, names.name(), storedPath, names.safeFile(), exitCode,
-                names.unlockArchive()};
+        return {result,      names.name(),          storedPath,     names.safeFile(),
+                exitCode,    names.unlockArchive(), names.plainPath(), finalPath()};
     }
 };
+
+// An unlock that ended before it had the entry's files.
+UnlockOutcome refusedOutcome(UnlockResult result, const std::string& name) {
+    UnlockOutcome outcome;
+    outcome.result = result;
+    outcome.name = name;
+    return outcome;
+}
 
 // Whether a file stands where the file would come back that the user lets be written over;
 // its identity then, to tell it from the restored file.
 bool mayRestoreOver(Unlocking& u, const std::string& standing,
                     std::optional<FileIdentity>& before) {
     if (standing.size() != u.request.name.size()) return true;
-    if (u.c.services.messages.show(u.storedPath + "\r already exists!  OVERWRITE?",
-                                   MessageExclamationYesNo, u.c.window.caption()) == AnswerNo) {
-        return false;
-    }
+    if (!u.c.window.mayOverwrite(u.storedPath)) return false;
     auto identity = u.c.services.files.identity(u.storedPath);
     if (identity.ok()) before = identity.value;
     return true;
+}
+
+// A file without extension comes back under its ".(-)" name and then takes its own: a file that
+// has that name is written over only when the user lets it.
+bool mayTakePlainName(Unlocking& u) {
+    if (!u.names.hasNoExtension() || !u.c.services.files.fileExists(u.finalPath())) return true;
+    u.replacesPlainName = u.c.window.mayOverwrite(u.finalPath());
+    return u.replacesPlainName;
 }
 
 // The safe file under its archive name in its folder, which becomes the current one.
@@ -50,21 +65,32 @@ bool prepareArchive(Unlocking& u) {
     return true;
 }
 
+// The restored file drops its ".(-)" ending; whether it has its own name now.
+bool dropNoExtensionEnding(Unlocking& u) {
+    FileServices& files = u.c.services.files;
+    if (!failed(files.rename(u.names.plainPath(), u.finalPath()))) return true;
+    if (!u.replacesPlainName || failed(files.removeFile(u.finalPath()))) return false;
+    return !failed(files.rename(u.names.plainPath(), u.finalPath()));
+}
+
 // The file is back: the ".(-)" ending goes, and so do the archive, the entry and its record.
 UnlockOutcome finishRestore(Unlocking& u) {
     FileServices& files = u.c.services.files;
     UnlockOutcome done = u.outcome(UnlockResult::Unlocked);
     if (u.names.hasNoExtension()) {
-        files.rename(u.names.plainPath(), u.names.folder() + u.names.plainName());
+        if (!dropNoExtensionEnding(u)) {
+            // Listed under a name it does not have, it could never be found again: the safe
+            // file and the entry stay.
+            files.rename(u.names.unlockArchive(), u.names.safeFile());
+            return u.outcome(UnlockResult::NameTaken);
+        }
         done.name = u.names.plainName();
     }
-    u.c.window.removeSafeListEntry(u.recordNumber);
     files.removeFile(u.names.unlockArchive());
     // The folder as it now stands must last before the record goes.
     files.syncFolderOf(u.names.plainPath());
     u.c.window.moveBrowserTo(u.names.drive(), u.names.folder());
-    int count = u.c.window.safeListCount();
-    u.c.services.settings.removeSafeListRecord(u.recordNumber, u.recordNumber == count);
+    u.c.safeList.remove(u.recordNumber);
     return done;
 }
 
@@ -72,10 +98,11 @@ UnlockOutcome finishRestore(Unlocking& u) {
 // why.
 UnlockOutcome undoRestore(Unlocking& u, const ArchiverRun& run) {
     u.c.services.files.rename(u.names.unlockArchive(), u.names.safeFile());
-    if (run.exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
+    if (!run.exitCode) return u.outcome(UnlockResult::EndUnknown);
+    if (*run.exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
         return u.outcome(UnlockResult::Damaged, run.exitCode);
     }
-    if (run.exitCode && *run.exitCode != exitCodeOf(ArchiverExit::Ok) &&
+    if (*run.exitCode != exitCodeOf(ArchiverExit::Ok) &&
         *run.exitCode != exitCodeOf(ArchiverExit::WrongPassword)) {
         return u.outcome(UnlockResult::ArchiverFailed, run.exitCode);
     }
@@ -109,33 +136,20 @@ UnlockOutcome extract(Unlocking& u, const std::optional<FileIdentity>& before) {
 
 }  // namespace
 
-int findSafeRecord(Settings& settings, const std::string& name, std::string& record) {
-    for (int k = 1; k <= kLastRecordKey; ++k) {
-        std::string value = settings.ReadSetting(kFiles, numberText(k));
-        if (value.empty()) break;
-        if (NthField(value, ',', 2) == name) {
-            record = value;
-            return k;
-        }
-    }
-    record.clear();
-    return 0;
-}
-
 UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& c) {
-    if (request.password.empty()) return {UnlockResult::NoPassword, request.name, "", "", {}, ""};
+    if (request.password.empty()) return refusedOutcome(UnlockResult::NoPassword, request.name);
     HourglassGuard hourglass(c.services.pointer);
-    std::string record;
-    const int recordNumber = findSafeRecord(c.services.settings, request.name, record);
-    auto names = SafeFileNames::ofRecord(record, request.name);
-    if (recordNumber == 0 || !names) return {UnlockResult::NoRecord, request.name, "", "", {}, ""};
-    Unlocking u{request, c, *names, NthField(record, ',', 1), recordNumber};
+    const SafeRecord record = c.safeList.find(request.name);
+    auto names = SafeFileNames::ofRecord(record.value, request.name);
+    if (!record.found() || !names) return refusedOutcome(UnlockResult::NoRecord, request.name);
+    Unlocking u{request, c, *names, NthField(record.value, ',', 1), record.key};
 
     auto standing = c.services.files.lookupName(u.storedPath);
     if (!standing.ok()) return u.outcome(UnlockResult::DriveNotReady);
     std::optional<FileIdentity> before;
-    if (!mayRestoreOver(u, standing.value, before))
+    if (!mayRestoreOver(u, standing.value, before) || !mayTakePlainName(u)) {
         return u.outcome(UnlockResult::OverwriteDeclined);
+    }
     return extract(u, before);
 }
 

@@ -25,6 +25,8 @@ enum class UnlockResult {
     ArchiverMissing,    // no archiver could be started; the safe file is back
     Damaged,            // the password checked out, the content did not; the safe file is back
     ArchiverFailed,     // the archiver failed for another reason: exitCode
+    EndUnknown,         // the archiver's end could not be told; the safe file is back
+    NameTaken,          // the file came back under its ".(-)" name only; the safe file is back
     WrongPassword,      // the archiver wrote no file; counts as a failed attempt
 };
 
@@ -35,15 +37,15 @@ struct UnlockOutcome {
     std::string safeFile;
     std::optional<int> exitCode;
     std::string archive;  // the name the safe file is unpacked under
+    std::string plainPath;  // where the file comes back under the name it is listed by
+    std::string finalPath;  // where it stands once its ".(-)" ending is gone
 };
 
 // Restores the requested entry into the folder where it was locked; on success the safe file,
-// the entry and its record go. The program's current folder becomes the file's folder
-// (CurrentFolder too) once the safe file has its archive name. Asks before a file that stands
-// in the way is written over, and shows nothing else: the outcome says what happened.
+// the entry and its record go, and never while the file is not back under its own name. The
+// program's current folder becomes the file's folder (CurrentFolder too) once the safe file has
+// its archive name. Asks before a file that stands in the way is written over, and shows
+// nothing else: the outcome says what happened.
 UnlockOutcome UnlockFile(const UnlockRequest& request, SafeContext& context);
-
-// The [FILES] key of the first record whose name is name, 0 when none is.
-int findSafeRecord(Settings& settings, const std::string& name, std::string& record);
 
 }  // namespace brennik

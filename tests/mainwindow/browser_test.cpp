@@ -123,7 +123,7 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
 TEST_F(BrowserTest, MovingToAFolderReadsItOnceAndShowsWhatCameSince) {
     testing::writeTextFile(system.onC("Docs/a.txt"), "a");
     start();
-    MainWindowAdapter view(*form);
+    MainWindowView& view = *form;
     system.forgetReadings();
     view.moveBrowserTo("C:", "C:\\Docs\\");
     EXPECT_EQ(system.readings(system.onC("Docs")), 1);

@@ -15,10 +15,23 @@ using testing::MainWindowTest;
 
 class PasswordDialogTest : public MainWindowTest {
   protected:
+    // Opens the dialog as a drop does: of the file report.doc for a lock, of the entry a.doc
+    // (its record and safe file in place) for an unlock.
     PasswordForm& open(Pick pick) {
-        if (!form) start();
-        form->setPick(pick);
-        form->passwordDialog().load(pick);
+        if (!form) {
+            testing::writeTextFile(system.onC("report.doc"), "plain");
+            testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
+            settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
+            start();
+        }
+        if (pick == Pick::PlainFile) {
+            auto* files = child<FileBox>(*form, "File1");
+            files->setCurrentRow(files->rowOf("report.doc"));
+            form->onFileEntered();
+        } else {
+            child<PressListBox>(*form, "List1")->setCurrentRow(1);
+            form->onSafeListEntered();
+        }
         return *form->passwordDialog().window();
     }
     PasswordForm* dialog() { return form->passwordDialog().window(); }
@@ -126,8 +139,8 @@ TEST_P(VerifyLoadTest, UnlockDialogTakesTheStoredVerify) {
         return;
     }
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(state.Password, "first");
-    EXPECT_NE(messages.shown.back().text.find("no usable record"), std::string::npos);
+    EXPECT_EQ(lastArchiverPassword(), "firstk");
+    EXPECT_EQ(state.Password, "") << "no copy outlives the unlock";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, VerifyLoadTest,
@@ -157,7 +170,7 @@ TEST_F(PasswordDialogTest, ClearingVerifyWhileTheSecondEntryIsAwaitedUsesTheFirs
     type("whatever");
     enter();
     EXPECT_EQ(dialog(), nullptr);
-    EXPECT_EQ(state.Password, "first");
+    EXPECT_EQ(lastArchiverPassword(), "firstk");
 }
 
 TEST_F(PasswordDialogTest, CancelThenANewDropStartsEmpty) {

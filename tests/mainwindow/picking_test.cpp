@@ -118,9 +118,10 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
 }
 
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
+    settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
+    testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
     start();
     form->show();
-    child<PressListBox>(*form, "List1")->addEntry("a.doc");
     child<PressListBox>(*form, "List1")->setCurrentRow(0);
     form->onSafeListPressed();
     EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
@@ -213,6 +214,8 @@ using testing::child;
 
 // Enter on a list entry is the keyboard's drag onto the safe: the press's checks, then the drop's.
 TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
+    settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
+    testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
     openFolder("DOCS", {"REPORT.SAFE", "notes.txt ", "report.doc"});
     auto* files = child<FileBox>(*form, "File1");
     auto enterOn = [](PressListBox* list, int row) {
@@ -245,7 +248,6 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
     form->passwordDialog().unload();
 
     auto* safeList = child<PressListBox>(*form, "List1");
-    safeList->addEntry("a.doc");
     enterOn(safeList, 0);
     EXPECT_EQ(form->passwordDialog().window(), nullptr) << "the heading is no entry";
     enterOn(safeList, 1);

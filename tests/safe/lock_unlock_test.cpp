@@ -302,7 +302,7 @@ TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
 
 TEST_F(UnlockTest, MessagesForADriveThatIsGoneAMovedSafeFileAndAMissingRecord) {
     settings.WriteSetting("FILES", "4", "D:\\x.doc,x.doc");
-    window.list.push_back("x.doc");
+    safeList.load();
     unlock("x.doc", "pw");
     fs::remove(system.onC("DOCS/b" + kDot + "doc.SAFE"));
     unlock("b.doc", "pw");

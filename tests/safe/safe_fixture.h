@@ -33,16 +33,23 @@ class ScriptedArchiver final : public ProcessStarter {
     FileServices& files_;
 };
 
-class FakeMainWindow final : public MainWindowView {
+// A main window that records what the operations ask of it, answers their questions from the
+// scripted message boxes, and follows the safe list's lines in list.
+class FakeMainWindow final : public MainWindowView, public SafeListObserver {
   public:
+    explicit FakeMainWindow(MessageBoxes& messages) : messages_(messages) {}
     std::string caption() const override { return caption_; }
     void setCaption(const std::string& caption) override {
         caption_ = caption;
         captions.push_back(caption);
     }
-    int safeListCount() const override { return static_cast<int>(list.size()); }
-    void appendSafeListEntry(const std::string& name) override { list.push_back(name); }
-    void removeSafeListEntry(int position) override { list.erase(list.begin() + position); }
+    void linesReset(const std::vector<std::string>& lines) override { list = lines; }
+    void lineAdded(const std::string& line) override { list.push_back(line); }
+    void lineRemoved(int position) override { list.erase(list.begin() + position); }
+    bool mayOverwrite(const std::string& path) override {
+        return messages_.show(overwriteQuestion(path), MessageExclamationYesNo, caption_) !=
+               AnswerNo;
+    }
     void refreshFileList() override { ++refreshes; }
     void moveBrowserTo(const std::string& drive, const std::string& folder) override {
         browserMoves.push_back(drive + "|" + folder);
@@ -59,6 +66,9 @@ class FakeMainWindow final : public MainWindowView {
     int refreshes = 0;
     int unloads = 0;
     std::string caption_ = "Brennik";
+
+  private:
+    MessageBoxes& messages_;
 };
 
 class SafeTest : public ::testing::Test, protected FakeServices {
@@ -70,6 +80,7 @@ class SafeTest : public ::testing::Test, protected FakeServices {
         writeTextFile(programFolder + "/pkzip25", "an archiver");
         state.AppFolder = system.files().paths().toWindows(programFolder).value + "\\";
         state.WindowTitle = "Brennik";
+        safeList.follow(&window);
     }
 
     // Locks the file name in the Windows folder with password, as the dialog's Done does.
@@ -108,8 +119,9 @@ class SafeTest : public ::testing::Test, protected FakeServices {
     AppState state;
     ScriptedArchiver archiverProcess{system.files()};
     ArchiverRunner archiver{state, services};
-    FakeMainWindow window;
-    SafeContext context{state, services, archiver, window};
+    FakeMainWindow window{messages};
+    SafeList safeList{settings};
+    SafeContext context{state, services, archiver, window, safeList};
 };
 
 }  // namespace brennik::testing

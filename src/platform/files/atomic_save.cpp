@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/files/host_path.h"
-#include "platform/processes/process_starter.h"
+#include "platform/basics/process_identity.h"
 
 namespace brennik {
 

@@ -52,6 +52,15 @@ ErrorNumber FileServices::syncFolderOf(const std::string& path) {
 }
 
 Result<std::string> FileServices::readEnd(const std::string& path, std::size_t size) {
+    return readPart(path, size, FilePart::End);
+}
+
+Result<std::string> FileServices::readStart(const std::string& path, std::size_t size) {
+    return readPart(path, size, FilePart::Start);
+}
+
+Result<std::string> FileServices::readPart(const std::string& path, std::size_t size,
+                                           FilePart part) {
     auto host = toHost(path);
     if (!host.ok()) return {{}, host.error};
     ReadOpening opening = fs_.openForReading(host.value, LinkPolicy::Follow);
@@ -61,7 +70,8 @@ Result<std::string> FileServices::readEnd(const std::string& path, std::size_t s
     if (!stamp.ok()) return {{}, stamp.error};
     std::uint64_t length = std::min<std::uint64_t>(size, stamp.value.size);
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    auto read = opening.file->readAt(stamp.value.size - length, bytes.data(), bytes.size());
+    std::uint64_t offset = part == FilePart::End ? stamp.value.size - length : 0;
+    auto read = opening.file->readAt(offset, bytes.data(), bytes.size());
     if (!read.ok()) return {{}, read.error};
     bytes.resize(read.value);
     return {bytes, ErrorNumber::None};
@@ -185,7 +195,11 @@ Result<FolderContents> FileServices::listContents(const std::string& folder) {
     FolderContents contents;
     contents.files.reserve(listed.value.size());
     for (auto& entry : listed.value) {
-        if (!isShown(entry.name, false)) continue;
+        if (!isShown(entry.name, true)) continue;
+        if (!isShown(entry.name, false)) {
+            if (entry.isRegularFile) contents.hiddenFiles.push_back(std::move(entry.name));
+            continue;
+        }
         if (entry.isFolder) contents.folders.push_back(std::move(entry.name));
         if (entry.isRegularFile) contents.files.push_back(std::move(entry.name));
     }

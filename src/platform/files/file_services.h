@@ -44,6 +44,7 @@ struct FileLinks {
 struct FolderContents {
     std::vector<std::string> folders;
     std::vector<std::string> files;
+    std::vector<std::string> hiddenFiles;  // what listAllFiles gives beyond files
 };
 
 class FileServices {
@@ -66,6 +67,8 @@ class FileServices {
     // The last size bytes of a file, or all of it when it is shorter; a pipe or a device
     // there is no file (FileNotFound) and is never waited on.
     Result<std::string> readEnd(const std::string& path, std::size_t size);
+    // The first size bytes of a file, or all of it when it is shorter; as readEnd.
+    Result<std::string> readStart(const std::string& path, std::size_t size);
     // Copies over an existing target.
     ErrorNumber copyFile(const std::string& from, const std::string& to);
 
@@ -121,6 +124,8 @@ class FileServices {
         FileInfo info;
     };
     Result<HostFile> fileAt(Result<std::string> host);
+    enum class FilePart { Start, End };
+    Result<std::string> readPart(const std::string& path, std::size_t size, FilePart part);
 
     Result<std::vector<FolderEntry>> readFolder(const std::string& folder);
     Result<std::vector<std::string>> listRegularFiles(const std::string& folder, bool hidden);

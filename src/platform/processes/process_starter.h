@@ -54,9 +54,4 @@ class HostProcessStarter final : public ProcessStarter {
     int exitPipe_ = -1;
 };
 
-// This process's id, which names its temporary files.
-long currentProcessId();
-// Whether a process of this id still runs (a temporary named after a dead one is left over).
-bool processIsRunning(long id);
-
 }  // namespace brennik

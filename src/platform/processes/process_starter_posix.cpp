@@ -13,15 +13,39 @@
 #include <cstdlib>
 
 #include "platform/files/file_system.h"
+#include "platform/processes/secrets.h"
 #include "platform/files/path_mapper.h"
 
 extern char** environ;
 
 namespace brennik {
 
+namespace {
+
+// The split pieces of a line, which may carry a password, are wiped before they are freed.
+class WipedArguments {
+  public:
+    explicit WipedArguments(std::vector<std::string>& arguments) : arguments_(arguments) {}
+    ~WipedArguments() {
+        for (std::string& argument : arguments_) wipe(argument);
+    }
+    WipedArguments(const WipedArguments&) = delete;
+    WipedArguments& operator=(const WipedArguments&) = delete;
+
+  private:
+    std::vector<std::string>& arguments_;
+};
+
+}  // namespace
+
 std::vector<std::string> splitCommandLine(const std::string& line) {
+    // A line may carry a password: room for every piece up front, so that no growing buffer
+    // leaves a copy of part of it behind, and the working copy wiped at the end.
     std::vector<std::string> arguments;
+    arguments.reserve(line.size() / 2 + 1);
     std::string current;
+    current.reserve(line.size());
+    WipedAtScopeEnd currentWiped(current);
     bool inArgument = false;
     bool quoted = false;
     std::size_t i = 0;
@@ -68,7 +92,10 @@ std::string quoteArgument(const std::string& text, bool alwaysQuoted) {
     if (!alwaysQuoted && !text.empty() && text.find_first_of(" \t\"") == std::string::npos) {
         return text;
     }
-    std::string quoted = "\"";
+    // Room for the worst case: a growing buffer would leave copies of a password behind.
+    std::string quoted;
+    quoted.reserve(2 * text.size() + 2);
+    quoted += '"';
     std::size_t backslashes = 0;
     for (char c : text) {
         if (c == '\\') {
@@ -168,6 +195,11 @@ void tell(int pipe, int value) {
         ::_exit(0);
     }
     ::close(report);
+    // This copy of the parent's memory lives as long as the program runs: the arguments go.
+    for (char** argument = argv.data(); *argument; ++argument) {
+        volatile char* bytes = *argument;
+        while (*bytes) *bytes++ = '\0';
+    }
     int status = 0;
     while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
     }
@@ -191,6 +223,7 @@ int readStartReport(int report) {
 
 ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
     std::vector<std::string> arguments = splitCommandLine(commandLine);
+    WipedArguments argumentsWiped(arguments);
     if (arguments.empty()) return ErrorNumber::FileNotFound;
     std::string program = findProgram(arguments[0]);
     if (program.empty()) return ErrorNumber::FileNotFound;
@@ -271,13 +304,5 @@ void HostProcessStarter::forgetLastStart() {
 }
 
 HostProcessStarter::~HostProcessStarter() { forgetLastStart(); }
-
-long currentProcessId() { return static_cast<long>(::getpid()); }
-
-bool processIsRunning(long id) {
-    if (id <= 0) return false;
-    // Another user's process answers EPERM: it runs.
-    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM;
-}
 
 }  // namespace brennik

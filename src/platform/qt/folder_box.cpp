@@ -67,6 +67,7 @@ FolderBox::FolderBox(FileServices& files, QWidget* parent) : QListWidget(parent)
 ErrorNumber FolderBox::setPath(const std::string& text) {
     // Files of an earlier reading are never handed out for this one.
     openFolderFiles_.reset();
+    openFolderHiddenFiles_.clear();
     std::string wanted = text;
     if (isBareDrive(text)) {
         auto root = files_.drives().hostRoot(text[0]);
@@ -82,6 +83,7 @@ ErrorNumber FolderBox::setPath(const std::string& text) {
     bool differs = !equalsIgnoringCase(folder.value, path_);
     fill(folder.value, contents.value.folders);
     openFolderFiles_ = std::move(contents.value.files);
+    openFolderHiddenFiles_ = std::move(contents.value.hiddenFiles);
     if (differs) emit changed();
     return ErrorNumber::None;
 }
@@ -90,6 +92,19 @@ std::optional<std::vector<std::string>> FolderBox::takeOpenFolderFiles(const std
     std::optional<std::vector<std::string>> files;
     if (equalsIgnoringCase(withoutTrailingSeparator(folder), path_)) files.swap(openFolderFiles_);
     openFolderFiles_.reset();
+    openFolderHiddenFiles_.clear();
+    return files;
+}
+
+std::optional<std::vector<std::string>> FolderBox::openFolderAllFiles(
+    const std::string& folder) const {
+    if (!openFolderFiles_ || !equalsIgnoringCase(withoutTrailingSeparator(folder), path_)) {
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    files.reserve(openFolderFiles_->size() + openFolderHiddenFiles_.size());
+    files.insert(files.end(), openFolderFiles_->begin(), openFolderFiles_->end());
+    files.insert(files.end(), openFolderHiddenFiles_.begin(), openFolderHiddenFiles_.end());
     return files;
 }
 

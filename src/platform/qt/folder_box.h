@@ -30,6 +30,9 @@ class FolderBox : public QListWidget {
     // box then needs no reading of its own. Nothing when folder is not the open one or they
     // were taken already.
     std::optional<std::vector<std::string>> takeOpenFolderFiles(const std::string& folder);
+    // Every file of that reading, hidden ones included, while its files have not been taken;
+    // nothing for another folder.
+    std::optional<std::vector<std::string>> openFolderAllFiles(const std::string& folder) const;
 
   signals:
     void changed();
@@ -44,6 +47,7 @@ class FolderBox : public QListWidget {
     FileServices& files_;
     std::string path_;
     std::optional<std::vector<std::string>> openFolderFiles_;
+    std::vector<std::string> openFolderHiddenFiles_;
 };
 
 }  // namespace brennik

@@ -23,6 +23,7 @@ void PasswordDialog::load(Pick pick) {
 void PasswordDialog::unload() {
     if (!form_) return;
     form_->enableVerify();
+    form_->wipeTypedPassword();
     form_->hide();
     // Unloaded from inside its own handlers (Done, Cancel), whose waits keep events going: it
     // is destroyed only by the next load or the program's end, never under them.

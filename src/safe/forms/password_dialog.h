@@ -10,7 +10,8 @@ namespace brennik {
 
 // The password dialog's life: loaded by a drop (a second load while it is open does nothing),
 // unloaded by Cancel, by the lock or unlock at their start, or at quit. Unloading enables
-// Verify again and keeps Password; the end of the dialog object (the program's end) clears it.
+// Verify again and wipes the password box; the lock and unlock wipe Password, and so does the
+// end of the dialog object (the program's end).
 class PasswordDialog : public QObject {
     Q_OBJECT
   public:

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 #include "common/number_text.h"
 #include "platform/processes/secrets.h"
 #include "platform/qt/stay_on_top.h"
@@ -65,6 +67,36 @@ QFont boldSmall(const QFont& base) {
     font.setPointSizeF(8.25);
     font.setBold(true);
     return font;
+}
+
+// The box's text as UTF-8, written straight into a buffer of its full size: a converted
+// temporary would leave a copy of the password behind.
+std::string utf8Of(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()) * 3);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (c >> 18));
+            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
 }
 
 void whiteText(QWidget* widget) {
@@ -179,8 +211,15 @@ QStringList PasswordForm::promptTexts() {
     return {QString(kEnterPrompt), QString(kEnterAgainPrompt), QString(kVerifyPrompt)};
 }
 
-void PasswordForm::askAgain(const char* label) {
+void PasswordForm::wipeTypedPassword() {
+    // The box lets go of its text, whose buffer this copy then holds alone and overwrites.
+    QString typed = passwordEdit_->text();
     passwordEdit_->clear();
+    std::fill(typed.begin(), typed.end(), QChar(u'\0'));
+}
+
+void PasswordForm::askAgain(const char* label) {
+    wipeTypedPassword();
     promptLabel_->setText(label);
     takeTheKeyboard();
 }
@@ -194,7 +233,7 @@ void PasswordForm::takeTheKeyboard() {
 
 void PasswordForm::SubmitPassword() {
     AppState& s = state_;
-    std::string box = passwordEdit_->text().toStdString();
+    std::string box = utf8Of(passwordEdit_->text());
     WipedAtScopeEnd boxWiped(box);
     if (box.empty() && s.Password.empty()) {
         services_.messages.show(
@@ -218,7 +257,7 @@ void PasswordForm::SubmitPassword() {
             return;
         }
     }
-    // The password goes with the request; the dialog's own copy lasts until its next load.
+    // The password goes with the request; the operation wipes the copies it leaves.
     if (pick_ == Pick::PlainFile) {
         emit lockRequested(s.Password);
     } else {

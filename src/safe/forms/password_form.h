@@ -57,6 +57,8 @@ class PasswordForm : public QWidget {
     static QStringList promptTexts();
     // Enables the Verify box again, as an unload leaves it.
     void enableVerify();
+    // Empties the password box, overwriting what was typed.
+    void wipeTypedPassword();
 
   signals:
     void cancelled();
