@@ -223,24 +223,23 @@ namespace {
 
 // Whether the archive stem "<base>·<extension>" is a lock's whose plain file "<base>.<extension>"
 // stands in folder: a lock cut short before or after its record was written.
-bool standsBesideItsPlainFile(ProgramServices& services, const std::string& folder,
-                              const std::string& stem) {
+bool standsBesideItsPlainFile(const FolderListing& listing, const std::string& stem) {
     const std::string dot(kMiddleDot);
     for (auto at = stem.find(dot); at != std::string::npos; at = stem.find(dot, at + 1)) {
         std::string base = stem.substr(0, at);
         std::string extension = stem.substr(at + dot.size());
         if (base.empty() || extension.empty() || extension.find('.') != std::string::npos) continue;
-        if (services.files.fileExists(folder + base + "." + extension)) return true;
+        if (listing.has(base + "." + extension)) return true;
     }
     return false;
 }
 
 // The archiver's temporaries and the archives that interrupted locks and unlocks left in one
 // folder's files.
-void scanFolder(ProgramServices& services, const std::string& folder,
-                const std::vector<std::string>& files, const std::vector<std::string>& names,
-                Leftovers& found) {
-    for (const std::string& file : files) {
+void scanFolder(ProgramServices& services, const FolderListing& listing,
+                const std::vector<std::string>& names, Leftovers& found) {
+    const std::string& folder = listing.folder;
+    for (const std::string& file : listing.files) {
         if (auto temporary = asTemporary(file)) {
             // Only what the archiver names so, for an archive or a safe-list entry, is ours.
             bool ours = temporary->of.empty() ||
@@ -256,7 +255,7 @@ void scanFolder(ProgramServices& services, const std::string& folder,
         }
         if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
         std::string stem = file.substr(0, file.size() - 4);
-        if (standsBesideItsPlainFile(services, folder, stem)) {
+        if (standsBesideItsPlainFile(listing, stem)) {
             found.archives.push_back(folder + file);
             continue;
         }
@@ -312,7 +311,7 @@ Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string
     });
     for (const auto& [key, listing] : listings) {
         if (listing.holdsCandidates)
-            scanFolder(services, listing.folder, listing.files, names, found);
+            scanFolder(services, listing, names, found);
     }
     std::sort(found.archives.begin(), found.archives.end());
     return found;

@@ -170,3 +170,92 @@ TEST_F(SafeTest, TheStartUpSaysAllItFoundInOneMessage) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::pathExists;
+using testing::readTextFile;
+using testing::SafeTest;
+using testing::writeTextFile;
+
+// The start of an archive of ours: its local header names the one file it holds.
+std::string archiveHolding(const std::string& name) {
+    std::string header("PK\x03\x04", 4);
+    header += std::string(22, '\0');
+    header += static_cast<char>(name.size());
+    header += '\0';
+    header += std::string(2, '\0');
+    return header + name + "enciphered" + std::string("PK\x05\x06", 4) + std::string(18, '\0');
+}
+
+// An unlock cut short (the program killed while the archiver extracts) leaves "report.ZIP" and,
+// once the archiver has finished on its own, the plain file: the safe file gets its name back.
+TEST_F(SafeTest, AnUnlockCutShortGetsItsSafeFileBackAndThePlainFileIsSaid) {
+    settings.WriteSetting("FILES", "1", "C:\\DOCS\\report.doc,report.doc");
+    settings.WriteSetting("FILES", "2", "C:\\DOCS\\README.(-),README.(-)");
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/report.ZIP"), archiveHolding("report.doc"));
+    writeTextFile(system.onC("DOCS/report.doc"), "restored by the archiver");
+    writeTextFile(system.onC("DOCS/README.ZIP"), archiveHolding("README.(-)"));
+    system.forgetReadings();
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
+    EXPECT_EQ(found.finishedUnlocks,
+              (std::vector<std::string>{"C:\\DOCS\\report" + kDot + "doc.SAFE",
+                                        "C:\\DOCS\\README" + kDot + "(-).SAFE"}));
+    EXPECT_EQ(found.plainFilesBeside, (std::vector<std::string>{"C:\\DOCS\\report.doc"}));
+    EXPECT_TRUE(found.archives.empty());
+    EXPECT_TRUE(found.missingSafeFiles.empty());
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report" + kDot + "doc.SAFE")),
+              archiveHolding("report.doc"));
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), "restored by the archiver");
+    EXPECT_FALSE(pathExists(system.onC("DOCS/report.ZIP")));
+    const auto& journal = system.journal();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "sync DOCS"), journal.end());
+    std::string message = startupCheckMessage(found);
+    EXPECT_NE(message.find("Unlocks were cut short; their safe files have their names again"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("C:\\DOCS\\report.doc"), std::string::npos) << message;
+    EXPECT_NE(message.find("you have both; nothing was deleted"), std::string::npos) << message;
+}
+
+// An archive under the unlock's name that holds another file, or is cut short, is no unlock's:
+// it is said and left as it is.
+TEST_F(SafeTest, AnArchiveUnderTheUnlocksNameOfAnotherFileIsOnlySaid) {
+    settings.WriteSetting("FILES", "1", "C:\\DOCS\\report.doc,report.doc");
+    settings.WriteSetting("FILES", "2", "C:\\DOCS\\notes.txt,notes.txt");
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/report.ZIP"), archiveHolding("report.txt"));
+    writeTextFile(system.onC("DOCS/notes.ZIP"), archiveHolding("notes.txt").substr(0, 40));
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
+    EXPECT_TRUE(found.finishedUnlocks.empty());
+    EXPECT_EQ(found.archives,
+              (std::vector<std::string>{"C:\\DOCS\\notes.ZIP", "C:\\DOCS\\report.ZIP"}));
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.ZIP")), archiveHolding("report.txt"));
+}
+
+// A lock cut short before its record was written leaves an archive that no record names, in
+// the folder where the last lock ran: whole or cut, it is said; nothing there is touched.
+TEST_F(SafeTest, ArchivesBesideTheirPlainFilesAreSaidWithoutARecord) {
+    testing::makeFolder(system.onC("WORK"));
+    writeTextFile(system.onC("WORK/huge.bin"), "plain");
+    writeTextFile(system.onC("WORK/huge" + kDot + "bin.ZIP"), archiveHolding("huge.bin"));
+    writeTextFile(system.onC("WORK/d.txt"), "plain");
+    writeTextFile(system.onC("WORK/d" + kDot + "txt.ZIP"), "cut sh");
+    writeTextFile(system.onC("WORK/alone" + kDot + "txt.ZIP"), "nothing beside it");
+    writeTextFile(system.onC("WORK/holiday.zip"), "the user's");
+    const std::vector<std::string> listed = {"huge.bin", "huge" + kDot + "bin.ZIP", "d.txt",
+                                             "d" + kDot + "txt.ZIP", "alone" + kDot + "txt.ZIP",
+                                             "holiday.zip"};
+    system.forgetReadings();
+    Leftovers found = findLeftovers(services, {"C:\\WORK\\"}, {{"C:\\WORK\\", listed}});
+    EXPECT_EQ(found.archives, (std::vector<std::string>{"C:\\WORK\\d" + kDot + "txt.ZIP",
+                                                        "C:\\WORK\\huge" + kDot + "bin.ZIP"}));
+    EXPECT_TRUE(found.finishedLocks.empty());
+    EXPECT_TRUE(pathExists(system.onC("WORK/huge" + kDot + "bin.ZIP")));
+    EXPECT_EQ(system.readings(system.onC("WORK")), 0) << "the browser's listing serves";
+}
+
+}  // namespace
+}  // namespace brennik

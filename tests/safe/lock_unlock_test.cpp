@@ -488,3 +488,134 @@ TEST_F(SafeTest, AnAddTheArchiverReportsFailedLocksNothing) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+using testing::pathExists;
+using testing::readTextFile;
+using testing::SafeTest;
+using testing::writeTextFile;
+
+// README is locked as README.(-): a file of that name beside it is never packed in its place.
+TEST_F(SafeTest, ANoExtensionFileBesideItsDotDashTwinIsRefusedBeforeAnythingMoves) {
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/README"), "the dropped file");
+    writeTextFile(system.onC("DOCS/README.(-)"), "another file");
+    lock("C:\\DOCS", "README", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "README cannot be locked while README.(-) stands beside it\rin C:\\DOCS: README is "
+              "renamed to README.(-) while it is locked.\rRename one of them, then lock again. "
+              "No file was changed.");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "the dropped file");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README.(-)")), "another file");
+    EXPECT_TRUE(archiverProcess.lines.empty());
+    EXPECT_EQ(window.list.size(), 1u);
+    expectSettled();
+}
+
+class NoExtensionUnlockTest : public SafeTest {
+  protected:
+    void SetUp() override {
+        testing::makeFolder(system.onC("DOCS"));
+        writeTextFile(system.onC("DOCS/README"), "locked text");
+        lock("C:\\DOCS", "README", "pw");
+        writeTextFile(system.onC("DOCS/README"), "a newer README");
+    }
+};
+
+// The file comes back as README.(-) and must take the name README, which another file has.
+TEST_F(NoExtensionUnlockTest, AFileUnderThePlainNameIsAskedAboutAndNoKeepsEverything) {
+    messages.answerNext(AnswerNo);
+    unlock("README.(-)", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\README\r already exists!  OVERWRITE?");
+    EXPECT_EQ(messages.shown[0].style, MessageExclamationYesNo);
+    EXPECT_EQ(archiverProcess.lines.size(), 1u) << "no extract";
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "a newer README");
+    EXPECT_TRUE(pathExists(system.onC("DOCS/README" + kDot + "(-).SAFE")));
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "README.(-)"}));
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\README.(-),README.(-)");
+}
+
+TEST_F(NoExtensionUnlockTest, YesPutsTheFileBackUnderItsOwnName) {
+    messages.answerNext(AnswerYes);
+    unlock("README.(-)", "pw");
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "locked text");
+    EXPECT_FALSE(pathExists(system.onC("DOCS/README.(-)")));
+    EXPECT_EQ(window.list.size(), 1u);
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+    EXPECT_EQ(state.SelectedName, "README");
+}
+
+// Never listed under a name the file does not have: when it cannot take its own, the safe file
+// and the entry stay, and the user is told where the restored copy is.
+TEST_F(NoExtensionUnlockTest, APlainNameThatCannotBeFreedKeepsTheEntry) {
+    std::filesystem::remove(system.onC("DOCS/README"));
+    testing::makeFolder(system.onC("DOCS/README"));
+    writeTextFile(system.onC("DOCS/README/inside.txt"), "a folder in the way");
+    unlock("README.(-)", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\README.(-) was restored, but it could not take "
+                                      "the name\rC:\\DOCS\\README.\rThe safe file C:\\DOCS\\README" +
+                                          kDot +
+                                          "(-).SAFE\rand its entry in the safe list are kept.");
+    EXPECT_TRUE(pathExists(system.onC("DOCS/README" + kDot + "(-).SAFE")));
+    EXPECT_FALSE(pathExists(system.onC("DOCS/README.ZIP")));
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README.(-)")), "locked text");
+    EXPECT_EQ(window.list.size(), 2u);
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "C:\\DOCS\\README.(-),README.(-)");
+    EXPECT_EQ(state.FailedAttempts, 0);
+}
+
+// An archiver whose end cannot be told is no wrong password: nothing counted, nothing ended.
+TEST_F(SafeTest, AnUnlockWhoseArchiverEndCannotBeToldCountsNoAttempt) {
+    writeTextFile(system.onC("report.doc"), "plain");
+    lock("C:\\", "report.doc", "pw");
+    archiverProcess.exitCode = std::nullopt;
+    archiverProcess.writesNothing = true;
+    for (int attempt = 0; attempt < 2; ++attempt) unlock("report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[0].text, "The archiver's end could not be told, so report.doc was "
+                                      "not unlocked.\rC:\\report" +
+                                          kDot +
+                                          "doc.SAFE is kept as it was; no failed attempt was "
+                                          "counted.");
+    EXPECT_EQ(state.FailedAttempts, 0);
+    EXPECT_EQ(end.ends, 0);
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+    EXPECT_EQ(window.list.size(), 2u);
+}
+
+// The safe list's record is written before the plain file goes; a record that cannot be saved
+// is said as such, and the plain file stays.
+TEST_F(SafeTest, ALockWhoseRecordCannotBeSavedKeepsThePlainFile) {
+    writeTextFile(system.onC("report.doc"), "plain");
+    clock.onSleep = [&](int) {
+        if (clock.sleeps.size() == 2) {
+            std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read);
+        }
+    };
+    writeTextFile(settingsPath(), "[OPTIONS]\n");
+    lock("C:\\", "report.doc", "pw");
+    expectReportNotLocked("the safe list could not be saved", "plain");
+    EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+}
+
+// After an operation the password lives only in the request, which wipes itself.
+TEST_F(SafeTest, NoCopyOfThePasswordOutlivesALockOrAnUnlock) {
+    writeTextFile(system.onC("report.doc"), "plain");
+    state.Password = "pw";
+    lock("C:\\", "report.doc", "pw");
+    EXPECT_EQ(state.Password, "");
+    state.Password = "pw";
+    unlock("report.doc", "pw");
+    EXPECT_EQ(state.Password, "");
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
+}
+
+}  // namespace
+}  // namespace brennik
