@@ -319,3 +319,47 @@ INSTANTIATE_TEST_SUITE_P(RealArchives, UnlockOutcomeTable, ::testing::ValuesIn(k
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// The program killed while the archiver extracts, which then finishes on its own: the next
+// start gives the safe file its name back and says the plain file stands beside it; the entry
+// unlocks again.
+TEST_F(LockUnlockEndToEnd, AnUnlockCutShortIsFinishedAtTheNextStart) {
+    lockReport();
+    ASSERT_TRUE(fs::exists(safeFile));
+    const std::string archive = system.onC("DOCS/report.ZIP");
+    fs::rename(safeFile, archive);
+    system.files().changeFolder("C:\\DOCS");
+    ArchiverRunner archiver(state, services);
+    ASSERT_TRUE(archiver.StartArchiver(ArchiverKind::Extract, "secret", "C:\\DOCS\\report.ZIP"));
+    archiver.WaitForArchiver();
+    ASSERT_EQ(archiver.archiverExitCode(), 0);
+    ASSERT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+    form.reset();
+
+    form = std::make_unique<MainWindow>(state, services);
+    form->load(facts);
+    form->show();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("An unlock was cut short"), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("C:\\DOCS\\report.doc"), std::string::npos);
+    EXPECT_TRUE(fs::exists(safeFile));
+    EXPECT_FALSE(fs::exists(archive));
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 2);
+
+    messages.shown.clear();
+    messages.answerNext(AnswerYes);
+    unlockReport("secret");
+    ASSERT_EQ(messages.shown.size(), 1u) << "only the question";
+    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\report.doc\r already exists!  OVERWRITE?");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/report.doc")), content);
+    EXPECT_FALSE(fs::exists(safeFile));
+    EXPECT_EQ(child<PressListBox>(*form, "List1")->count(), 1);
+    EXPECT_EQ(settings.ReadSetting("FILES", "1"), "");
+}
+
+}  // namespace
+}  // namespace brennik

@@ -322,3 +322,39 @@ TEST_F(MainWindowTest, LeftoverArchivesAreSaidOnceAtStartUp) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+const std::string kDot = "\xC2\xB7";
+
+// A run that never quit leaves no POS: its list is kept and looked at as a later run's is,
+// in the folder where it last worked too.
+TEST_F(MainWindowTest, AFirstStartWithTheListOfARunThatNeverQuitChecksIt) {
+    testing::writeTextFile(system.onC("Work/huge.bin"), "plain");
+    testing::writeTextFile(system.onC("Work/huge" + kDot + "bin.ZIP"), "archive cut short");
+    writeSettings("[OPTIONS]\nPATH=C:\\Work\n[FILES]\n1=C:\\Docs\\gone.doc,gone.doc\n");
+    MainWindow& f = start();
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("C:\\Docs\\gone.doc"), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("C:\\Work\\huge" + kDot + "bin.ZIP"), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(child<PressListBox>(f, "List1")->count(), 2);
+}
+
+// The folder where the last lock ran is looked at with the browser's own reading of it.
+TEST_F(MainWindowTest, TheLastFoldersArchivesAreSaidFromTheBrowsersReading) {
+    testing::writeTextFile(system.onC("Work/d.txt"), "plain");
+    testing::writeTextFile(system.onC("Work/d" + kDot + "txt.ZIP"), "cut sh");
+    writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\Work\n");
+    MainWindow& f = start();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("C:\\Work\\d" + kDot + "txt.ZIP"), std::string::npos);
+    EXPECT_EQ(system.readings(system.onC("Work")), 1);
+    EXPECT_EQ(child<FileBox>(f, "File1")->count(), 2);
+}
+
+}  // namespace
+}  // namespace brennik
