@@ -94,7 +94,8 @@ void MainWindow::loadLaterRun(const std::string& position) {
         folderList_->setPath(state_.CurrentFolder);
     }
     // The folder box's reading of the last folder serves the check too.
-    auto lastListing = lastFolder.empty() ? std::nullopt : folderList_->openFolderAllFiles(lastFolder);
+    auto lastListing =
+        lastFolder.empty() ? std::nullopt : folderList_->openFolderAllFiles(lastFolder);
     if (reportLeftovers(lastFolder, std::move(lastListing))) {
         // Names changed since the folder box read the folder: the file list reads it anew.
         folderList_->takeOpenFolderFiles(state_.CurrentFolder);

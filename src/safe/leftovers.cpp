@@ -8,9 +8,9 @@
 #include <unordered_set>
 
 #include "common/nth_field.h"
+#include "platform/basics/process_identity.h"
 #include "platform/basics/text.h"
 #include "platform/processes/archiver_contract.h"
-#include "platform/basics/process_identity.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -87,8 +87,7 @@ bool looksWhole(ProgramServices& services, const std::string& archive) {
 }
 
 // Whether an archive's first entry is named name, as an add names the file it packs.
-bool holdsEntryNamed(ProgramServices& services, const std::string& archive,
-                     std::string_view name) {
+bool holdsEntryNamed(ProgramServices& services, const std::string& archive, std::string_view name) {
     constexpr std::size_t kNameAt = 30;
     const std::string localSignature("PK\x03\x04", 4);
     auto start = services.files.readStart(archive, kNameAt + name.size());
@@ -198,7 +197,8 @@ class SafeFileCheck {
         // The extract may have finished too: the user then has both, and nothing is deleted.
         std::string_view plain = name;
         if (name.ends_with(kNoExtensionEnding) && !listing.has(name)) plain = base;
-        if (listing.has(plain)) found_.plainFilesBeside.push_back(listing.folder + std::string(plain));
+        if (listing.has(plain))
+            found_.plainFilesBeside.push_back(listing.folder + std::string(plain));
     }
 
     ProgramServices& services_;
@@ -310,8 +310,7 @@ Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string
         if (anyCandidates) names.push_back(NthField(record, ',', 2));
     });
     for (const auto& [key, listing] : listings) {
-        if (listing.holdsCandidates)
-            scanFolder(services, listing, names, found);
+        if (listing.holdsCandidates) scanFolder(services, listing, names, found);
     }
     std::sort(found.archives.begin(), found.archives.end());
     return found;
@@ -349,8 +348,9 @@ std::string finishedUnlocksMessage(const Leftovers& found) {
                            "and stay in the safe list:\r")) +
         someOf(found.finishedUnlocks);
     if (found.plainFilesBeside.empty()) return text;
-    return text + "The unlocked file stands beside it as well, so you have both; nothing was "
-                  "deleted:\r" +
+    return text +
+           "The unlocked file stands beside it as well, so you have both; nothing was "
+           "deleted:\r" +
            someOf(found.plainFilesBeside);
 }
 

@@ -39,9 +39,9 @@ std::string recordFolder(const std::string& record);
 // stands alone in its place (a lock cut short after the archive was made and the plain file
 // deleted) it is given its safe name; where a whole "<stem>.ZIP" holding the entry's file stands
 // instead (an unlock cut short), it gets its safe name back, and a plain file beside it is noted;
-// where none of them stands, the entry is noted as missing its safe file. Nothing leaves the list or the settings file, and no
-// record costs a look at the disk of its own.
-// A folder of listed is looked at in the files given, not listed again.
+// where none of them stands, the entry is noted as missing its safe file. Nothing leaves the list
+// or the settings file, and no record costs a look at the disk of its own. A folder of listed is
+// looked at in the files given, not listed again.
 Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders,
                         std::vector<ListedFolder> listed = {});
 

@@ -17,7 +17,8 @@ LockOutcome outcomeOf(LockResult result, const SafeFileNames& names) {
 // name now.
 bool giveNoExtensionEnding(SafeContext& c, const LockRequest& request, const SafeFileNames& names) {
     if (names.name() == request.name) return true;
-    return !failed(c.services.files.rename(joinPath(request.folder, request.name), names.plainPath()));
+    return !failed(
+        c.services.files.rename(joinPath(request.folder, request.name), names.plainPath()));
 }
 
 // The safe file takes the plain file's place: it gets its name, the record goes in, then the

@@ -29,8 +29,7 @@ LockCheck nameRefusal(const std::string& folder, const std::string& name) {
 }
 
 // What the file is: a plain, visible, writable file with no other name.
-LockCheck fileRefusal(ProgramServices& services, const std::string& path,
-                      const std::string& name) {
+LockCheck fileRefusal(ProgramServices& services, const std::string& path, const std::string& name) {
     auto attributes = services.files.attributes(path);
     if (!attributes.ok()) return {LockVerdict::Gone, ""};
     if (attributes.value & AttributeFolder) {
@@ -51,8 +50,9 @@ LockCheck fileRefusal(ProgramServices& services, const std::string& path,
     if (!links.ok()) return {};
     // The lock would delete the link and leave the file in plain text.
     if (links.value.symbolicLink) {
-        return refused(name + " is a link to a file elsewhere.\rLock the file itself, where it "
-                              "lies.");
+        return refused(name +
+                       " is a link to a file elsewhere.\rLock the file itself, where it "
+                       "lies.");
     }
     if (links.value.names > 1) {
         return refused(name +

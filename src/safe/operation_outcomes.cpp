@@ -71,13 +71,12 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                         ").\r" + o.safeFile + " is kept as it was.",
                     MessageExclamation};
         case UnlockResult::EndUnknown:
-            return {"The archiver's end could not be told, so " + o.name +
-                        " was not unlocked.\r" + o.safeFile +
-                        " is kept as it was; no failed attempt was counted.",
+            return {"The archiver's end could not be told, so " + o.name + " was not unlocked.\r" +
+                        o.safeFile + " is kept as it was; no failed attempt was counted.",
                     MessageExclamation};
         case UnlockResult::NameTaken:
-            return {o.plainPath + " was restored, but it could not take the name\r" +
-                        o.finalPath + ".\rThe safe file " + o.safeFile +
+            return {o.plainPath + " was restored, but it could not take the name\r" + o.finalPath +
+                        ".\rThe safe file " + o.safeFile +
                         "\rand its entry in the safe list are kept.",
                     MessageExclamation};
         case UnlockResult::Unlocked:

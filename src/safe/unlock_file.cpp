@@ -22,8 +22,8 @@ struct Unlocking {
     std::string finalPath() const { return names.folder() + names.plainName(); }
 
     UnlockOutcome outcome(UnlockResult result, std::optional<int> exitCode = {}) const {
-        return {result,      names.name(),          storedPath,     names.safeFile(),
-                exitCode,    names.unlockArchive(), names.plainPath(), finalPath()};
+        return {result,   names.name(),          storedPath,        names.safeFile(),
+                exitCode, names.unlockArchive(), names.plainPath(), finalPath()};
     }
 };
 

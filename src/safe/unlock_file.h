@@ -36,7 +36,7 @@ struct UnlockOutcome {
     std::string storedPath;  // the plain file's path when it was locked
     std::string safeFile;
     std::optional<int> exitCode;
-    std::string archive;  // the name the safe file is unpacked under
+    std::string archive;    // the name the safe file is unpacked under
     std::string plainPath;  // where the file comes back under the name it is listed by
     std::string finalPath;  // where it stands once its ".(-)" ending is gone
 };

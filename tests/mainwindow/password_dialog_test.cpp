@@ -20,7 +20,9 @@ class PasswordDialogTest : public MainWindowTest {
     PasswordForm& open(Pick pick) {
         if (!form) {
             testing::writeTextFile(system.onC("report.doc"), "plain");
-            testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
+            testing::writeTextFile(system.onC("a\xC2\xB7"
+                                              "doc.SAFE"),
+                                   "safe");
             settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
             start();
         }

@@ -119,7 +119,9 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
 
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
-    testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
+    testing::writeTextFile(system.onC("a\xC2\xB7"
+                                      "doc.SAFE"),
+                           "safe");
     start();
     form->show();
     child<PressListBox>(*form, "List1")->setCurrentRow(0);
@@ -215,7 +217,9 @@ using testing::child;
 // Enter on a list entry is the keyboard's drag onto the safe: the press's checks, then the drop's.
 TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
     settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
-    testing::writeTextFile(system.onC("a\xC2\xB7" "doc.SAFE"), "safe");
+    testing::writeTextFile(system.onC("a\xC2\xB7"
+                                      "doc.SAFE"),
+                           "safe");
     openFolder("DOCS", {"REPORT.SAFE", "notes.txt ", "report.doc"});
     auto* files = child<FileBox>(*form, "File1");
     auto enterOn = [](PressListBox* list, int row) {

@@ -245,8 +245,11 @@ TEST_F(SafeTest, ArchivesBesideTheirPlainFilesAreSaidWithoutARecord) {
     writeTextFile(system.onC("WORK/d" + kDot + "txt.ZIP"), "cut sh");
     writeTextFile(system.onC("WORK/alone" + kDot + "txt.ZIP"), "nothing beside it");
     writeTextFile(system.onC("WORK/holiday.zip"), "the user's");
-    const std::vector<std::string> listed = {"huge.bin", "huge" + kDot + "bin.ZIP", "d.txt",
-                                             "d" + kDot + "txt.ZIP", "alone" + kDot + "txt.ZIP",
+    const std::vector<std::string> listed = {"huge.bin",
+                                             "huge" + kDot + "bin.ZIP",
+                                             "d.txt",
+                                             "d" + kDot + "txt.ZIP",
+                                             "alone" + kDot + "txt.ZIP",
                                              "holiday.zip"};
     system.forgetReadings();
     Leftovers found = findLeftovers(services, {"C:\\WORK\\"}, {{"C:\\WORK\\", listed}});

@@ -558,10 +558,10 @@ TEST_F(NoExtensionUnlockTest, APlainNameThatCannotBeFreedKeepsTheEntry) {
     writeTextFile(system.onC("DOCS/README/inside.txt"), "a folder in the way");
     unlock("README.(-)", "pw");
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0].text, "C:\\DOCS\\README.(-) was restored, but it could not take "
-                                      "the name\rC:\\DOCS\\README.\rThe safe file C:\\DOCS\\README" +
-                                          kDot +
-                                          "(-).SAFE\rand its entry in the safe list are kept.");
+    EXPECT_EQ(messages.shown[0].text,
+              "C:\\DOCS\\README.(-) was restored, but it could not take "
+              "the name\rC:\\DOCS\\README.\rThe safe file C:\\DOCS\\README" +
+                  kDot + "(-).SAFE\rand its entry in the safe list are kept.");
     EXPECT_TRUE(pathExists(system.onC("DOCS/README" + kDot + "(-).SAFE")));
     EXPECT_FALSE(pathExists(system.onC("DOCS/README.ZIP")));
     EXPECT_EQ(readTextFile(system.onC("DOCS/README.(-)")), "locked text");
@@ -578,11 +578,12 @@ TEST_F(SafeTest, AnUnlockWhoseArchiverEndCannotBeToldCountsNoAttempt) {
     archiverProcess.writesNothing = true;
     for (int attempt = 0; attempt < 2; ++attempt) unlock("report.doc", "pw");
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0].text, "The archiver's end could not be told, so report.doc was "
-                                      "not unlocked.\rC:\\report" +
-                                          kDot +
-                                          "doc.SAFE is kept as it was; no failed attempt was "
-                                          "counted.");
+    EXPECT_EQ(messages.shown[0].text,
+              "The archiver's end could not be told, so report.doc was "
+              "not unlocked.\rC:\\report" +
+                  kDot +
+                  "doc.SAFE is kept as it was; no failed attempt was "
+                  "counted.");
     EXPECT_EQ(state.FailedAttempts, 0);
     EXPECT_EQ(end.ends, 0);
     EXPECT_TRUE(sound.played.empty());

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/files/host_path.h"
 #include "platform/basics/process_identity.h"
+#include "platform/files/host_path.h"
 
 namespace brennik {
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "platform/files/file_system.h"
-#include "platform/processes/secrets.h"
 #include "platform/files/path_mapper.h"
+#include "platform/processes/secrets.h"
 
 extern char** environ;
 
