@@ -168,17 +168,6 @@ TEST_F(SafeTest, TheStartUpSaysAllItFoundInOneMessage) {
     EXPECT_EQ(startupCheckMessage({}), "");
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
-using testing::pathExists;
-using testing::readTextFile;
-using testing::SafeTest;
-using testing::writeTextFile;
-
 // The start of an archive of ours: its local header names the one file it holds.
 std::string archiveHolding(const std::string& name) {
     std::string header("PK\x03\x04", 4);

@@ -486,17 +486,6 @@ TEST_F(SafeTest, AnAddTheArchiverReportsFailedLocksNothing) {
     }
 }
 
-}  // namespace
-}  // namespace brennik
-
-namespace brennik {
-namespace {
-
-using testing::pathExists;
-using testing::readTextFile;
-using testing::SafeTest;
-using testing::writeTextFile;
-
 // README is locked as README.(-): a file of that name beside it is never packed in its place.
 TEST_F(SafeTest, ANoExtensionFileBesideItsDotDashTwinIsRefusedBeforeAnythingMoves) {
     testing::makeFolder(system.onC("DOCS"));

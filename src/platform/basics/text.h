@@ -28,4 +28,7 @@ std::string_view firstBytes(std::string_view text, std::size_t limit);
 // "NAME" for a program name "NAME.exe" (the ending in any case); nothing for other names.
 std::optional<std::string> withoutExeEnding(std::string_view name);
 
+// Appends the UTF-8 bytes of one Unicode code point.
+void appendUtf8(std::string& text, char32_t code);
+
 }  // namespace brennik

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "platform/basics/text.h"
 #include "platform/processes/secrets.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/text_fit.h"
@@ -80,21 +81,7 @@ std::string utf8Of(const QString& text) {
             c = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xC0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += static_cast<char>(0xE0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            bytes += static_cast<char>(0xF0 | (c >> 18));
-            bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            bytes += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        appendUtf8(bytes, c);
     }
     return bytes;
 }
