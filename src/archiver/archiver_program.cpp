@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "archiver/safe_file_codec.h"
@@ -17,6 +18,7 @@ namespace brennik {
 namespace {
 
 constexpr const char* kPasswordSwitch = "-PASSWORD=";
+constexpr const char* kPasswordDescriptorSwitch = "-PASSWORD-FD=";
 constexpr const char* kWindowTitle = "pkzip25";
 
 struct CommandLine {
@@ -39,6 +41,21 @@ bool takePassword(char* argument, std::string& password) {
     return true;
 }
 
+// The descriptor a "-PASSWORD-FD=<n>" argument names; nothing for any other argument.
+std::optional<int> passwordDescriptor(const std::string& argument) {
+    std::size_t prefix = std::strlen(kPasswordDescriptorSwitch);
+    if (argument.size() <= prefix || argument.size() > prefix + 4 ||
+        !equalsIgnoringCase(argument.substr(0, prefix), kPasswordDescriptorSwitch)) {
+        return std::nullopt;
+    }
+    int descriptor = 0;
+    for (char c : argument.substr(prefix)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        descriptor = descriptor * 10 + (c - '0');
+    }
+    return descriptor;
+}
+
 bool parse(int argc, char** argv, CommandLine& line) {
     // Every password leaves the visible arguments first, whatever else is wrong with the line;
     // one out of place is wiped as soon as it is read.
@@ -49,6 +66,10 @@ bool parse(int argc, char** argv, CommandLine& line) {
         std::string& into = i == 2 ? line.password : misplaced;
         wipe(into);
         if (takePassword(argv[i], into) && i == 2) passwordSecond = true;
+    }
+    // The program's own channel: a pipe no other user can read, unlike the arguments.
+    if (auto descriptor = argc > 2 ? passwordDescriptor(argv[2]) : std::nullopt) {
+        passwordSecond = readHandedSecret(*descriptor, line.password);
     }
     // An empty password would make an archive that anyone opens.
     if (!passwordSecond || line.password.empty()) return false;
@@ -64,10 +85,12 @@ bool parse(int argc, char** argv, CommandLine& line) {
 }
 
 void printUsage() {
-    std::cerr << "usage: pkzip25 -add -PASSWORD=<password> \"<archive without extension>\" "
+    std::cerr << "usage: pkzip25 -add -PASSWORD-FD=<descriptor> \"<archive without extension>\" "
                  "\"<file>\"\n"
-                 "       pkzip25 -extract -PASSWORD=<password> \"<archive>\"\n"
-                 "The password may not be empty. An extract writes the entry of <stem>.ZIP\n"
+                 "       pkzip25 -extract -PASSWORD-FD=<descriptor> \"<archive>\"\n"
+                 "The password is read from the descriptor up to its end (at most 4096 bytes,\n"
+                 "not empty). -PASSWORD=<password> also serves, but other users can read the\n"
+                 "arguments of a running program. An extract writes the entry of <stem>.ZIP\n"
                  "only when its name is <stem> or <stem>.<extension>.\n"
                  "exit codes:\n";
     for (ArchiverExit exit : kArchiverExits) {

@@ -12,7 +12,8 @@ constexpr int kPollInterval = 1000;
 constexpr int kLongestEndWait = 5000;
 constexpr int kEndPoll = 50;
 
-// A suffix is a run of printable characters that the command line carries as one piece.
+// A suffix is a run of printable characters without blanks or quotes, as the command line once
+// carried it; any other stands for the default, as it always has.
 bool isUsableSuffix(const std::string& suffix) {
     if (suffix.empty()) return false;
     for (char c : suffix) {
@@ -31,29 +32,14 @@ std::string archiverEndText(std::optional<int> exitCode) {
     return code + ": " + describeArchiverExit(*exit);
 }
 
-std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
-                                const std::string& archive, const std::string& file) {
-    // A password pasted into the dialog is not translated and may hold blanks or quotes: it is
-    // quoted then, so that it stays one argument and cannot add arguments of its own.
-    // Each piece that holds it is made at its full size and wiped: a growing buffer would
-    // leave copies behind.
-    const std::string passwordSwitch = "-PASSWORD=";
-    std::string switchText;
-    switchText.reserve(passwordSwitch.size() + password.size());
-    switchText.append(passwordSwitch).append(password);
-    WipedAtScopeEnd switchWiped(switchText);
-    std::string passwordArgument = quoteArgument(switchText);
-    WipedAtScopeEnd argumentWiped(passwordArgument);
+std::string archiverCommandLine(ArchiverKind kind, const std::string& archive,
+                                const std::string& file) {
+    // The password goes through a pipe, which no other user can read, not the arguments.
     const std::string command =
         kind == ArchiverKind::Extract ? "PKZip25.exe -extract " : "PKZip25.exe -add ";
-    const std::string archiveArgument = quoteArgument(archive, true);
-    const std::string fileArgument =
-        kind == ArchiverKind::Extract ? "" : " " + quoteArgument(file, true);
-    std::string line;
-    line.reserve(command.size() + passwordArgument.size() + 1 + archiveArgument.size() +
-                 fileArgument.size());
-    line.append(command).append(passwordArgument).append(" ").append(archiveArgument);
-    line.append(fileArgument);
+    std::string line = command + "-PASSWORD-FD=" + std::to_string(kHandedSecretDescriptor) + " " +
+                       quoteArgument(archive, true);
+    if (kind == ArchiverKind::Add) line += " " + quoteArgument(file, true);
     return line;
 }
 
@@ -80,9 +66,8 @@ bool ArchiverRunner::StartArchiver(ArchiverKind kind, const std::string& passwor
     fullPassword.reserve(password.size() + suffix.size());
     fullPassword.append(password).append(suffix);
     WipedAtScopeEnd fullPasswordWiped(fullPassword);
-    std::string line = archiverCommandLine(kind, fullPassword, archive, file);
-    WipedAtScopeEnd lineWiped(line);
-    bool started = !failed(services_.processes.start(line));
+    bool started =
+        !failed(services_.processes.start(archiverCommandLine(kind, archive, file), &fullPassword));
     return length.ok() && started;
 }
 

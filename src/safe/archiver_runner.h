@@ -28,9 +28,9 @@ inline constexpr const char* kBusyCaption = " Processing - One moment please..."
 inline constexpr const char* kArchiverWindowTitle = "pkzip25";
 
 // The command line of an add (archive without extension, file) or an extract (archive with
-// ".ZIP"). password already carries its suffix.
-std::string archiverCommandLine(ArchiverKind kind, const std::string& password,
-                                const std::string& archive, const std::string& file = "");
+// ".ZIP"); the password is handed over beside it.
+std::string archiverCommandLine(ArchiverKind kind, const std::string& archive,
+                                const std::string& file = "");
 
 // What the archiver's end says, for a message: "code 6: the disk is full".
 std::string archiverEndText(std::optional<int> exitCode);

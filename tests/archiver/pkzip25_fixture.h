@@ -61,9 +61,10 @@ class Pkzip25Test : public ::testing::Test {
     std::string home() const { return root_.at("home"); }
     std::string doc(const std::string& name) const { return home() + "/Docs/" + name; }
 
-    // Starts the archiver in folder with a private home, settings and runtime folder.
+    // Starts the archiver in folder with a private home, settings and runtime folder; a
+    // password pipe becomes its descriptor 3, as the program hands the password over.
     pid_t start(const std::vector<std::string>& arguments, const std::string& folder,
-                int errorPipe = -1) {
+                int errorPipe = -1, int passwordPipe = -1) {
         const rlim_t fileSizeLimit = fileSizeLimit_;
         const bool withoutAnonymousFiles = withoutAnonymousFiles_;
         std::vector<std::string> environment{
@@ -73,6 +74,7 @@ class Pkzip25Test : public ::testing::Test {
         pid_t child = ::fork();
         if (child == 0) {
             if (errorPipe >= 0) ::dup2(errorPipe, 2);
+            if (passwordPipe >= 0) ::dup2(passwordPipe, 3);
             if (fileSizeLimit > 0) {
                 // A file may grow only so far, as on a full disk: writes fail with EFBIG.
                 struct rlimit limit {
@@ -95,11 +97,24 @@ class Pkzip25Test : public ::testing::Test {
         return child;
     }
 
-    ArchiverRun run(const std::vector<std::string>& arguments, const std::string& folder) {
+    // A pipe that holds password, its writing end closed; the reading end.
+    static int pipeHolding(const std::string& password) {
+        int ends[2];
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        EXPECT_EQ(::write(ends[1], password.data(), password.size()),
+                  static_cast<ssize_t>(password.size()));
+        ::close(ends[1]);
+        return ends[0];
+    }
+
+    ArchiverRun run(const std::vector<std::string>& arguments, const std::string& folder,
+                    const std::string* password = nullptr) {
         int errors[2];
         EXPECT_EQ(::pipe(errors), 0);
-        pid_t child = start(arguments, folder, errors[1]);
+        int passwordPipe = password ? pipeHolding(*password) : -1;
+        pid_t child = start(arguments, folder, errors[1], passwordPipe);
         ::close(errors[1]);
+        if (passwordPipe >= 0) ::close(passwordPipe);
         ArchiverRun result;
         char buffer[512];
         ssize_t n;
@@ -113,7 +128,7 @@ class Pkzip25Test : public ::testing::Test {
     }
 
     ArchiverRun add(const std::string& password, const std::string& stem, const std::string& file) {
-        return run({"-add", "-PASSWORD=" + password, stem, file}, home() + "/Docs");
+        return run({"-add", "-PASSWORD-FD=3", stem, file}, home() + "/Docs", &password);
     }
     // Gives the lock's archive in Docs the name that the unlock hands to the archiver, the
     // entry's stem: "report·doc.ZIP" becomes "report.ZIP". Its Windows path.
@@ -123,7 +138,7 @@ class Pkzip25Test : public ::testing::Test {
     }
     ArchiverRun extract(const std::string& password, const std::string& archive,
                         const std::string& into) {
-        return run({"-extract", "-PASSWORD=" + password, archive}, into);
+        return run({"-extract", "-PASSWORD-FD=3", archive}, into, &password);
     }
 
     TempFolder root_;

@@ -138,6 +138,30 @@ TEST_F(Pkzip25Test, CommandLinesOtherThanTheTwoGiveTheUsage) {
     EXPECT_NE(missing.errors.find("none.txt"), std::string::npos);
 }
 
+// The program's channel is a pipe; the arguments still serve callers that have nothing else.
+TEST_F(Pkzip25Test, ThePasswordComesThroughADescriptorOrTheArguments) {
+    writeTextFile(doc("a.txt"), "plain text");
+    ArchiverRun added = add("pa ss\"wR8&", "C:\\Docs\\a", "C:\\Docs\\a.txt");
+    ASSERT_EQ(added.exitCode, 0) << added.errors;
+    ArchiverRun extracted =
+        run({"-extract", "-PASSWORD=pa ss\"wR8&", "C:\\Docs\\a.ZIP"}, home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, 0) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), "plain text");
+    EXPECT_EQ(extract("pa ss", "C:\\Docs\\a.ZIP", home()).exitCode,
+              exitCodeOf(ArchiverExit::WrongPassword))
+        << "the pipe's bytes to its end are the password, nothing is trimmed or added";
+
+    const std::string empty;
+    const std::string tooLong(4097, 'x');
+    for (const auto& [descriptor, password] :
+         std::vector<std::pair<std::string, const std::string*>>{
+             {"3", &empty}, {"3", &tooLong}, {"9", nullptr}, {"x", nullptr}, {"", nullptr}}) {
+        ArchiverRun r =
+            run({"-extract", "-PASSWORD-FD=" + descriptor, "C:\\Docs\\a.ZIP"}, home(), password);
+        EXPECT_EQ(r.exitCode, exitCodeOf(ArchiverExit::Usage)) << descriptor;
+    }
+}
+
 TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
     {
         std::ofstream big(doc("big.bin"), std::ios::binary);

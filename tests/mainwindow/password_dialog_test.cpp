@@ -47,13 +47,10 @@ class PasswordDialogTest : public MainWindowTest {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(child<QLineEdit>(*dialog(), "Text1"), &press);
     }
-    // The lock and unlock leave their trace: the archiver's command line (there is no archiver
-    // here, so a lock reports it missing) or the message about a missing record.
+    // The lock and unlock leave their trace: the password handed to the archiver (there is no
+    // archiver here, so a lock reports it missing) or the message about a missing record.
     std::string lastArchiverPassword() {
-        if (processes.lines.empty()) return "";
-        std::string line = processes.lines.back();
-        auto start = line.find("-PASSWORD=") + 10;
-        return line.substr(start, line.find(' ', start) - start);
+        return processes.secrets.empty() ? "" : processes.secrets.back();
     }
 };
 

@@ -52,7 +52,7 @@ TEST_F(SessionEndTest, SavesWhatTheQuitSavesWithoutAskingAndEnds) {
 // An archiver that counts as started, so that the lock waits for it.
 class StartedArchiver final : public ProcessStarter {
   public:
-    ErrorNumber start(const std::string&) override { return ErrorNumber::None; }
+    ErrorNumber start(const std::string&, const std::string*) override { return ErrorNumber::None; }
     std::optional<int> lastExitCode(int) override { return 1; }
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -52,12 +53,38 @@ TEST(ProcessStarterTest, StartsTheProgramFromTheProgramFolderWithItsArguments) {
     testing::makeFolder(folder.at("program"));
     writeScript(folder.at("program/pkzip25"), "printf '%s|' \"$@\" > \"$0.out\"");
     HostProcessStarter starter(folder.at("program"));
-    ASSERT_EQ(starter.start("PKZip25.exe -add \"C:\\My Docs\\x\""), ErrorNumber::None);
+    ASSERT_EQ(starter.start("PKZip25.exe -add \"C:\\My Docs\\x\"", nullptr), ErrorNumber::None);
     // Its end is waited for, so its output is whole.
     ASSERT_EQ(starter.lastExitCode(5000), 0);
     EXPECT_EQ(testing::readTextFile(folder.at("program/pkzip25.out")), "-add|C:\\My Docs\\x|");
-    EXPECT_EQ(starter.start("nosuchprogram.exe -x"), ErrorNumber::FileNotFound);
-    EXPECT_EQ(starter.start(""), ErrorNumber::FileNotFound);
+    EXPECT_EQ(starter.start("nosuchprogram.exe -x", nullptr), ErrorNumber::FileNotFound);
+    EXPECT_EQ(starter.start("", nullptr), ErrorNumber::FileNotFound);
+}
+
+// The password's way: a pipe on descriptor 3 that the program reads to its end; nothing of it in
+// the arguments or the environment, and no other descriptor of ours is inherited.
+TEST(ProcessStarterTest, HandsASecretOverOnDescriptorThreeAlone) {
+    TempFolder folder;
+    testing::makeFolder(folder.at("program"));
+    writeScript(folder.at("program/pkzip25"),
+                "cat <&3 > \"$0.secret\"; ls /proc/self/fd > \"$0.fds\"; "
+                "{ printf '%s|' \"$@\"; env; } > \"$0.visible\"");
+    HostProcessStarter starter(folder.at("program"));
+    const std::string secret = "pa ss\"wd\nwR8&";
+    ASSERT_EQ(starter.start("pkzip25 -extract -PASSWORD-FD=3 C:\\a.ZIP", &secret),
+              ErrorNumber::None);
+    ASSERT_EQ(starter.lastExitCode(5000), 0);
+    EXPECT_EQ(testing::readTextFile(folder.at("program/pkzip25.secret")), secret);
+    // ls itself holds one more while it reads the folder.
+    std::string fds = testing::readTextFile(folder.at("program/pkzip25.fds"));
+    EXPECT_EQ(fds.substr(0, 8), "0\n1\n2\n3\n") << fds;
+    EXPECT_EQ(std::count(fds.begin(), fds.end(), '\n'), 5) << fds;
+    EXPECT_EQ(testing::readTextFile(folder.at("program/pkzip25.visible")).find("pa ss"),
+              std::string::npos);
+
+    const std::string tooLong(kLongestHandedSecret + 1, 'x');
+    EXPECT_TRUE(failed(starter.start("pkzip25 -extract -PASSWORD-FD=3 C:\\a.ZIP", &tooLong)));
+    EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "nothing was started";
 }
 
 TEST(ProcessStarterTest, KeepsTheExitCodeOfTheProgramStartedLast) {
@@ -65,13 +92,13 @@ TEST(ProcessStarterTest, KeepsTheExitCodeOfTheProgramStartedLast) {
     testing::writeTextFile(folder.at("program/ends"), "#!/bin/sh\nsleep 0.2\nexit \"$1\"\n");
     std::filesystem::permissions(folder.at("program/ends"), std::filesystem::perms::owner_all);
     HostProcessStarter starter(folder.at("program"));
-    ASSERT_EQ(starter.start("ends 3"), ErrorNumber::None);
+    ASSERT_EQ(starter.start("ends 3", nullptr), ErrorNumber::None);
     EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "it is still running";
     EXPECT_EQ(starter.lastExitCode(10000), 3);
     EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "told once";
-    ASSERT_EQ(starter.start("ends 0"), ErrorNumber::None);
+    ASSERT_EQ(starter.start("ends 0", nullptr), ErrorNumber::None);
     EXPECT_EQ(starter.lastExitCode(10000), 0);
-    EXPECT_EQ(starter.start("nosuchprogram -x"), ErrorNumber::FileNotFound);
+    EXPECT_EQ(starter.start("nosuchprogram -x", nullptr), ErrorNumber::FileNotFound);
     EXPECT_EQ(starter.lastExitCode(0), std::nullopt);
 }
 

@@ -12,12 +12,14 @@ namespace {
 
 class RecordingStarter final : public ProcessStarter {
   public:
-    ErrorNumber start(const std::string& line) override {
+    ErrorNumber start(const std::string& line, const std::string* secret) override {
         lines.push_back(line);
+        secrets.push_back(secret ? *secret : "<none>");
         return result;
     }
     std::optional<int> lastExitCode(int) override { return 0; }
     std::vector<std::string> lines;
+    std::vector<std::string> secrets;
     ErrorNumber result = ErrorNumber::None;
 };
 
@@ -58,20 +60,20 @@ TEST_F(ArchiverRunnerTest, CommandLinesArePutTogetherPieceByPiece) {
     ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, "pw", "C:\\DOCS\\report.ZIP"));
     ASSERT_EQ(starter.lines.size(), 2u);
     EXPECT_EQ(starter.lines[0],
-              "PKZip25.exe -add -PASSWORD=ABCDefghwR8& \"C:\\report\xC2\xB7"
+              "PKZip25.exe -add -PASSWORD-FD=3 \"C:\\report\xC2\xB7"
               "doc\" "
               "\"C:\\report.doc\"");
-    const std::string& add = starter.lines[0];
-    std::size_t start = add.find("-PASSWORD=") + 10;
-    EXPECT_EQ(add.find(' ', start) - start, 12u);
-    EXPECT_EQ(starter.lines[1], "PKZip25.exe -extract -PASSWORD=pwwR8& \"C:\\DOCS\\report.ZIP\"");
+    EXPECT_EQ(starter.lines[1], "PKZip25.exe -extract -PASSWORD-FD=3 \"C:\\DOCS\\report.ZIP\"");
+    EXPECT_EQ(starter.secrets, (std::vector<std::string>{"ABCDefghwR8&", "pwwR8&"}))
+        << "the password goes beside the line, never in it";
 }
 
 TEST_F(ArchiverRunnerTest, MissingArchiverTakesTheShortSuffixAndCountsAsNotStarted) {
     EXPECT_FALSE(runner.StartArchiver(ArchiverKind::Add, "pw", "C:\\a\xC2\xB7txt", "C:\\a.txt"));
     ASSERT_EQ(starter.lines.size(), 1u) << "the start is still attempted";
     EXPECT_EQ(starter.lines[0],
-              "PKZip25.exe -add -PASSWORD=pwk \"C:\\a\xC2\xB7txt\" \"C:\\a.txt\"");
+              "PKZip25.exe -add -PASSWORD-FD=3 \"C:\\a\xC2\xB7txt\" \"C:\\a.txt\"");
+    EXPECT_EQ(starter.secrets[0], "pwk");
 
     installArchiver("archiver");
     starter.result = ErrorNumber::FileNotFound;
@@ -88,13 +90,14 @@ TEST_F(ArchiverRunnerTest, SuffixesComeFromTheSettingsWithTheDefaultsOtherwise) 
     EXPECT_EQ(runner.suffixFor(false, 0), "k");
 }
 
-TEST_F(ArchiverRunnerTest, PastedPasswordStaysOneArgument) {
+TEST_F(ArchiverRunnerTest, APastedPasswordIsHandedOverAsItStandsAndAddsNoArgument) {
+    installArchiver("a real archiver");
     for (const std::string password : {"a b", "x\" \"C:\\other", "tail\\"}) {
-        std::string line = archiverCommandLine(ArchiverKind::Extract, password, "C:\\a.ZIP");
-        auto arguments = splitCommandLine(line);
-        ASSERT_EQ(arguments.size(), 4u) << line;
-        EXPECT_EQ(arguments[2], "-PASSWORD=" + password);
-        EXPECT_EQ(arguments[3], "C:\\a.ZIP");
+        ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, password, "C:\\a.ZIP"));
+        auto arguments = splitCommandLine(starter.lines.back());
+        EXPECT_EQ(arguments, (std::vector<std::string>{"PKZip25.exe", "-extract", "-PASSWORD-FD=3",
+                                                       "C:\\a.ZIP"}));
+        EXPECT_EQ(starter.secrets.back(), password + "wR8&");
     }
 }
 

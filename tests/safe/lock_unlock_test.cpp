@@ -67,8 +67,8 @@ TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
         writeTextFile(system.onC(std::string("DOCS/") + name), name);
         lock("C:\\DOCS", name, "pw");
     }
-    EXPECT_EQ(archiverProcess.lines[0], "PKZip25.exe -add -PASSWORD=pwwR8& \"C:\\DOCS\\a" + kDot +
-                                            "doc\" \"C:\\DOCS\\a.doc\"");
+    EXPECT_EQ(archiverProcess.lines[0],
+              "PKZip25.exe -add -PASSWORD-FD=3 \"C:\\DOCS\\a" + kDot + "doc\" \"C:\\DOCS\\a.doc\"");
     EXPECT_EQ(window.captions[0], " Processing - One moment please...");
     EXPECT_EQ(window.captions[1], "Brennik");
     // Each lock waits for the archiver at least its first pause, with no input taken meanwhile.
@@ -173,7 +173,8 @@ TEST_F(UnlockTest, RestoresTheFileAndClosesTheHole) {
     EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\b.doc,b.doc", "C:\\DOCS\\c.doc,c.doc",
                                                    "", "", ""}));
     EXPECT_EQ(archiverProcess.lines.back(),
-              "PKZip25.exe -extract -PASSWORD=pwwR8& \"C:\\DOCS\\a.ZIP\"");
+              "PKZip25.exe -extract -PASSWORD-FD=3 \"C:\\DOCS\\a.ZIP\"");
+    EXPECT_EQ(archiverProcess.secrets.back(), "pwwR8&");
     EXPECT_EQ(window.browserMoves, (std::vector<std::string>{"C:|C:\\DOCS\\"}));
     EXPECT_EQ(state.CurrentFolder, "C:\\DOCS\\");
     EXPECT_EQ(system.files().currentFolder(), "C:\\DOCS");

@@ -4,11 +4,12 @@
 
 namespace brennik::testing {
 
-ErrorNumber ScriptedArchiver::start(const std::string& line) {
+ErrorNumber ScriptedArchiver::start(const std::string& line, const std::string* secret) {
     lines.push_back(line);
+    secrets.push_back(secret ? *secret : "");
     if (writesNothing) return ErrorNumber::None;
     auto arguments = splitCommandLine(line);
-    std::string password = arguments[2].substr(std::string("-PASSWORD=").size());
+    std::string password = secrets.back();
     if (arguments[1] == "-add") {
         auto file = files_.toHost(arguments[4]);
         auto archive = files_.toHost(arguments[3]);

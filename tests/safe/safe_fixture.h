@@ -16,16 +16,17 @@
 
 namespace brennik::testing {
 
-// An archiver that does its work at once: an add writes "<stem>.ZIP" holding the password, the
-// file's name and its bytes; an extract writes the file into the current folder when the
-// password matches. It can be told to write nothing.
+// An archiver that does its work at once: an add writes "<stem>.ZIP" holding the password it
+// was handed, the file's name and its bytes; an extract writes the file into the current folder
+// when the password matches. It can be told to write nothing.
 class ScriptedArchiver final : public ProcessStarter {
   public:
     explicit ScriptedArchiver(FileServices& files) : files_(files) {}
-    ErrorNumber start(const std::string& line) override;
+    ErrorNumber start(const std::string& line, const std::string* secret) override;
     std::optional<int> lastExitCode(int) override { return exitCode; }
 
     std::vector<std::string> lines;
+    std::vector<std::string> secrets;
     bool writesNothing = false;
     std::optional<int> exitCode = 0;
 

@@ -11,15 +11,17 @@
 
 namespace brennik::testing {
 
-// Starts nothing; records the command lines.
+// Starts nothing; records the command lines and the secrets handed over with them.
 class StubProcessStarter final : public ProcessStarter {
   public:
-    ErrorNumber start(const std::string& line) override {
+    ErrorNumber start(const std::string& line, const std::string* secret) override {
         lines.push_back(line);
+        secrets.push_back(secret ? *secret : "");
         return ErrorNumber::FileNotFound;
     }
     std::optional<int> lastExitCode(int) override { return std::nullopt; }
     std::vector<std::string> lines;
+    std::vector<std::string> secrets;
 };
 
 // The services of one test: a private system (home, settings, runtime folder, drive table),
@@ -38,7 +40,9 @@ class FakeServices {
 
   private:
     struct ChosenProcessStarter final : ProcessStarter {
-        ErrorNumber start(const std::string& line) override { return target->start(line); }
+        ErrorNumber start(const std::string& line, const std::string* secret) override {
+            return target->start(line, secret);
+        }
         std::optional<int> lastExitCode(int wait) override { return target->lastExitCode(wait); }
         ProcessStarter* target = nullptr;
     };

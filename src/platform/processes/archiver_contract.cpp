@@ -27,7 +27,7 @@ const char* describeArchiverExit(ArchiverExit exit) {
         case ArchiverExit::Ok:
             return "done";
         case ArchiverExit::Usage:
-            return "not one of its two command lines";
+            return "not one of its two command lines, or no password could be read";
         case ArchiverExit::MissingInput:
             return "a file or its drive is missing";
         case ArchiverExit::DamagedArchive:

@@ -12,7 +12,9 @@ enum class ArchiverExit : int {
     Ok = 0,
     Usage = 2,
     MissingInput = 3,
-    DamagedArchive = 4,  // the password checked out, but the content does not
+    // Cut, grown or its records broken (whatever the password), or its content does not match
+    // its authentication code.
+    DamagedArchive = 4,
     WrongPassword = 5,
     DiskFull = 6,
     NoWriteAccess = 7,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/basics/error_number.h"
+#include "platform/processes/secrets.h"
 
 // Starting a command line as a new process without waiting: stands in for the platform's
 // process start. The line is split as Windows splits it; the program is searched in the program
@@ -23,8 +24,10 @@ class ProcessStarter {
   public:
     virtual ~ProcessStarter() = default;
     // Starts the command line and returns at once; FileNotFound when no program of that name is
-    // found, or the error of the start.
-    virtual ErrorNumber start(const std::string& commandLine) = 0;
+    // found, or the error of the start. A secret, when given, reaches the program through a pipe
+    // that it alone holds, on kHandedSecretDescriptor: unlike its arguments and environment, no
+    // other user can read that.
+    virtual ErrorNumber start(const std::string& commandLine, const std::string* secret) = 0;
     // The exit code of the program started last, once it has ended, waiting for that at most
     // waitMilliseconds; nothing when it has not ended by then, was not started, or its end
     // cannot be told.
@@ -38,7 +41,7 @@ class HostProcessStarter final : public ProcessStarter {
     ~HostProcessStarter() override;
     HostProcessStarter(const HostProcessStarter&) = delete;
     HostProcessStarter& operator=(const HostProcessStarter&) = delete;
-    ErrorNumber start(const std::string& commandLine) override;
+    ErrorNumber start(const std::string& commandLine, const std::string* secret) override;
     std::optional<int> lastExitCode(int waitMilliseconds) override;
 
     // The host path of the program, "" when none is found.

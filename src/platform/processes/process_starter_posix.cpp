@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 
@@ -166,9 +167,6 @@ std::string HostProcessStarter::findProgram(const std::string& name) const {
 
 namespace {
 
-// The watcher's life, in the forked child: it keeps only its two pipes, starts the program in a
-// session of its own, reports a failed start through report and the program's exit code
-// through exitCode, and ends.
 // Tells the parent a number through a pipe. A failed write is not told: the parent then reads
 // the pipe's end.
 void tell(int pipe, int value) {
@@ -176,20 +174,50 @@ void tell(int pipe, int value) {
     static_cast<void>(written);
 }
 
+// Closes every descriptor from 3 on but the ones kept (at most three, -1 for none).
+void closeAllBut(std::array<int, 3> kept) {
+    std::sort(kept.begin(), kept.end());
+    unsigned from = 3;
+    for (int fd : kept) {
+        if (fd < static_cast<int>(from)) continue;
+        if (static_cast<unsigned>(fd) > from) ::close_range(from, static_cast<unsigned>(fd) - 1, 0);
+        from = static_cast<unsigned>(fd) + 1;
+    }
+    ::close_range(from, ~0U, 0);
+}
+
+// In the started program's process, before its exec: the secret's pipe becomes
+// kHandedSecretDescriptor, kept across the exec; report, which it may have to leave, is returned
+// where it now is.
+int placeSecret(int secret, int report) {
+    if (secret < 0) return report;
+    if (report == kHandedSecretDescriptor) {
+        report = ::fcntl(report, F_DUPFD_CLOEXEC, kHandedSecretDescriptor + 1);
+    }
+    if (secret == kHandedSecretDescriptor) {
+        ::fcntl(secret, F_SETFD, 0);
+    } else {
+        ::dup2(secret, kHandedSecretDescriptor);
+        ::close(secret);
+    }
+    return report;
+}
+
+// The watcher's life, in the forked child: it keeps only its pipes, starts the program in a
+// session of its own, reports a failed start through report and the program's exit code
+// through exitCode, and ends.
 [[noreturn]] void watchProgram(const std::string& program, std::vector<char*>& argv, int report,
-                               int exitCode) {
-    int low = std::min(report, exitCode);
-    int high = std::max(report, exitCode);
-    ::close_range(3, static_cast<unsigned>(low - 1), 0);
-    ::close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0);
-    ::close_range(static_cast<unsigned>(high + 1), ~0U, 0);
+                               int exitCode, int secret) {
+    closeAllBut({report, exitCode, secret});
     pid_t started = ::fork();
     if (started == 0) {
         ::setsid();
+        report = placeSecret(secret, report);
         ::execve(program.c_str(), argv.data(), environ);
         tell(report, errno);
         ::_exit(127);
     }
+    if (secret >= 0) ::close(secret);
     if (started < 0) {
         tell(report, errno);
         ::_exit(0);
@@ -208,6 +236,32 @@ void tell(int pipe, int value) {
     ::_exit(0);
 }
 
+// A pipe that holds the whole secret, its writing end closed: the reading end, or -1 with
+// errno set. Written before the program runs, so it must fit the pipe at once.
+int pipeHolding(const std::string& secret) {
+    if (secret.size() > kLongestHandedSecret) {
+        errno = E2BIG;
+        return -1;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+    ssize_t written;
+    do {
+        written = ::write(ends[1], secret.data(), secret.size());
+    } while (written < 0 && errno == EINTR);
+    int failure =
+        written == static_cast<ssize_t>(secret.size()) ? 0 : (written < 0 ? errno : E2BIG);
+    ::close(ends[1]);
+    // The program reads as programs do, waiting for what is not there yet.
+    if (failure == 0 && ::fcntl(ends[0], F_SETFL, 0) != 0) failure = errno;
+    if (failure != 0) {
+        ::close(ends[0]);
+        errno = failure;
+        return -1;
+    }
+    return ends[0];
+}
+
 // What the watcher reported of the start: 0 when the program runs, else the errno of the exec.
 int readStartReport(int report) {
     int failure = 0;
@@ -221,7 +275,7 @@ int readStartReport(int report) {
 
 }  // namespace
 
-ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
+ErrorNumber HostProcessStarter::start(const std::string& commandLine, const std::string* secret) {
     std::vector<std::string> arguments = splitCommandLine(commandLine);
     WipedArguments argumentsWiped(arguments);
     if (arguments.empty()) return ErrorNumber::FileNotFound;
@@ -235,27 +289,38 @@ ErrorNumber HostProcessStarter::start(const std::string& commandLine) {
 
     // The started program is no child of ours: a watcher process starts it, waits for it and
     // writes its exit code into a pipe. A second pipe, closed by the exec, tells whether the
-    // start worked.
+    // start worked; a third holds the secret.
+    int secretPipe = secret ? pipeHolding(*secret) : -1;
+    if (secret && secretPipe < 0) return errorFromErrno(errno, program);
     int report[2];
     int exitCode[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return errorFromErrno(errno, program);
+    auto closeAll = [&](std::initializer_list<int> fds) {
+        for (int fd : fds) {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        int failure = errno;
+        closeAll({secretPipe});
+        return errorFromErrno(failure, program);
+    }
     if (::pipe2(exitCode, O_CLOEXEC) != 0) {
-        ::close(report[0]);
-        ::close(report[1]);
-        return errorFromErrno(errno, program);
+        int failure = errno;
+        closeAll({report[0], report[1], secretPipe});
+        return errorFromErrno(failure, program);
     }
     pid_t watcher = ::fork();
     if (watcher < 0) {
-        for (int fd : {report[0], report[1], exitCode[0], exitCode[1]}) ::close(fd);
-        return errorFromErrno(errno, program);
+        int failure = errno;
+        closeAll({report[0], report[1], exitCode[0], exitCode[1], secretPipe});
+        return errorFromErrno(failure, program);
     }
     if (watcher == 0) {
         ::close(report[0]);
         ::close(exitCode[0]);
-        watchProgram(program, argv, report[1], exitCode[1]);
+        watchProgram(program, argv, report[1], exitCode[1], secretPipe);
     }
-    ::close(report[1]);
-    ::close(exitCode[1]);
+    closeAll({report[1], exitCode[1], secretPipe});
     watcher_ = watcher;
     exitPipe_ = exitCode[0];
     int failure = readStartReport(report[0]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A process that holds passwords: what it writes is its owner's alone, it leaves no core dump
@@ -11,6 +12,15 @@ void keepSecretsInProcess();
 
 // Overwrites a secret's characters, the whole of its buffer, before its memory is given back.
 void wipe(std::string& secret);
+
+// The descriptor on which a program started with a secret reads it, up to its end.
+inline constexpr int kHandedSecretDescriptor = 3;
+// The longest secret a start hands over; a pipe holds it whole before the program runs.
+inline constexpr std::size_t kLongestHandedSecret = 4096;
+
+// Reads a secret handed over on descriptor up to its end into secret, and closes the
+// descriptor. False when it cannot be read, is empty or is longer than kLongestHandedSecret.
+bool readHandedSecret(int descriptor, std::string& secret);
 
 // Wipes a secret when the scope it was made in ends, whichever way it ends.
 class WipedAtScopeEnd {
