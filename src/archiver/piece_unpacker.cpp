@@ -129,7 +129,7 @@ class PieceExtract {
         bool authentic = code &&
                          entry_.archive.read(entry_.cipherStart + entry_.cipherSize, stored.data(),
                                              stored.size()) &&
-                         *code == stored;
+                         sameSecretBytes(code->data(), stored.data(), stored.size());
         if (!authentic) {
             return {PiecesEnd::Failed,
                     {ArchiverExit::DamagedArchive,

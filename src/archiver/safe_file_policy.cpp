@@ -27,10 +27,8 @@ ArchiverOutcome noSafeFile(const std::string& path, const std::string& why) {
 std::size_t findEnd(const std::vector<unsigned char>& tail, EndRecord& end) {
     if (tail.size() < EndRecord::kSize) return std::string::npos;
     for (std::size_t at = tail.size() - EndRecord::kSize + 1; at-- > 0;) {
-        if (end.decodeFrom(tail.data() + at) &&
-            at + EndRecord::kSize + end.commentSize == tail.size()) {
-            return at;
-        }
+        std::span<const unsigned char> rest(tail.data() + at, tail.size() - at);
+        if (end.decodeFrom(rest) && rest.size() == end.commentSize) return at;
     }
     return std::string::npos;
 }
@@ -51,7 +49,8 @@ ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path, Dir
         return damaged(path, "it cannot be read");
     }
     Zip64Locator locator;
-    if (!locator.decodeFrom(locatorBytes)) return damaged(path, "its Zip64 records are missing");
+    std::span<const unsigned char> locatorSpan(locatorBytes);
+    if (!locator.decodeFrom(locatorSpan)) return damaged(path, "its Zip64 records are missing");
     if (locator.endOffset != directory.endsAt - Zip64Locator::kSize - Zip64EndRecord::kSize) {
         return noSafeFile(path, "it holds data besides its entry");
     }
@@ -60,7 +59,8 @@ ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path, Dir
         return damaged(path, "it cannot be read");
     }
     Zip64EndRecord end;
-    if (!end.decodeFrom(endBytes)) return damaged(path, "its Zip64 end record is wrong");
+    std::span<const unsigned char> endSpan(endBytes);
+    if (!end.decodeFrom(endSpan)) return damaged(path, "its Zip64 end record is wrong");
     directory = {end.entries, end.directorySize, end.directoryOffset, locator.endOffset};
     if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
         return noSafeFile(path, "it spans several disks");
@@ -102,11 +102,11 @@ bool takeZip64Values(const ExtraFields& extras, EntryRecord& entry) {
 ArchiverOutcome readCentralRecord(const std::vector<unsigned char>& bytes, const std::string& path,
                                   EntryRecord& entry) {
     CentralHeader header;
-    std::size_t rest = 0;
-    if (!header.decodeFrom(bytes.data(), bytes.size(), rest)) {
-        return damaged(path, "its directory is wrong or cut short");
-    }
-    if (rest != 0) return noSafeFile(path, "its directory holds more than one entry");
+    std::span<const unsigned char> rest(bytes);
+    if (!header.decodeFrom(rest)) return damaged(path, "its directory is wrong or cut short");
+    if (!rest.empty()) return noSafeFile(path, "its directory holds more than one entry");
+    // The one disk there is; no other start is ours.
+    if (header.diskStart != 0) return noSafeFile(path, "it spans several disks");
     entry.name = header.name;
     entry.madeBySystem = static_cast<std::uint8_t>(header.madeBy >> 8);
     entry.flags = header.flags;
@@ -133,6 +133,9 @@ std::string entryProblem(const EntryRecord& entry) {
     if (!isPlainFileName(entry.name)) {
         return "its entry's name is no plain file name, or longer than a file name may be";
     }
+    constexpr std::uint16_t kKnownFlags =
+        kFlagEncrypted | kFlagsDeflateOptions | kFlagDataDescriptor | kFlagUtf8;
+    if (entry.flags & ~kKnownFlags) return "its entry's flags are unknown";
     if (!(entry.flags & kFlagEncrypted) || (entry.flags & kFlagStrongEncryption) ||
         entry.method != kMethodAes || !entry.aes) {
         return "its entry is not AES-enciphered";
@@ -176,23 +179,41 @@ ArchiverOutcome readEntry(ArchiveReader& reader, const Directory& directory,
     return ArchiverOutcome::success();
 }
 
-// The local header, which must describe the entry as the directory does; where the data starts.
+// Whether the local header's sizes and CRC are the directory's: in its own fields, or in its
+// Zip64 field where its fields say so, or left 0 where a data descriptor carries them.
+bool sameSizesAndCrc(const LocalHeader& local, const ExtraFields& extras,
+                     const EntryRecord& entry) {
+    bool zip64 = local.plainSize == kNoRoom32 && local.storedSize == kNoRoom32;
+    if (zip64 != extras.hasZip64) return false;
+    std::uint64_t plain = zip64 ? extras.zip64[0] : local.plainSize;
+    std::uint64_t stored = zip64 ? extras.zip64[1] : local.storedSize;
+    if (plain == entry.plainSize && stored == entry.storedSize && local.crc == entry.crc) {
+        return true;
+    }
+    bool streamed = (entry.flags & kFlagDataDescriptor) != 0;
+    return streamed && plain == 0 && stored == 0 && local.crc == 0;
+}
+
+// The local header, which must describe the entry as the directory does, field by field (all
+// but the versions, which say nothing of the entry); where the data starts.
 ArchiverOutcome readLocalHeader(ArchiveReader& reader, const Directory& directory,
                                 const std::string& path, EntryRecord& entry,
                                 std::uint64_t& dataOffset) {
     unsigned char fixed[LocalHeader::kFixedSize];
     LocalHeader local;
+    std::span<const unsigned char> fixedSpan(fixed);
     if (directory.offset < LocalHeader::kFixedSize || !reader.read(0, fixed, sizeof fixed) ||
-        !local.decodeFixedFrom(fixed)) {
+        !local.decodeFixedFrom(fixedSpan)) {
         return damaged(path, "its entry's header is missing");
     }
     dataOffset = LocalHeader::kFixedSize + std::uint64_t{local.nameSize} + local.extraSize;
     if (dataOffset > directory.offset) return damaged(path, "its entry's header is cut short");
     std::vector<unsigned char> variable(std::size_t{local.nameSize} + local.extraSize);
-    if (!reader.read(LocalHeader::kFixedSize, variable.data(), variable.size())) {
+    std::span<const unsigned char> variableSpan(variable);
+    if (!reader.read(LocalHeader::kFixedSize, variable.data(), variable.size()) ||
+        !local.decodeNameAndExtraFrom(variableSpan)) {
         return damaged(path, "it cannot be read");
     }
-    local.decodeNameAndExtraFrom(variable.data());
     if (local.name != entry.name) {
         return noSafeFile(path, "its two headers name its entry differently");
     }
@@ -201,10 +222,41 @@ ArchiverOutcome readLocalHeader(ArchiveReader& reader, const Directory& director
     if (!extras.decodeFrom(local.extra) || (extras.hasZip64 && extras.zip64.size() < 2)) {
         return damaged(path, "its entry's extra fields are wrong");
     }
+    bool alike = local.flags == entry.flags && local.method == entry.method &&
+                 local.dosTime == entry.dosTime && local.dosDate == entry.dosDate &&
+                 sameSizesAndCrc(local, extras, entry) && extras.aes &&
+                 extras.aes->version == entry.aes->version &&
+                 extras.aes->strength == entry.aes->strength &&
+                 extras.aes->method == entry.aes->method &&
+                 (!entry.modified || !extras.modified || *entry.modified == *extras.modified);
+    if (!alike) return noSafeFile(path, "its two headers describe its entry differently");
     if (!entry.modified) entry.modified = extras.modified;
-    if (local.method != entry.method || (local.flags & kFlagEncrypted) == 0 || !extras.aes ||
-        extras.aes->strength != entry.aes->strength || extras.aes->method != entry.aes->method) {
-        return noSafeFile(path, "its two headers describe its entry differently");
+    return ArchiverOutcome::success();
+}
+
+// What stands between the entry's data and the directory: nothing, or a data descriptor that
+// the flags announce and that says what the directory says.
+ArchiverOutcome checkAfterData(ArchiveReader& reader, const Directory& directory,
+                               const std::string& path, const ParsedEntry& parsed) {
+    const EntryRecord& entry = parsed.entry;
+    if (entry.storedSize > directory.offset - parsed.dataOffset) {
+        return damaged(path, "its entry runs into its directory");
+    }
+    std::uint64_t gapStart = parsed.dataOffset + entry.storedSize;
+    std::uint64_t gap = directory.offset - gapStart;
+    if (gap == 0) return ArchiverOutcome::success();
+    constexpr std::uint64_t kLongestDescriptor = 24;
+    if (!(entry.flags & kFlagDataDescriptor) || gap > kLongestDescriptor) {
+        return noSafeFile(path, "it holds data besides its entry");
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(gap));
+    if (!reader.read(gapStart, bytes.data(), bytes.size())) {
+        return damaged(path, "it cannot be read");
+    }
+    DataDescriptor descriptor;
+    if (!descriptor.decodeFrom(bytes) || descriptor.crc != entry.crc ||
+        descriptor.storedSize != entry.storedSize || descriptor.plainSize != entry.plainSize) {
+        return noSafeFile(path, "its entry's data descriptor describes it differently");
     }
     return ArchiverOutcome::success();
 }
@@ -231,16 +283,7 @@ ArchiverOutcome parseSafeFile(ArchiveReader& reader, std::uint64_t fileSize,
         outcome = readLocalHeader(reader, directory, path, parsed.entry, parsed.dataOffset);
     }
     if (!outcome.ok()) return outcome;
-    const EntryRecord& entry = parsed.entry;
-    if (entry.storedSize > directory.offset - parsed.dataOffset) {
-        return damaged(path, "its entry runs into its directory");
-    }
-    std::uint64_t gap = directory.offset - parsed.dataOffset - entry.storedSize;
-    bool descriptor = (entry.flags & kFlagDataDescriptor) != 0;
-    if (gap != 0 && !(descriptor && (gap == 12 || gap == 16 || gap == 20 || gap == 24))) {
-        return noSafeFile(path, "it holds data besides its entry");
-    }
-    return ArchiverOutcome::success();
+    return checkAfterData(reader, directory, path, parsed);
 }
 
 }  // namespace brennik::zip
@@ -261,7 +304,15 @@ ArchiverOutcome checkExtractable(const zip::EntryRecord& entry, const std::strin
                     " is not named after the archive",
                 ""};
     }
-    if (entry.aes->method != zip::kMethodStored && entry.aes->method != zip::kMethodDeflated) {
+    // Every add deflates. A stored entry would be written as it comes out of the cipher, so an
+    // edit of its method and sizes could pass a deflated stream off as the file.
+    if (entry.aes->method == zip::kMethodStored) {
+        return {ArchiverExit::NotASafeFile,
+                archivePath + " is no safe file: its entry is stored, not deflated, as no lock "
+                              "of ours writes it",
+                ""};
+    }
+    if (entry.aes->method != zip::kMethodDeflated) {
         return {ArchiverExit::UnsupportedMethod,
                 archivePath + " was packed by method " + std::to_string(entry.aes->method) +
                     ", which this archiver does not unpack; 7-Zip may",

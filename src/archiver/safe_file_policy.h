@@ -38,7 +38,8 @@ namespace brennik {
 // are not authenticated, so the name is bound to the archive's own: a lock names "report.ZIP"
 // after the file it holds, so that archive must hold "report" or "report.<ext>" (letter case
 // exact), and an edited name can never write another file. The method under the cipher must
-// be one this archiver unpacks.
+// be deflate, as every add writes it: a stored entry is no safe file, another method one this
+// archiver does not unpack.
 ArchiverOutcome checkExtractable(const zip::EntryRecord& entry, const std::string& archivePath);
 
 // The archive's name without its folder and its last extension: "report" of "C:/d/report.ZIP".

@@ -121,8 +121,7 @@ class Unpacker {
         if (!deriveAesKeys(password_, head.data(), strength, keys_)) {
             return {ArchiverExit::Failed, "no key could be made for " + archivePath_, ""};
         }
-        if (!std::equal(keys_.verifier.begin(), keys_.verifier.end(),
-                        head.begin() + static_cast<std::ptrdiff_t>(saltSize))) {
+        if (!sameSecretBytes(keys_.verifier.data(), head.data() + saltSize, kAesVerifierSize)) {
             return wrongPassword();
         }
         cipherStart_ = parsed_.dataOffset + head.size();
@@ -159,7 +158,7 @@ class Unpacker {
         auto code = authenticator.finish();
         authentic_ = !readFailed_ && code &&
                      archive_.read(cipherStart_ + cipherSize_, stored.data(), stored.size()) &&
-                     *code == stored;
+                     sameSecretBytes(code->data(), stored.data(), stored.size());
         queue.end();
     }
 
@@ -167,8 +166,7 @@ class Unpacker {
     // and where a piece does not inflate as it says, in one stream.
     ArchiverOutcome unpack(PendingFile& target) {
         const auto& hint = entry().pieces;
-        if (entry().aes->method != zip::kMethodDeflated || !hint ||
-            !hintFits(*hint, cipherSize_, entry().plainSize)) {
+        if (!hint || !hintFits(*hint, cipherSize_, entry().plainSize)) {
             return unpackInto(target);
         }
         const std::string targetPath = folder_ + "/" + entry().name;
@@ -187,9 +185,8 @@ class Unpacker {
     ArchiverOutcome unpackInto(PendingFile& target) {
         BoundedQueue<DecipheredPiece> queue(kPiecesQueued);
         std::thread reader([&] { decipherAll(queue); });
-        bool deflated = entry().aes->method == zip::kMethodDeflated;
         StreamInflater inflater;
-        auto step = deflated ? StreamInflater::Step::More : StreamInflater::Step::Ended;
+        auto step = StreamInflater::Step::More;
         ArchiverOutcome written;
         std::uint64_t plainSize = 0;
         std::uint64_t cipherDone = 0;
@@ -208,13 +205,9 @@ class Unpacker {
         bool broken = false;
         while (auto piece = queue.pop()) {
             cipherDone += piece->data.size();
-            if (deflated) {
-                step = inflater.feed(piece->data.data(), piece->data.size(), sink);
-                broken = step == StreamInflater::Step::Broken ||
-                         (step == StreamInflater::Step::Ended && cipherDone < cipherSize_);
-            } else {
-                broken = !sink(piece->data.data(), piece->data.size());
-            }
+            step = inflater.feed(piece->data.data(), piece->data.size(), sink);
+            broken = step == StreamInflater::Step::Broken ||
+                     (step == StreamInflater::Step::Ended && cipherDone < cipherSize_);
             if (broken) break;
             if (progress_) progress_(cipherDone, cipherSize_);
         }

@@ -43,6 +43,10 @@ void xorInto(unsigned char* data, const unsigned char* key, std::size_t size) {
 
 }  // namespace
 
+bool sameSecretBytes(const unsigned char* a, const unsigned char* b, std::size_t size) {
+    return CRYPTO_memcmp(a, b, size) == 0;
+}
+
 std::size_t aesSaltSize(std::uint8_t strength) { return 4 + 4 * std::size_t{strength}; }
 std::size_t aesKeySize(std::uint8_t strength) { return 8 + 8 * std::size_t{strength}; }
 

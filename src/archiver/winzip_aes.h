@@ -38,6 +38,10 @@ bool deriveAesKeys(const std::string& password, const unsigned char* salt, std::
 // A fresh random salt for strength; empty when the system has no randomness to give.
 std::vector<unsigned char> freshSalt(std::uint8_t strength);
 
+// Whether two runs of secret-derived bytes (a password check value, an authentication code)
+// are alike, in a time that does not depend on where they differ.
+bool sameSecretBytes(const unsigned char* a, const unsigned char* b, std::size_t size);
+
 // The counter-mode cipher; stateless over the stream, so pieces may be done in any order and
 // on any thread, each with its own instance.
 class AesCounterCipher {

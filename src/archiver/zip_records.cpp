@@ -37,10 +37,11 @@ class ByteWriter {
     std::string& out_;
 };
 
-// Little-endian fields of a buffer; a read past its end leaves ok() false.
+// Little-endian fields of a span; a read past its end leaves ok() false.
 class ByteReader {
   public:
-    ByteReader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+    explicit ByteReader(std::span<const unsigned char> bytes)
+        : data_(bytes.data()), size_(bytes.size()) {}
     std::uint8_t u8() { return static_cast<std::uint8_t>(take(1)); }
     std::uint16_t u16() { return static_cast<std::uint16_t>(take(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(take(4)); }
@@ -57,6 +58,8 @@ class ByteReader {
     bool has(std::size_t size) const { return ok_ && size <= size_ - pos_; }
     bool ok() const { return ok_; }
     std::size_t left() const { return ok_ ? size_ - pos_ : 0; }
+    // What follows what was read.
+    std::span<const unsigned char> rest() const { return {data_ + pos_, size_ - pos_}; }
 
   private:
     std::uint64_t take(int size) {
@@ -76,9 +79,11 @@ class ByteReader {
     bool ok_ = true;
 };
 
-const unsigned char* bytesOf(const std::string& text) {
-    return reinterpret_cast<const unsigned char*>(text.data());
+std::span<const unsigned char> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
 }
+
+constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
 
 bool fitsTimestamp(std::int64_t modified) {
     return modified >= std::numeric_limits<std::int32_t>::min() &&
@@ -154,13 +159,13 @@ void ExtraFields::encodeTo(std::string& out) const {
 }
 
 bool ExtraFields::decodeFrom(const std::string& bytes) {
-    ByteReader r(bytesOf(bytes), bytes.size());
+    ByteReader r(bytesOf(bytes));
     while (r.left() >= 4) {
         std::uint16_t id = r.u16();
         std::uint16_t size = r.u16();
         if (!r.has(size)) return false;
         std::string body = r.text(size);
-        ByteReader field(bytesOf(body), body.size());
+        ByteReader field(bytesOf(body));
         if (id == kExtraZip64) {
             hasZip64 = true;
             zip64.clear();
@@ -198,8 +203,8 @@ void LocalHeader::encodeTo(std::string& out) const {
     w.raw(extra);
 }
 
-bool LocalHeader::decodeFixedFrom(const unsigned char* bytes) {
-    ByteReader r(bytes, kFixedSize);
+bool LocalHeader::decodeFixedFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     if (r.u32() != kLocalSignature) return false;
     r.u16();
     readFlagsToCrc(r, *this);
@@ -207,13 +212,18 @@ bool LocalHeader::decodeFixedFrom(const unsigned char* bytes) {
     plainSize = r.u32();
     nameSize = r.u16();
     extraSize = r.u16();
+    if (!r.ok()) return false;
+    input = r.rest();
     return true;
 }
 
-void LocalHeader::decodeNameAndExtraFrom(const unsigned char* bytes) {
-    ByteReader r(bytes, std::size_t{nameSize} + extraSize);
+bool LocalHeader::decodeNameAndExtraFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     name = r.text(nameSize);
     extra = r.text(extraSize);
+    if (!r.ok()) return false;
+    input = r.rest();
+    return true;
 }
 
 void CentralHeader::encodeTo(std::string& out) const {
@@ -227,7 +237,7 @@ void CentralHeader::encodeTo(std::string& out) const {
     w.u16(name.size());
     w.u16(extra.size());
     w.u16(comment.size());
-    w.u16(0);  // the disk it starts on
+    w.u16(diskStart);
     w.u16(0);  // internal attributes
     w.u32(externalAttributes);
     w.u32(localOffset);
@@ -236,8 +246,8 @@ void CentralHeader::encodeTo(std::string& out) const {
     w.raw(comment);
 }
 
-bool CentralHeader::decodeFrom(const unsigned char* bytes, std::size_t size, std::size_t& rest) {
-    ByteReader r(bytes, size);
+bool CentralHeader::decodeFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     if (r.u32() != kCentralSignature) return false;
     madeBy = r.u16();
     r.u16();
@@ -247,15 +257,16 @@ bool CentralHeader::decodeFrom(const unsigned char* bytes, std::size_t size, std
     std::uint16_t nameSize = r.u16();
     std::uint16_t extraSize = r.u16();
     std::uint16_t commentSize = r.u16();
-    r.u16();
+    diskStart = r.u16();
     r.u16();
     externalAttributes = r.u32();
     localOffset = r.u32();
     name = r.text(nameSize);
     extra = r.text(extraSize);
     comment = r.text(commentSize);
-    rest = r.left();
-    return r.ok();
+    if (!r.ok()) return false;
+    input = r.rest();
+    return true;
 }
 
 void EndRecord::encodeTo(std::string& out) const {
@@ -270,8 +281,8 @@ void EndRecord::encodeTo(std::string& out) const {
     w.u16(commentSize);
 }
 
-bool EndRecord::decodeFrom(const unsigned char* bytes) {
-    ByteReader r(bytes, kSize);
+bool EndRecord::decodeFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     if (r.u32() != kEndSignature) return false;
     disk = r.u16();
     directoryDisk = r.u16();
@@ -280,6 +291,8 @@ bool EndRecord::decodeFrom(const unsigned char* bytes) {
     directorySize = r.u32();
     directoryOffset = r.u32();
     commentSize = r.u16();
+    if (!r.ok()) return false;
+    input = r.rest();
     return true;
 }
 
@@ -297,8 +310,8 @@ void Zip64EndRecord::encodeTo(std::string& out) const {
     w.u64(directoryOffset);
 }
 
-bool Zip64EndRecord::decodeFrom(const unsigned char* bytes) {
-    ByteReader r(bytes, kSize);
+bool Zip64EndRecord::decodeFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     if (r.u32() != kZip64EndSignature || r.u64() != kZip64EndRecordSize) return false;
     r.u16();
     r.u16();
@@ -308,6 +321,8 @@ bool Zip64EndRecord::decodeFrom(const unsigned char* bytes) {
     entries = r.u64();
     directorySize = r.u64();
     directoryOffset = r.u64();
+    if (!r.ok()) return false;
+    input = r.rest();
     return true;
 }
 
@@ -319,12 +334,28 @@ void Zip64Locator::encodeTo(std::string& out) const {
     w.u32(1);  // disks in all
 }
 
-bool Zip64Locator::decodeFrom(const unsigned char* bytes) {
-    ByteReader r(bytes, kSize);
+bool Zip64Locator::decodeFrom(std::span<const unsigned char>& input) {
+    ByteReader r(input);
     if (r.u32() != kZip64LocatorSignature) return false;
     r.u32();
     endOffset = r.u64();
+    r.u32();
+    if (!r.ok()) return false;
+    input = r.rest();
     return true;
+}
+
+bool DataDescriptor::decodeFrom(std::span<const unsigned char> input) {
+    ByteReader r(input);
+    std::size_t size = input.size();
+    bool signed_ = size == 16 || size == 24;
+    if (!signed_ && size != 12 && size != 20) return false;
+    if (signed_ && r.u32() != kDescriptorSignature) return false;
+    crc = r.u32();
+    bool wide = size >= 20;
+    storedSize = wide ? r.u64() : r.u32();
+    plainSize = wide ? r.u64() : r.u32();
+    return r.ok() && r.left() == 0;
 }
 
 std::string encodeLocalHeader(const EntryRecord& entry, bool zip64) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 // The records of a ZIP archive, each a small type that appends its encoding to a buffer and
-// decodes itself from bytes, saying whether it could. What a safe file may hold is decided
-// above them (safe_file_policy).
+// decodes itself from the front of a span of bytes, saying whether it could: a decoder reads
+// only what it was given, and on success the span is left with what follows the record. What
+// a safe file may hold is decided above them (safe_file_policy).
 namespace brennik::zip {
 
 constexpr std::uint16_t kMethodStored = 0;
@@ -17,6 +19,8 @@ constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagStrongEncryption = 0x0040;
 constexpr std::uint16_t kFlagUtf8 = 0x0800;
+// Bits 1 and 2 say how hard deflate worked; nothing a reader needs.
+constexpr std::uint16_t kFlagsDeflateOptions = 0x0006;
 constexpr std::uint8_t kSystemUnix = 3;
 constexpr std::uint32_t kUnixRegularFile = 0100000;  // the file-type bits of a regular file
 constexpr std::uint32_t kNoRoom32 = 0xFFFFFFFF;      // "the value is in the Zip64 field"
@@ -87,10 +91,11 @@ struct LocalHeader {
     std::string extra;
 
     void encodeTo(std::string& out) const;
-    // The fixed part, from kFixedSize bytes; false without the signature.
-    bool decodeFixedFrom(const unsigned char* bytes);
-    // The name and the extra fields, from the nameSize + extraSize bytes after the fixed part.
-    void decodeNameAndExtraFrom(const unsigned char* bytes);
+    // The fixed part; false when it is cut short or bears no signature.
+    bool decodeFixedFrom(std::span<const unsigned char>& input);
+    // The name and the extra fields, the nameSize + extraSize bytes after the fixed part; false
+    // when they are cut short.
+    bool decodeNameAndExtraFrom(std::span<const unsigned char>& input);
 };
 
 // The central directory's record of an entry.
@@ -104,6 +109,7 @@ struct CentralHeader {
     std::uint32_t crc = 0;
     std::uint32_t storedSize = 0;
     std::uint32_t plainSize = 0;
+    std::uint16_t diskStart = 0;
     std::uint32_t externalAttributes = 0;
     std::uint32_t localOffset = 0;
     std::string name;
@@ -111,9 +117,8 @@ struct CentralHeader {
     std::string comment;
 
     void encodeTo(std::string& out) const;
-    // From exactly one record's bytes at the start of size bytes; what follows it is left in
-    // rest. False when the bytes are cut short or bear no signature.
-    bool decodeFrom(const unsigned char* bytes, std::size_t size, std::size_t& rest);
+    // One record; false when it is cut short or bears no signature.
+    bool decodeFrom(std::span<const unsigned char>& input);
 };
 
 // The end of the central directory.
@@ -128,8 +133,8 @@ struct EndRecord {
     std::uint16_t commentSize = 0;
 
     void encodeTo(std::string& out) const;
-    // From kSize bytes; false without the signature.
-    bool decodeFrom(const unsigned char* bytes);
+    // False when it is cut short or bears no signature.
+    bool decodeFrom(std::span<const unsigned char>& input);
 };
 
 // The Zip64 end of the central directory.
@@ -143,8 +148,8 @@ struct Zip64EndRecord {
     std::uint64_t directoryOffset = 0;
 
     void encodeTo(std::string& out) const;
-    // From kSize bytes; false without the signature or with another record size.
-    bool decodeFrom(const unsigned char* bytes);
+    // False when it is cut short, bears no signature or gives another record size.
+    bool decodeFrom(std::span<const unsigned char>& input);
 };
 
 // Where the Zip64 end record stands.
@@ -153,8 +158,19 @@ struct Zip64Locator {
     std::uint64_t endOffset = 0;
 
     void encodeTo(std::string& out) const;
-    // From kSize bytes; false without the signature.
-    bool decodeFrom(const unsigned char* bytes);
+    // False when it is cut short or bears no signature.
+    bool decodeFrom(std::span<const unsigned char>& input);
+};
+
+// What may follow an entry's data when its flags say its sizes come after it: its CRC and both
+// sizes, with or without a signature before them, 4 or 8 bytes each.
+struct DataDescriptor {
+    std::uint32_t crc = 0;
+    std::uint64_t storedSize = 0;
+    std::uint64_t plainSize = 0;
+
+    // From exactly the bytes given (12, 16, 20 or 24 of them); false for any other form.
+    bool decodeFrom(std::span<const unsigned char> input);
 };
 
 // The local header of entry; with zip64, room for sizes of 4 GiB and more.

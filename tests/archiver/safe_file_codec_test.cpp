@@ -249,7 +249,7 @@ TEST_F(SafeFileCodecTest, CraftedSafeFilesAreRefusedByWhatTheyHold) {
              e.plainSize = plain.size();
              return e;
          }(),
-         "pw", ArchiverExit::Ok},
+         "pw", ArchiverExit::NotASafeFile},
         {"Lzma",
          [&] {
              CraftedEntry e = withTail(0);

@@ -189,8 +189,8 @@ TEST_F(SafeFileFormatTest, RefusedArchivesChangeNothing) {
     }
 }
 
-// What we write, 7-Zip and libzip read; what they write in AES, we read: deflated or stored,
-// AES-128, -192 or -256, with a CRC or without. Ours is deflated, with what does not shrink in
+// What we write, 7-Zip and libzip read; what they write in AES and deflate, we read: AES-128,
+// -192 or -256, with a CRC or without. Ours is deflated, with what does not shrink in
 // stored blocks, piece by piece: noise costs a few bytes more than itself, and a file whose
 // first piece does not shrink still shrinks as a whole.
 TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
@@ -233,6 +233,7 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
         EXPECT_EQ(read.substr(0, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0))), content);
     }
 
+    // A stored entry (-mx0) is no safe file: no add of ours writes one.
     writeTextFile(doc("theirs.txt"), text);
     for (const char* options : {"-mem=AES256", "-mem=AES128", "-mem=AES192", "-mem=AES256 -mx0"}) {
         fs::remove(doc("theirs.zip"));
@@ -241,9 +242,11 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
                            " -ppw theirs.zip theirs.txt >/dev/null";
         ASSERT_EQ(::system(pack.c_str()), 0);
         ArchiverRun extracted = extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out");
-        ASSERT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::Ok))
+        const bool stored = std::string(options).find("-mx0") != std::string::npos;
+        ASSERT_EQ(extracted.exitCode,
+                  exitCodeOf(stored ? ArchiverExit::NotASafeFile : ArchiverExit::Ok))
             << options << ": " << extracted.errors;
-        EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), text) << options;
+        EXPECT_EQ(readTextFile(home() + "/Out/theirs.txt"), stored ? "" : text) << options;
     }
 
     // libzip keeps the CRC even under AE-2; a CRC that is there is checked.

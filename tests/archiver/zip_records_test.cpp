@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <span>
+#include <vector>
 
 #include "archiver/crafted_safe_file.h"
 #include "archiver/safe_file_policy.h"
@@ -115,6 +118,60 @@ TEST(ZipRecordsTest, DamagedTailsAreRefused) {
         EXPECT_EQ(zip::parseSafeFile(archive, archive.size(), "report.ZIP", parsed).status, c.exit)
             << c.name;
     }
+}
+
+// Each decoder reads only the span it is given: every record, cut anywhere, is refused (under
+// AddressSanitizer a read past the span's end fails too), and a whole one leaves exactly what
+// follows it.
+TEST(ZipRecordsTest, DecodersReadOnlyTheSpanTheyAreGiven) {
+    zip::EntryRecord entry = bigEntry();
+    const std::string local = zip::encodeLocalHeader(entry, true);
+    const std::string directory = zip::encodeCentralDirectory(entry, std::uint64_t{1} << 33);
+    const std::size_t end = directory.size() - zip::EndRecord::kSize;
+    const std::size_t locator = end - zip::Zip64Locator::kSize;
+    const std::size_t zip64End = locator - zip::Zip64EndRecord::kSize;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::function<bool(std::span<const unsigned char>&)> decode;
+    } records[] = {
+        {"CentralHeader", directory.substr(0, zip64End),
+         [](auto& in) { return zip::CentralHeader{}.decodeFrom(in); }},
+        {"Zip64EndRecord", directory.substr(zip64End, zip::Zip64EndRecord::kSize),
+         [](auto& in) { return zip::Zip64EndRecord{}.decodeFrom(in); }},
+        {"Zip64Locator", directory.substr(locator, zip::Zip64Locator::kSize),
+         [](auto& in) { return zip::Zip64Locator{}.decodeFrom(in); }},
+        {"EndRecord", directory.substr(end),
+         [](auto& in) { return zip::EndRecord{}.decodeFrom(in); }},
+        {"LocalHeader", local,
+         [](auto& in) {
+             zip::LocalHeader header;
+             return header.decodeFixedFrom(in) && header.decodeNameAndExtraFrom(in);
+         }},
+    };
+    for (const auto& r : records) {
+        // Each on a heap block of its own size, so that a read past it is a read past the block.
+        for (std::size_t size = 0; size <= r.bytes.size(); ++size) {
+            std::vector<unsigned char> bytes(r.bytes.begin(),
+                                             r.bytes.begin() + static_cast<std::ptrdiff_t>(size));
+            bytes.shrink_to_fit();
+            std::span<const unsigned char> in(bytes.data(), size);
+            EXPECT_EQ(r.decode(in), size == r.bytes.size()) << r.name << " cut to " << size;
+        }
+        std::vector<unsigned char> followed(r.bytes.begin(), r.bytes.end());
+        followed.push_back('!');
+        std::span<const unsigned char> in(followed);
+        ASSERT_TRUE(r.decode(in)) << r.name;
+        EXPECT_EQ(in.size(), 1u) << r.name;
+    }
+    const unsigned char descriptor[] = {0x50, 0x4b, 0x07, 0x08, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    zip::DataDescriptor read;
+    ASSERT_TRUE(read.decodeFrom(descriptor));
+    EXPECT_EQ(read.crc, 1u);
+    EXPECT_EQ(read.storedSize, 2u);
+    EXPECT_EQ(read.plainSize, 3u);
+    EXPECT_TRUE(read.decodeFrom(std::span(descriptor).subspan(4)));
+    EXPECT_FALSE(read.decodeFrom(std::span(descriptor).subspan(1)));
 }
 
 }  // namespace

@@ -242,11 +242,13 @@ const UnlockCase kUnlockCases[] = {
          });
      },
      "secret", "is damaged: report.doc cannot be restored", 0, false},
-    {"PlainSizeEditedInTheDirectory",
+    {"PlainSizeEditedInBothHeaders",
      [](const std::string& safe, const std::string&) {
          editSafeFile(safe, [](std::string b) {
-             std::size_t size = b.rfind("PK\x01\x02") + 24;
-             return withByte(b, size, static_cast<char>(b[size] - 1));
+             for (std::size_t size : {std::size_t{22}, b.rfind("PK\x01\x02") + 24}) {
+                 b = withByte(b, size, static_cast<char>(b[size] - 1));
+             }
+             return b;
          });
      },
      "secret", "is damaged: report.doc cannot be restored", 0, false},
@@ -256,6 +258,31 @@ const UnlockCase kUnlockCases[] = {
              for (auto at = b.find("report.doc"); at != std::string::npos;
                   at = b.find("report.doc"))
                  b.replace(at, 10, ".bashrc.xy");
+             return b;
+         });
+     },
+     "secret", "code 9: it is no safe file", 0, false},
+    // The method under the cipher edited to stored in both headers, with the sizes of the
+    // enciphered stream: the archiver must not hand the stream over as the file.
+    {"MethodEditedToStoredWithTheStreamsSize",
+     [](const std::string& safe, const std::string&) {
+         editSafeFile(safe, [](std::string b) {
+             const std::string aesField("\x01\x99\x07\x00", 4);
+             for (auto at = b.find(aesField); at != std::string::npos;
+                  at = b.find(aesField, at + 1)) {
+                 b[at + 9] = 0;
+             }
+             const std::size_t central = b.rfind("PK\x01\x02");
+             for (std::size_t sizes : {std::size_t{18}, central + 20}) {
+                 std::uint32_t stored = 0;
+                 for (int i = 3; i >= 0; --i) {
+                     stored = (stored << 8) |
+                              static_cast<unsigned char>(b[sizes + static_cast<std::size_t>(i)]);
+                 }
+                 for (std::size_t i = 0; i < 4; ++i) {
+                     b[sizes + 4 + i] = static_cast<char>(((stored - 28) >> (8 * i)) & 0xFF);
+                 }
+             }
              return b;
          });
      },
