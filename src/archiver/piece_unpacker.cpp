@@ -8,6 +8,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "archiver/bounded_queue.h"
@@ -21,11 +22,14 @@ namespace brennik {
 
 namespace {
 
-constexpr std::size_t kPiecesInWindow = 16;
-constexpr std::size_t kPiecesQueuedForWriting = 8;
-// The window, the write queue, the piece being written and the one being read.
-constexpr std::size_t kBuffers = kPiecesInWindow + kPiecesQueuedForWriting + 2;
-constexpr std::uint32_t kLargestPiece = std::uint32_t{16} << 20;
+// The plain bytes of the pieces under way at once, whatever a hint says: with the write queue
+// of half as many and each worker's spare, an extract stays within its memory goal.
+constexpr std::uint64_t kWindowBytes = std::uint64_t{16} << 20;
+
+// How many pieces of pieceSize plain bytes the window holds.
+std::size_t piecesInWindow(std::uint64_t pieceSize) {
+    return static_cast<std::size_t>(kWindowBytes / pieceSize);
+}
 
 struct InflatedPiece {
     std::vector<unsigned char> data;
@@ -58,10 +62,16 @@ class PieceExtract {
         : entry_(entry),
           target_(target),
           progress_(progress),
-          workers_(WorkerPool::threadsForThisMachine()) {}
+          window_(piecesInWindow(entry.hint.plainSize)),
+          queuedForWriting_(std::max<std::size_t>(1, window_ / 2)),
+          // The window, the write queue, the piece being written and the one being read.
+          buffers_(window_ + queuedForWriting_ + 2),
+          // No more workers than pieces under way: each keeps a spare buffer.
+          workers_(static_cast<unsigned>(
+              std::min<std::size_t>(WorkerPool::threadsForThisMachine(), window_))) {}
 
     PiecesResult run() {
-        BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
+        BoundedQueue<Placed> toWrite(queuedForWriting_);
         std::thread writer([&] { written_ = writePlaced(toWrite, target_, buffers_); });
         PiecesResult result = readInOrder(toWrite);
         toWrite.end();
@@ -95,7 +105,7 @@ class PieceExtract {
     }
 
     PiecesResult readInOrder(BoundedQueue<Placed>& toWrite) {
-        OrderedWindow<InflatedPiece> window(workers_, kPiecesInWindow);
+        OrderedWindow<InflatedPiece> window(workers_, window_);
         AesAuthenticator authenticator(entry_.keys);
         const auto& sizes = entry_.hint.storedSizes;
         std::uint64_t offset = 0;
@@ -149,7 +159,9 @@ class PieceExtract {
     const PiecedEntry& entry_;
     PendingFile& target_;
     const std::function<void(std::uint64_t)>& progress_;
-    PiecePool buffers_{kBuffers};
+    const std::size_t window_;
+    const std::size_t queuedForWriting_;
+    PiecePool buffers_;
     WorkerPool workers_;
     ErrorNumber written_ = ErrorNumber::None;  // the writer's, read once it has ended
     bool writerStopped_ = false;
@@ -161,7 +173,10 @@ class PieceExtract {
 }  // namespace
 
 bool hintFits(const zip::PieceHint& hint, std::uint64_t cipherSize, std::uint64_t plainSize) {
-    if (hint.storedSizes.empty() || hint.plainSize == 0 || hint.plainSize > kLargestPiece) {
+    // The pieces the add writes for an entry of this size, and no larger ones: the memory of an
+    // extract is bounded by that, not by what an edited hint asks for.
+    if (hint.storedSizes.empty() || hint.plainSize != zip::hintedPieceSize(plainSize) ||
+        piecesInWindow(hint.plainSize) == 0) {
         return false;
     }
     // As many pieces as the plain size needs, the last one not empty unless all is.

@@ -37,8 +37,8 @@ struct PiecesResult {
     ArchiverOutcome outcome;
 };
 
-// Whether a hint can be followed at all: its pieces add up to the stream and to the plain size,
-// and none is larger than memory allows.
+// Whether a hint can be followed at all: its pieces are the ones the add writes for an entry of
+// plainSize, none larger than memory allows, and they add up to the stream and to the plain size.
 bool hintFits(const zip::PieceHint& hint, std::uint64_t cipherSize, std::uint64_t plainSize);
 
 // Reads and authenticates the stream in order on this thread, deciphers and inflates its pieces

@@ -34,7 +34,7 @@ namespace brennik {
 
 namespace {
 
-constexpr std::size_t kPieceSize = 1 << 20;
+constexpr std::size_t kPieceSize = zip::kWrittenPieceSize;
 constexpr std::size_t kPiecesInWindow = 16;
 constexpr std::size_t kPiecesQueuedForWriting = 4;
 // The window, the write queue, the piece being written and the one being read: the pool never
@@ -244,11 +244,9 @@ class Packer {
     // Where an extract may cut the stream to inflate its pieces side by side: every piece ends on
     // a flush. Neighbours are taken together where there are more than a hint can name.
     zip::PieceHint pieceHint() const {
-        std::size_t together =
-            (pieces_.size() + zip::kMostHintedPieces - 1) / zip::kMostHintedPieces;
-        together = std::max<std::size_t>(together, 1);
         zip::PieceHint hint;
-        hint.plainSize = static_cast<std::uint32_t>(kPieceSize * together);
+        hint.plainSize = static_cast<std::uint32_t>(zip::hintedPieceSize(plainBytes_));
+        const std::size_t together = hint.plainSize / kPieceSize;
         for (std::size_t i = 0; i < pieces_.size(); i += together) {
             std::uint64_t stored = 0;
             for (std::size_t j = i; j < std::min(i + together, pieces_.size()); ++j) {

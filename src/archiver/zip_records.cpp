@@ -1,5 +1,6 @@
 #include "archiver/zip_records.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -404,6 +405,13 @@ std::string encodeCentralDirectory(const EntryRecord& entry, std::uint64_t centr
     end.directoryOffset = clamp32(centralOffset);
     end.encodeTo(out);
     return out;
+}
+
+std::uint64_t hintedPieceSize(std::uint64_t plainSize) {
+    std::uint64_t pieces = std::max<std::uint64_t>(1, (plainSize + kWrittenPieceSize - 1) /
+                                                          kWrittenPieceSize);
+    std::uint64_t together = (pieces + kMostHintedPieces - 1) / kMostHintedPieces;
+    return kWrittenPieceSize * together;
 }
 
 void setDosTime(EntryRecord& entry, std::int64_t modified) {

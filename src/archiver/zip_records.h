@@ -27,6 +27,12 @@ constexpr std::uint32_t kNoRoom32 = 0xFFFFFFFF;      // "the value is in the Zip
 constexpr std::uint16_t kNoRoom16 = 0xFFFF;
 // The most pieces a hint can name within an extra field's room.
 constexpr std::size_t kMostHintedPieces = 16000;
+// The plain bytes of each piece that the add cuts a stream into.
+constexpr std::uint32_t kWrittenPieceSize = 1 << 20;
+
+// The plain size of each piece that the hint of an entry of plainSize bytes names: the written
+// pieces, neighbours taken together where there are more than a hint can name.
+std::uint64_t hintedPieceSize(std::uint64_t plainSize);
 
 // The AES wrapper's extra field.
 struct AesField {
