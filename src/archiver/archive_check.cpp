@@ -27,7 +27,7 @@ class PendingArchiveReader final : public zip::ArchiveReader {
 };
 
 // Whether a deciphered piece of the deflate stream inflates to the plain text that the record
-// describes.
+// describes, ending where the extract lets such a piece end.
 bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record) {
     StreamDigest digest;
     StreamInflater inflater;
@@ -36,26 +36,38 @@ bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& 
                                   digest.update(data, size);
                                   return digest.size() <= record.plainSize;
                               });
-    auto expected = record.last ? StreamInflater::Step::Ended : StreamInflater::Step::More;
-    return step == expected && digest.size() == record.plainSize &&
-           digest.finish() == record.digest;
+    bool ends = record.last ? step == StreamInflater::Step::Ended
+                            : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
+    return ends && digest.size() == record.plainSize && digest.finish() == record.digest;
 }
 
-// Whether the records and the head of the stream read back are the ones written.
-bool headMatches(PendingFile& archive, const std::string& archivePath, const WrittenEntry& w) {
+bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,
+                 std::size_t size) {
+    std::vector<unsigned char> read(size);
+    return readWhole(archive, offset, read.data(), size) &&
+           std::equal(read.begin(), read.end(), expected);
+}
+
+const unsigned char* bytesOf(const std::string& text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+// Whether the records read back parse as the reader parses them and are, with the salt and the
+// check value, the very bytes written.
+bool recordsMatch(PendingFile& archive, const std::string& archivePath, const WrittenEntry& w) {
     PendingArchiveReader reader(archive);
     zip::ParsedEntry parsed;
-    if (!zip::parseSafeFile(reader, archive.size(), archivePath, parsed).ok() ||
-        parsed.entry.name != w.entry.name || parsed.entry.plainSize != w.entry.plainSize ||
-        parsed.entry.storedSize != w.entry.storedSize ||
+    if (archive.size() != w.directoryAt + w.directory.size() ||
+        !zip::parseSafeFile(reader, archive.size(), archivePath, parsed).ok() ||
+        parsed.dataOffset != w.header.size() ||
         parsed.dataOffset + w.salt.size() + kAesVerifierSize != w.cipherStart) {
         return false;
     }
-    std::vector<unsigned char> head(w.salt.size() + kAesVerifierSize);
-    return readWhole(archive, parsed.dataOffset, head.data(), head.size()) &&
-           std::equal(w.salt.begin(), w.salt.end(), head.begin()) &&
-           std::equal(w.keys.verifier.begin(), w.keys.verifier.end(),
-                      head.begin() + static_cast<std::ptrdiff_t>(w.salt.size()));
+    std::vector<unsigned char> head(w.salt);
+    head.insert(head.end(), w.keys.verifier.begin(), w.keys.verifier.end());
+    return sameBytesAt(archive, 0, bytesOf(w.header), w.header.size()) &&
+           sameBytesAt(archive, w.header.size(), head.data(), head.size()) &&
+           sameBytesAt(archive, w.directoryAt, bytesOf(w.directory), w.directory.size());
 }
 
 }  // namespace
@@ -68,10 +80,9 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
         return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
                 ""};
     };
-    if (!headMatches(archive, archivePath, written)) return mismatch();
-    // This thread reads in order; the workers decipher and compare. The authentication code is
-    // not computed again: it was computed over the very bytes that, read back, decipher to the
-    // source, and the counter mode makes those the only such bytes.
+    if (!recordsMatch(archive, archivePath, written)) return mismatch();
+    // This thread reads in order; the workers compare each piece's checksum, decipher it and
+    // compare it with the source's.
     bool same = true;
     std::uint64_t checkedBytes = 0;
     OrderedWindow<bool> window(workers, kPiecesChecked);
@@ -87,8 +98,9 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
         }
         window.submit([stored = std::move(stored), &record, offset, &written, &buffers]() mutable {
             AesCounterCipher cipher(written.keys);
-            bool matches =
-                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
+                    bool matches = checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
+                           cipher.apply(stored.data(), stored.size(), offset) &&
+                           matchesRecord(stored, record);
             buffers.give(std::move(stored));
             return matches;
         });
@@ -101,7 +113,7 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     while (!window.empty()) takeOldest();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
     if (!same || !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
-        stored != written.code) {
+        !sameSecretBytes(stored.data(), written.code.data(), stored.size())) {
         return mismatch();
     }
     return ArchiverOutcome::success();

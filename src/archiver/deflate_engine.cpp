@@ -91,6 +91,15 @@ std::size_t storedSize(std::size_t size) {
     return size + blocks * kStoredBlockHeader;
 }
 
+// Whether the engine stands between two blocks with no bit of the next one read: about to
+// start one, or in its header state with nothing kept of it (where it stops when the input ran
+// out right at a header).
+bool isBetweenBlocks(const inflate_state& stream) {
+    bool atAHeader =
+        stream.block_state == ISAL_BLOCK_NEW_HDR || stream.block_state == ISAL_BLOCK_HDR;
+    return atAHeader && stream.read_in_length == 0 && stream.tmp_in_size == 0;
+}
+
 }  // namespace
 
 struct PieceDeflater::State {
@@ -130,7 +139,7 @@ bool inflatePiece(const unsigned char* data, std::size_t size, bool last, std::s
     out.resize(out.size() - stream.avail_out);
     if (out.size() > capacity) return false;
     if (last) return stream.block_state == ISAL_BLOCK_FINISH && stream.read_in_length < 8;
-    return stream.block_state == ISAL_BLOCK_NEW_HDR && stream.read_in_length == 0;
+    return isBetweenBlocks(stream);
 }
 
 struct StreamInflater::State {
@@ -166,6 +175,8 @@ StreamInflater::Step StreamInflater::inflateSome() {
     // The engine reads ahead into its bit buffer: whole bytes left there lie after the end.
     return stream.read_in_length >= 8 ? Step::Broken : Step::Ended;
 }
+
+bool StreamInflater::endsBetweenBlocks() const { return isBetweenBlocks(state_->stream); }
 
 const unsigned char* StreamInflater::output() const { return state_->output.data(); }
 std::size_t StreamInflater::outputSize() const { return state_->produced; }

@@ -60,6 +60,10 @@ class StreamInflater {
         }
     }
 
+    // Whether what was fed so far ends between two blocks, with nothing of the next one read:
+    // where inflatePiece lets a piece that is not the last end.
+    bool endsBetweenBlocks() const;
+
   private:
     void begin(const unsigned char* data, std::size_t size);
     Step inflateSome();

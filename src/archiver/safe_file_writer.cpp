@@ -172,12 +172,21 @@ class Packer {
     ArchiverOutcome packPieces() {
         BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
         ErrorNumber written = ErrorNumber::None;
-        std::thread writer([&] { written = writePlaced(toWrite, *archive_, buffers_); });
+        std::vector<std::uint32_t> checksums;
+        checksums.reserve(static_cast<std::size_t>(source_.size() / kPieceSize + 1));
+        std::thread writer(
+            [&] { written = writePlaced(toWrite, *archive_, buffers_, &checksums); });
         ArchiverOutcome outcome = packInOrder(toWrite);
         toWrite.end();
         writer.join();
         // A writer that stopped made the packing stop: its error is the one to say.
         if (failed(written)) return outcomeFromError(written, "cannot write", archivePath_);
+        if (outcome.ok() && checksums.size() != pieces_.size()) {
+            return {ArchiverExit::Failed, "the archive could not be written", ""};
+        }
+        for (std::size_t i = 0; outcome.ok() && i < pieces_.size(); ++i) {
+            pieces_[i].storedChecksum = checksums[i];
+        }
         return outcome;
     }
 
@@ -210,7 +219,7 @@ class Packer {
             buffers_.give(std::move(piece.data));
             return {ArchiverExit::Failed, "the file could not be packed", ""};
         }
-        pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last});
+        pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last, 0});
         std::uint64_t offset = cipherStart_ + cipher_->size() - piece.data.size();
         packedBytes_ += piece.plainSize;
         if (!toWrite.push({std::move(piece.data), offset})) {
@@ -233,12 +242,12 @@ class Packer {
             return {ArchiverExit::Failed, "the file grew past what its header has room for", ""};
         }
         entry_.pieces = pieceHint();
-        std::string header = zip::encodeLocalHeader(entry_, zip64_);
-        outcome = write(header.data(), header.size(), 0);
+        header_ = zip::encodeLocalHeader(entry_, zip64_);
+        outcome = write(header_.data(), header_.size(), 0);
         if (!outcome.ok()) return outcome;
-        std::uint64_t directoryAt = archive_->size();
-        std::string directory = zip::encodeCentralDirectory(entry_, directoryAt);
-        return write(directory.data(), directory.size(), directoryAt);
+        directoryAt_ = archive_->size();
+        directory_ = zip::encodeCentralDirectory(entry_, directoryAt_);
+        return write(directory_.data(), directory_.size(), directoryAt_);
     }
 
     // Where an extract may cut the stream to inflate its pieces side by side: every piece ends on
@@ -265,7 +274,8 @@ class Packer {
             ErrorNumber error = archive_->finish(kArchiveMode, std::nullopt);
             if (failed(error)) flushed = outcomeFromError(error, "cannot write", archivePath_);
         });
-        WrittenEntry written{entry_, salt_, keys_, cipherStart_, code_, pieces_};
+        WrittenEntry written{entry_, header_, salt_,      keys_,       cipherStart_,
+                             code_,  pieces_, directory_, directoryAt_};
         ArchiverOutcome checked = checkWrittenArchive(
             *archive_, archivePath_, written, workers_, buffers_, [this](std::uint64_t done) {
                 if (progress_) progress_(source_.size() + done, 2 * source_.size());
@@ -286,6 +296,9 @@ class Packer {
     WorkerPool workers_;
 
     zip::EntryRecord entry_;
+    std::string header_;
+    std::string directory_;
+    std::uint64_t directoryAt_ = 0;
     bool zip64_ = false;
     std::vector<unsigned char> salt_;
     AesKeys keys_;

@@ -1,5 +1,6 @@
 #include "archiver/stream_digest.h"
 
+#include <isa-l/crc.h>
 #include <openssl/evp.h>
 
 namespace brennik {
@@ -34,6 +35,10 @@ std::array<unsigned char, 32> digestOf(const unsigned char* data, std::size_t si
     StreamDigest digest;
     digest.update(data, size);
     return digest.finish();
+}
+
+std::uint32_t checksumOf(const unsigned char* data, std::size_t size) {
+    return crc32_gzip_refl(0, data, size);
 }
 
 }  // namespace brennik

@@ -7,7 +7,7 @@
 
 namespace brennik {
 
-// SHA-256 and byte count of a stream, fed in pieces.
+// SHA-256 and byte count of a stream, fed in pieces; a checksum of a buffer.
 class StreamDigest {
   public:
     StreamDigest();
@@ -29,5 +29,8 @@ class StreamDigest {
 
 // The SHA-256 of one buffer.
 std::array<unsigned char, 32> digestOf(const unsigned char* data, std::size_t size);
+
+// The CRC-32 of one buffer: every flipped bit, and every burst of up to 32, changes it.
+std::uint32_t checksumOf(const unsigned char* data, std::size_t size);
 
 }  // namespace brennik

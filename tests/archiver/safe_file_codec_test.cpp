@@ -59,13 +59,33 @@ class FailingReads final : public ReadableFileWrapper {
     }
 };
 
-enum class Fault { None, DiskFullHalfWay, CommitRefused, FolderSyncFails, ReadsFail };
+// Pending files that keep one bit other than it was written, as a failing disk would.
+class FlippingPendingFile final : public PendingFileWrapper {
+  public:
+    FlippingPendingFile(std::unique_ptr<PendingFile> target, std::uint64_t bit)
+        : PendingFileWrapper(std::move(target)), bit_(bit) {}
+    ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
+        std::uint64_t byte = bit_ / 8;
+        if (byte < offset || byte >= offset + size) {
+            return PendingFileWrapper::writeAt(data, size, offset);
+        }
+        std::vector<unsigned char> kept(static_cast<const unsigned char*>(data),
+                                        static_cast<const unsigned char*>(data) + size);
+        kept[byte - offset] ^= static_cast<unsigned char>(1u << (bit_ % 8));
+        return PendingFileWrapper::writeAt(kept.data(), size, offset);
+    }
+
+  private:
+    std::uint64_t bit_;
+};
+
+enum class Fault { None, DiskFullHalfWay, CommitRefused, FolderSyncFails, ReadsFail, BitFlipped };
 
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Fault fault = Fault::None;
-    std::uint64_t limit = 0;
+    std::uint64_t limit = 0;  // the size a disk fills at, or the bit that flips
 
     Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
                                                        const std::string& name,
@@ -76,6 +96,8 @@ class FaultyFileSystem final : public FileSystemWrapper {
             pending.value = std::make_unique<FillingPendingFile>(std::move(pending.value), limit);
         } else if (fault == Fault::CommitRefused) {
             pending.value = std::make_unique<RefusingCommit>(std::move(pending.value));
+        } else if (fault == Fault::BitFlipped && name.ends_with(".ZIP")) {
+            pending.value = std::make_unique<FlippingPendingFile>(std::move(pending.value), limit);
         }
         return pending;
     }
@@ -165,6 +187,42 @@ TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
             << c.name;
         EXPECT_EQ(namesIn(out()), std::vector<std::string>{"report.doc"}) << c.name;
         EXPECT_EQ(readTextFile(out() + "/report.doc"), "the file that stood here") << c.name;
+    }
+}
+
+// The check after the add proves that the bytes on the disk are the bytes written: a single bit
+// that the disk keeps flipped anywhere in the archive fails the add, also where inflate would
+// not notice (padding after a stored block's header and after the last block) and where the
+// authentication code would only fail every later unlock. No archive is left. Every bit of the
+// entry's data is tried, and one bit of each byte of the records.
+TEST_F(SafeFileCodecTest, TheAddsCheckCatchesASingleFlippedBitAnywhere) {
+    // Random bytes go into a stored block; text into a coded one.
+    for (const std::string& content :
+         {randomText(40, 3), std::string("figures, figures, figures")}) {
+        fs_.fault = Fault::None;
+        ASSERT_TRUE(pack(content).ok());
+        const std::string written = readTextFile(archive());
+        auto le = [&](std::size_t at, int size) {
+            std::uint64_t v = 0;
+            for (int i = size; i-- > 0;) {
+                v = (v << 8) |
+                    static_cast<unsigned char>(written[at + static_cast<std::size_t>(i)]);
+            }
+            return v;
+        };
+        const std::uint64_t dataStart = 30 + le(26, 2) + le(28, 2);
+        const std::uint64_t dataEnd = dataStart + le(18, 4);
+        fs::remove(archive());
+        fs_.fault = Fault::BitFlipped;
+        for (std::uint64_t bit = 0; bit < written.size() * 8; ++bit) {
+            const std::uint64_t byte = bit / 8;
+            const bool inTheData = byte >= dataStart && byte < dataEnd;
+            if (!inTheData && bit % 8 != byte % 8) continue;
+            fs_.limit = bit;
+            ArchiverOutcome outcome = pack(content);
+            ASSERT_EQ(outcome.status, ArchiverExit::Failed) << "bit " << bit << ", byte " << byte;
+            ASSERT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"}) << "bit " << bit;
+        }
     }
 }
 
