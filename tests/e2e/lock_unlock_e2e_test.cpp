@@ -88,14 +88,14 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         PasswordForm* dialog = form->passwordDialog().window();
         for (QChar c : text) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &key);
+            QApplication::sendEvent(child<PasswordBox>(*dialog, "Text1"), &key);
         }
         if (clickDone) {
             child<QPushButton>(*dialog, "Command1")->click();
             return;
         }
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &enter);
+        QApplication::sendEvent(child<PasswordBox>(*dialog, "Text1"), &enter);
     }
     void lockReport() {
         dragOntoTheSafe(child<FileBox>(*form, "File1"), "report.doc");

@@ -40,12 +40,12 @@ class PasswordDialogTest : public MainWindowTest {
     void type(const QString& text) {
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(child<QLineEdit>(*dialog(), "Text1"), &press);
+            QApplication::sendEvent(child<PasswordBox>(*dialog(), "Text1"), &press);
         }
     }
     void enter() {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(child<QLineEdit>(*dialog(), "Text1"), &press);
+        QApplication::sendEvent(child<PasswordBox>(*dialog(), "Text1"), &press);
     }
     // The lock and unlock leave their trace: the password handed to the archiver (there is no
     // archiver here, so a lock reports it missing) or the message about a missing record.
@@ -63,7 +63,7 @@ TEST_F(PasswordDialogTest, LockAsksTwiceWithVerifyCheckedAndDisabled) {
     type("Secret");
     enter();
     EXPECT_EQ(child<QLabel>(d, "Label1")->text(), "Verify Password");
-    EXPECT_TRUE(child<QLineEdit>(d, "Text1")->text().isEmpty());
+    EXPECT_EQ(child<PasswordBox>(d, "Text1")->length(), 0);
     type("secret");
     enter();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -97,15 +97,15 @@ TEST_F(PasswordDialogTest, EmptyEntriesAskForAPasswordOrMismatch) {
 TEST_F(PasswordDialogTest, TypedCharactersAreTranslatedPastedOnesAreNot) {
     PasswordForm& d = open(Pick::PlainFile);
     type(" ,.\"*|+=");
-    EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "EAD109CB");
+    EXPECT_EQ(child<PasswordBox>(d, "Text1")->utf8Text(), "EAD109CB");
     type("x");
-    EXPECT_EQ(child<QLineEdit>(d, "Text1")->text().size(), 8) << "a ninth character is not taken";
-    EXPECT_EQ(child<QLineEdit>(d, "Text1")->echoMode(), QLineEdit::Password);
-    EXPECT_NE(child<QLineEdit>(d, "Text1")->styleSheet().indexOf("lineedit-password-character: 63"),
-              -1);
-    child<QLineEdit>(d, "Text1")->clear();
-    child<QLineEdit>(d, "Text1")->insert("a b");
-    EXPECT_EQ(child<QLineEdit>(d, "Text1")->text(), "a b");
+    EXPECT_EQ(child<PasswordBox>(d, "Text1")->utf8Text(), "EAD109CB")
+        << "a ninth character is not taken";
+    EXPECT_EQ(child<PasswordBox>(d, "Text1")->displayText(), "????????");
+    child<PasswordBox>(d, "Text1")->wipe();
+    child<PasswordBox>(d, "Text1")->insert("a b\n\xC3\xA9");
+    EXPECT_EQ(child<PasswordBox>(d, "Text1")->utf8Text(), "a b\xC3\xA9")
+        << "pasted as it stands, but for a control character";
     EXPECT_EQ(translateTypedCharacter(QLatin1Char('\\')), QLatin1Char('7'));
     EXPECT_EQ(translateTypedCharacter(QLatin1Char('q')), QLatin1Char('q'));
 }
@@ -183,7 +183,7 @@ TEST_F(PasswordDialogTest, CancelThenANewDropStartsEmpty) {
     PasswordForm& again = open(Pick::PlainFile);
     EXPECT_EQ(state.Password, "");
     EXPECT_EQ(child<QLabel>(again, "Label1")->text(), "Enter Password ");
-    EXPECT_TRUE(child<QLineEdit>(again, "Text1")->text().isEmpty());
+    EXPECT_EQ(child<PasswordBox>(again, "Text1")->length(), 0);
 }
 
 TEST_F(PasswordDialogTest, QuitStoresTheOpenDialogsVerify) {
@@ -210,7 +210,7 @@ TEST_F(PasswordDialogTest, ClosingItThroughTheWindowManagerOrEscapeIsCancel) {
     PasswordForm& d = open(Pick::SafeListEntry);
     EXPECT_NE(dialog(), nullptr) << "a later drop opens it again";
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(child<QLineEdit>(d, "Text1"), &escape);
+    QApplication::sendEvent(child<PasswordBox>(d, "Text1"), &escape);
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(messages.shown.empty());
 }

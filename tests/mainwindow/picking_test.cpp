@@ -177,9 +177,9 @@ TEST_F(DropTest, BrowsingWhileTheDialogIsOpenChangesNeitherThePickNorItsFolder) 
     ASSERT_EQ(state.CurrentFolder, "C:\\OTHER");
     EXPECT_EQ(form->pick(), Pick::None);
     PasswordForm* dialog = form->passwordDialog().window();
-    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<PasswordBox>(*dialog, "Text1")->insert("secret");
     child<QPushButton>(*dialog, "Command1")->click();
-    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<PasswordBox>(*dialog, "Text1")->insert("secret");
     child<QPushButton>(*dialog, "Command1")->click();
     ASSERT_FALSE(processes.lines.empty()) << "Done locked, it did not unlock";
     EXPECT_NE(processes.lines.back().find("-add"), std::string::npos);
@@ -317,7 +317,7 @@ TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pick(), Pick::PlainFile);
     for (int entry = 0; entry < 2; ++entry) {
-        child<QLineEdit>(*dialog, "Text1")->setText("secret");
+        child<PasswordBox>(*dialog, "Text1")->insert("secret");
         child<QPushButton>(*dialog, "Command1")->click();
     }
     ASSERT_FALSE(processes.lines.empty());

@@ -74,7 +74,7 @@ TEST_F(SessionEndTest, ALockInProgressFinishesBeforeTheEnd) {
     PasswordForm* dialog = form->passwordDialog().window();
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 2; ++i) {
-        child<QLineEdit>(*dialog, "Text1")->setText("secret");
+        child<PasswordBox>(*dialog, "Text1")->insert("secret");
         child<QPushButton>(*dialog, "Command1")->click();
     }
     EXPECT_EQ(endsDuringTheWait, 0) << "the end waits while the lock runs";
@@ -93,7 +93,7 @@ TEST_F(SessionEndTest, ABoxWaitingForTheUserInAnUnlockIsDismissedAndTheUnlockEnd
         form->endSession();
         EXPECT_EQ(end.ends, 0) << "the unlock is still running";
     });
-    child<QLineEdit>(*dialog, "Text1")->setText("secret");
+    child<PasswordBox>(*dialog, "Text1")->insert("secret");
     child<QPushButton>(*dialog, "Command1")->click();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("no usable record"), std::string::npos);

@@ -99,7 +99,7 @@ int run(const std::string& folder) {
                     topInTwips(scene.form.get()) + 800);
         for (QChar c : QString("abc")) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(child<QLineEdit>(*dialog, "Text1"), &key);
+            QApplication::sendEvent(child<PasswordBox>(*dialog, "Text1"), &key);
         }
         photograph({scene.form.get(), dialog}, folder + "/password-dialog.png");
     }

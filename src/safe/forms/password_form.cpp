@@ -70,22 +70,6 @@ QFont boldSmall(const QFont& base) {
     return font;
 }
 
-// The box's text as UTF-8, written straight into a buffer of its full size: a converted
-// temporary would leave a copy of the password behind.
-std::string utf8Of(const QString& text) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()) * 3);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        appendUtf8(bytes, c);
-    }
-    return bytes;
-}
-
 void whiteText(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
@@ -115,13 +99,8 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     promptLabel_->setFont(fontFitting(boldSmall(promptLabel_->font()), promptTexts(),
                                       promptLabel_->contentsRect().width()));
 
-    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_ = new PasswordBox(this);
     passwordEdit_->setObjectName("Text1");
-    passwordEdit_->setEchoMode(QLineEdit::Password);
-    passwordEdit_->setStyleSheet(
-        "QLineEdit { lineedit-password-character: 63; color: black; "
-        "background: white; }");
-    passwordEdit_->setMaxLength(8);
     placeInTwips(passwordEdit_, 1680, 225, 855, 285);
     passwordEdit_->installEventFilter(this);
 
@@ -144,7 +123,7 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
         fontFitting(verifyBox_->font(), {verifyBox_->text()}, checkBoxTextWidth(*verifyBox_)));
 
     connect(doneButton_, &QPushButton::clicked, this, &PasswordForm::SubmitPassword);
-    connect(passwordEdit_, &QLineEdit::returnPressed, this, &PasswordForm::SubmitPassword);
+    connect(passwordEdit_, &PasswordBox::returnPressed, this, &PasswordForm::SubmitPassword);
     connect(cancelButton_, &QPushButton::clicked, this, &PasswordForm::cancelled);
     passwordEdit_->setAccessibleName("Password");
     connect(verifyBox_, &QCheckBox::clicked, this, &PasswordForm::verifyClicked);
@@ -198,12 +177,7 @@ QStringList PasswordForm::promptTexts() {
     return {QString(kEnterPrompt), QString(kEnterAgainPrompt), QString(kVerifyPrompt)};
 }
 
-void PasswordForm::wipeTypedPassword() {
-    // The box lets go of its text, whose buffer this copy then holds alone and overwrites.
-    QString typed = passwordEdit_->text();
-    passwordEdit_->clear();
-    std::fill(typed.begin(), typed.end(), QChar(u'\0'));
-}
+void PasswordForm::wipeTypedPassword() { passwordEdit_->wipe(); }
 
 void PasswordForm::askAgain(const char* label) {
     wipeTypedPassword();
@@ -220,7 +194,7 @@ void PasswordForm::takeTheKeyboard() {
 
 void PasswordForm::SubmitPassword() {
     AppState& s = state_;
-    std::string box = utf8Of(passwordEdit_->text());
+    std::string box = passwordEdit_->utf8Text();
     WipedAtScopeEnd boxWiped(box);
     if (box.empty() && s.Password.empty()) {
         services_.messages.show(

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -10,6 +9,7 @@
 
 #include "common/app_state.h"
 #include "common/program_services.h"
+#include "safe/forms/password_box.h"
 #include "safe/pick.h"
 
 namespace brennik {
@@ -84,7 +84,7 @@ class PasswordForm : public QWidget {
     const QWidget& mainWindow_;
     Pick pick_ = Pick::None;
     QLabel* promptLabel_;
-    QLineEdit* passwordEdit_;
+    PasswordBox* passwordEdit_;
     QPushButton* cancelButton_;
     QPushButton* doneButton_;
     VerifyBox* verifyBox_;

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# What a screen reader hears of the real program, through a real AT-SPI client (pyatspi) on a
+# session bus of its own, under openbox on a virtual X display: the password box is a password
+# field, and no typed character of a password reaches the bus.
+#   accessibility_test.sh <program folder>      (run under xvfb-run)
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${BRENNIK_OWN_SESSION_BUS:-}" ]; then
+  BRENNIK_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
+command -v /usr/bin/python3 >/dev/null && /usr/bin/python3 -c 'import pyatspi' ||
+  { echo "SKIPPED: no pyatspi for /usr/bin/python3"; exit 0; }
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+cp -r "$program" "$work/program"
+printf 'plain text\n' >"$HOME/DOCS/report.doc"
+printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=False\n' \
+  >"$XDG_CONFIG_HOME/brennik/Brennik.ini"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+wait_for() {  # up to 20 s
+  for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+focus_sized() {
+  local w
+  w=$(xdotool getwindowfocus) || return 1
+  xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"
+}
+
+/usr/bin/python3 "$here/atspi_listener.py" "$work/events" "$work/stop" brennik \
+  2>"$work/listener.log" &
+listener=$!
+wait_for grep -q ready "$work/events" || { echo "FAILED: the AT-SPI client did not start"; cat "$work/listener.log"; exit 1; }
+openbox >"$work/openbox.log" 2>&1 &
+wait_for xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAILED: openbox did not start"; exit 1; }
+sleep 1
+"$work/program/brennik" >"$work/brennik.log" 2>&1 &
+program_pid=$!
+wait_for focus_sized 413 179 || fail "the main window did not take the keyboard"
+xdotool key Tab Tab Tab Home Return  # past the panel buttons to the file list's first file
+wait_for focus_sized 182 75 || fail "Enter on the file opened no password dialog"
+typed=Zq7X
+xdotool type --delay 60 "$typed"
+sleep 1
+touch "$work/stop"
+wait "$listener" || fail "the AT-SPI client failed: $(cat "$work/listener.log")"
+kill "$program_pid" 2>/dev/null || true
+
+/usr/bin/python3 - "$work/events" "$typed" <<'PY' || failures=$((failures + 1))
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1])]
+typed = sys.argv[2]
+bullet = "\u2022"
+ok = True
+def fail(message):
+    global ok
+    ok = False
+    print("FAILED:", message)
+box = [e for e in events if e["type"].startswith("object:text-changed") and e.get("role") == "password text"]
+if len([e for e in box if e["type"] == "object:text-changed:insert"]) < len(typed):
+    fail("the client heard no typing in a password field: %r" % [e for e in events if "text-changed" in e["type"]])
+for e in events:
+    if e["type"].startswith("object:text-changed") and any(c in e["data"] for c in typed):
+        fail("a typed character reached the bus: %r" % e)
+    if e.get("role") == "password text" and e["type"].startswith("object:text-changed") and e["data"].strip(bullet):
+        fail("the password field told more than bullets: %r" % e)
+fields = [e for e in events if e["type"] == "field" and e.get("role") == "password text"]
+if not fields:
+    fail("no password field in the tree: %r" % [e for e in events if e["type"] in ("field", "applications")])
+elif fields[0]["data"] != bullet * len(typed) or fields[0]["name"] != "Password":
+    fail("the password field reads %r, named %r" % (fields[0]["data"], fields[0]["name"]))
+sys.exit(0 if ok else 1)
+PY
+[ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+echo "the password box is a password field of bullets on the accessibility bus"
