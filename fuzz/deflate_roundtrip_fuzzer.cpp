@@ -1,4 +1,5 @@
-// Pieces deflated on their own and put one after another inflate to the bytes that went in.
+// Pieces deflated on their own and put one after another inflate to the bytes that went in, and
+// each piece inflates on its own to its bytes, as the extract on all cores takes it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -19,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<unsigned char> out;
         if (!deflater.deflate(reinterpret_cast<const unsigned char*>(piece.data()), piece.size(),
                               last, out)) {
+            __builtin_trap();
+        }
+        std::vector<unsigned char> alone;
+        if (!inflatePiece(out.data(), out.size(), last, piece.size(), alone) ||
+            std::string(alone.begin(), alone.end()) != piece) {
             __builtin_trap();
         }
         stream.insert(stream.end(), out.begin(), out.end());

@@ -35,15 +35,41 @@ int main(int argc, char** argv) {
     storedEntry.method = brennik::zip::kMethodStored;
     storedEntry.stream = text;
     storedEntry.plainSize = text.size();
+    // Three pieces of the written size with the hint the add writes, so that the extract takes
+    // them on all cores.
+    std::string figures;
+    for (int line = 0; figures.size() < (std::size_t{5} << 19); ++line) {
+        figures += "line " + std::to_string(line) + ": the figures rose by " +
+                   std::to_string(line * 7 % 1000) + " per mille\n";
+    }
+    const PiecedStream pieced = deflatedInPieces(figures);
+    CraftedEntry piecedEntry;
+    piecedEntry.stream = pieced.stream;
+    piecedEntry.plainSize = figures.size();
+    piecedEntry.pieces = brennik::zip::PieceHint{brennik::zip::kWrittenPieceSize, pieced.storedSizes};
     for (const char* target : {"records_fuzzer", "extract_fuzzer"}) {
         writeSeed(folder / target, "deflated", craftSafeFile(deflatedEntry));
         writeSeed(folder / target, "stored", craftSafeFile(storedEntry));
+        writeSeed(folder / target, "pieced", craftSafeFile(piecedEntry));
     }
-    // The crafted target reads two choices, a strength, a version, a size and whether a hint
-    // follows, before the stream.
-    const std::string choices = std::string("\x01\x01\x03\x02\x00", 5);
-    writeSeed(folder / "crafted_extract_fuzzer", "deflated", choices + deflatedEntry.stream);
-    writeSeed(folder / "crafted_extract_fuzzer", "stored", choices + text);
+    // The crafted target's choices, read from the front (see the target).
+    auto number = [](std::uint64_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    auto head = [&](int choices, std::uint64_t plainSize) {
+        return number(static_cast<std::uint64_t>(choices), 1) + number(2, 1) + number(1, 1) +
+               number(plainSize, 4);
+    };
+    const std::string crafted = "crafted_extract_fuzzer";
+    writeSeed(folder / crafted, "deflated", head(0, repeated.size()) + deflatedEntry.stream);
+    writeSeed(folder / crafted, "stored", head(2, text.size()) + number(0, 2) + text);
+    std::string hinted = head(4, figures.size()) + number(0, 1);
+    for (std::size_t i = 0; i + 1 < pieced.storedSizes.size(); ++i) {
+        hinted += number(pieced.storedSizes[i], 4);
+    }
+    writeSeed(folder / crafted, "pieced", hinted + pieced.stream);
     writeSeed(folder / "deflate_roundtrip_fuzzer", "text", repeated);
     return 0;
 }

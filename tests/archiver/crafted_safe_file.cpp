@@ -1,5 +1,6 @@
 #include "archiver/crafted_safe_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -43,6 +44,23 @@ std::string deflated(const std::string& plain) {
     std::vector<unsigned char> out;
     deflater.deflate(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), true, out);
     return {out.begin(), out.end()};
+}
+
+PiecedStream deflatedInPieces(const std::string& plain) {
+    PiecedStream pieced;
+    PieceDeflater deflater;
+    std::vector<unsigned char> out;
+    std::size_t done = 0;
+    do {
+        std::size_t size = std::min<std::size_t>(zip::kWrittenPieceSize, plain.size() - done);
+        bool last = done + size == plain.size();
+        deflater.deflate(reinterpret_cast<const unsigned char*>(plain.data()) + done, size, last,
+                         out);
+        pieced.stream.append(out.begin(), out.end());
+        pieced.storedSizes.push_back(static_cast<std::uint32_t>(out.size()));
+        done += size;
+    } while (done < plain.size());
+    return pieced;
 }
 
 bool MemoryArchive::read(std::uint64_t offset, void* buffer, std::size_t size) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archiver/safe_file_policy.h"
 
@@ -27,6 +28,14 @@ std::string craftSafeFile(const CraftedEntry& entry);
 
 // A deflate stream of plain, finished.
 std::string deflated(const std::string& plain);
+
+// A deflate stream of plain as the add makes it, in pieces of the written size, and the stored
+// size of each piece: what a hint names.
+struct PiecedStream {
+    std::string stream;
+    std::vector<std::uint32_t> storedSizes;
+};
+PiecedStream deflatedInPieces(const std::string& plain);
 
 // An archive as a reader of the records sees it, from memory.
 class MemoryArchive final : public zip::ArchiveReader {
