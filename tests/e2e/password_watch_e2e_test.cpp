@@ -23,8 +23,15 @@ namespace fs = std::filesystem;
 
 const std::string kProgramFolder = BRENNIK_PROGRAM_FOLDER;
 const std::string kWatcher = BRENNIK_PROC_WATCHER;
-const std::string kPassword = "Zq7Xv2Kp";
 constexpr int kRuns = 100;
+
+// Letters no other test uses: tests run side by side, and a watcher sees them all.
+std::string freshWord() {
+    std::random_device device;
+    std::string word;
+    for (int i = 0; i < 8; ++i) word += static_cast<char>('a' + device() % 26);
+    return word;
+}
 
 // The watcher, as the user nobody where the tests run as root; its input is its stop.
 class Watcher {
@@ -108,7 +115,7 @@ class PasswordWatchTest : public ::testing::Test, protected testing::FakeService
         std::mt19937 generator(5);
         std::string content(1 << 20, '\0');
         for (char& c : content) c = static_cast<char>(generator());
-        testing::writeTextFile(system.onC("DOCS/watched.bin"), content);
+        testing::writeTextFile(system.onC("DOCS/" + stem_ + ".bin"), content);
         EXPECT_EQ(::chdir(system.onC("DOCS").c_str()), 0);
     }
 
@@ -117,26 +124,28 @@ class PasswordWatchTest : public ::testing::Test, protected testing::FakeService
         ArchiverRunner runner(state, services);
         for (int i = 0; i < runs; ++i) {
             if (i % 2 == 0) {
-                ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Add, kPassword, "C:\\DOCS\\watched",
-                                                 "C:\\DOCS\\watched.bin"));
+                ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Add, password_, "C:\\DOCS\\" + stem_,
+                                                 "C:\\DOCS\\" + stem_ + ".bin"));
                 ASSERT_EQ(processes_.lastExitCode(20000), 0) << "add " << i;
-                fs::remove(system.onC("DOCS/watched.bin"));
+                fs::remove(system.onC("DOCS/" + stem_ + ".bin"));
             } else {
-                ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, kPassword,
-                                                 "C:\\DOCS\\watched.ZIP"));
+                ASSERT_TRUE(runner.StartArchiver(ArchiverKind::Extract, password_,
+                                                 "C:\\DOCS\\" + stem_ + ".ZIP"));
                 ASSERT_EQ(processes_.lastExitCode(20000), 0) << "extract " << i;
-                fs::remove(system.onC("DOCS/watched.ZIP"));
+                fs::remove(system.onC("DOCS/" + stem_ + ".ZIP"));
             }
         }
     }
 
+    const std::string password_ = freshWord();
+    const std::string stem_ = freshWord();
     HostProcessStarter processes_{kProgramFolder};
     AppState state;
     testing::TempFolder open_;
 };
 
 TEST_F(PasswordWatchTest, AnotherUserNeverSeesThePasswordOfAHundredRuns) {
-    Watcher watcher(open_.at("watcher"), kPassword, "watched");
+    Watcher watcher(open_.at("watcher"), password_, stem_);
     runTheArchiver(kRuns);
     auto [secret, marker] = counts(watcher.stop());
     EXPECT_EQ(secret, 0) << (watcher.asAnotherUser ? "as nobody" : "as this user");
@@ -146,14 +155,14 @@ TEST_F(PasswordWatchTest, AnotherUserNeverSeesThePasswordOfAHundredRuns) {
 
 // The same watcher sees a password given in the arguments: what the pipe spares.
 TEST_F(PasswordWatchTest, TheWatcherSeesAPasswordInTheArguments) {
-    Watcher watcher(open_.at("watcher"), kPassword, "watched");
+    Watcher watcher(open_.at("watcher"), password_, stem_);
     for (int i = 0; i < 10; ++i) {
-        ASSERT_EQ(processes_.start("pkzip25 -add -PASSWORD=" + kPassword +
-                                       " C:\\DOCS\\watched C:\\DOCS\\watched.bin",
+        ASSERT_EQ(processes_.start("pkzip25 -add -PASSWORD=" + password_ + " C:\\DOCS\\" + stem_ +
+                                       " C:\\DOCS\\" + stem_ + ".bin",
                                    nullptr),
                   ErrorNumber::None);
         ASSERT_EQ(processes_.lastExitCode(20000), 0);
-        fs::remove(system.onC("DOCS/watched.ZIP"));
+        fs::remove(system.onC("DOCS/" + stem_ + ".ZIP"));
     }
     auto [secret, marker] = counts(watcher.stop());
     EXPECT_GT(secret, 0);
