@@ -1,9 +1,5 @@
 include(GNUInstallDirs)
 
-set(BRENNIK_HOMEPAGE "https://brennik.org/" CACHE STRING
-    "The project's home page, for the package and the AppStream data (ends in /)")
-set(BRENNIK_MAINTAINER "Brennik developers <maintainers@brennik.org>" CACHE STRING
-    "The package's maintainer")
 
 # The program folder is installed whole; bin/ holds a link to the main program. The help pages go
 # read-only, as a first start would make them: the program then never changes an installed file.
@@ -54,7 +50,7 @@ add_custom_target(brennik_compressed_docs ALL DEPENDS ${compressed_outputs})
 install(FILES "${CMAKE_BINARY_DIR}/share/man/brennik.1.gz" "${CMAKE_BINARY_DIR}/share/man/pkzip25.1.gz"
               "${CMAKE_BINARY_DIR}/share/man/plantlink.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES "${PROJECT_SOURCE_DIR}/assets/debian/copyright"
+install(FILES "${CMAKE_BINARY_DIR}/share/debian/copyright"
               "${CMAKE_BINARY_DIR}/share/debian/changelog.gz"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/brennik")
 install(FILES "${PROJECT_SOURCE_DIR}/assets/debian/lintian-overrides"

@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QMouseEvent>
+#include <QShortcut>
 #include <QWindow>
 
 #include "platform/basics/text.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_role.h"
 
 namespace brennik {
 
@@ -35,9 +36,11 @@ bool isOrdinaryWindow(QWindow* window) {
     return true;
 }
 
-QString pageText(const std::string& content) {
+// The page as shown: "{program folder}" names the folder the program runs from.
+QString pageText(const std::string& content, const std::string& programFolder) {
     std::string_view shown = firstBytes(content, HelpPageWindow::kLongestPage);
-    return QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    return text.replace(QStringLiteral("{program folder}"), QString::fromStdString(programFolder));
 }
 
 }  // namespace
@@ -52,6 +55,7 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
       mainWindow_(mainWindow) {
     setObjectName("Form4");
     setWindowTitle("Brennik");
+    setAccessibleWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(":/art/brennik.png"));
     paintPaper(this);
     moveInTwips(this, 4110, 1455);
@@ -84,18 +88,26 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
     pageText_->setPalette(textPalette);
     placeInTwips(pageText_, 120, 360, 4455, 3735);
 
-    okPicture_ = new QLabel(this);
+    okPicture_ = new PictureButton(QPixmap(":/art/ok.png"), this);
     okPicture_->setObjectName("OK");
-    okPicture_->setPixmap(QPixmap(":/art/ok.png"));
+    okPicture_->setAccessibleName("OK");
+    okPicture_->setAccessibleDescription("Closes the help");
     okPicture_->setCursor(QCursor(QPixmap(":/art/ok_pointer.png"), 13, 2));
     placeInTwips(okPicture_, 1620, 4320, 1515, 510);
-    okPicture_->installEventFilter(this);
+    connect(okPicture_, &PictureButton::clicked, this, &QWidget::close);
+    // Enter and Escape close the page wherever the keyboard is in it.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+    setTabOrder(pageText_, okPicture_);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &HelpPageWindow::followFocus);
 }
 
 void HelpPageWindow::setFrameCaption(const std::string& caption) {
     pageFrame_->setTitle(QString::fromStdString(caption));
+    setAccessibleName(QString::fromStdString("Brennik help: " + caption));
 }
 
 void HelpPageWindow::showActivated() {
@@ -150,15 +162,15 @@ void HelpPageWindow::runActivationSteps() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     auto content = services_.files.readFile(page);
     // A page that cannot be read leaves the text as it was, without a message.
-    if (content.ok()) pageText_->setPlainText(pageText(content.value));
+    if (content.ok()) pageText_->setPlainText(pageText(content.value, programFolder()));
 }
 
-bool HelpPageWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == okPicture_ && event->type() == QEvent::MouseButtonRelease) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+std::string HelpPageWindow::programFolder() const {
+    auto host = services_.files.toHost(state_.AppFolder);
+    if (!host.ok()) return state_.AppFolder;
+    std::string folder = host.value;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 void HelpPageWindow::closeEvent(QCloseEvent* event) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QWidget>
 
@@ -9,6 +8,7 @@
 
 #include "common/app_state.h"
 #include "common/program_services.h"
+#include "platform/qt/picture_button.h"
 
 class QWindow;
 
@@ -39,10 +39,11 @@ class HelpPageWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void runActivationSteps();
+    // The host folder the program runs from, for the pages that name it.
+    std::string programFolder() const;
     void followFocus(QWindow* window);
 
     AppState& state_;
@@ -50,7 +51,7 @@ class HelpPageWindow : public QWidget {
     const QWidget& mainWindow_;
     QGroupBox* pageFrame_;
     QPlainTextEdit* pageText_;
-    QLabel* okPicture_;
+    PictureButton* okPicture_;
     bool keepsPlace_ = false;
     QWindow* previousFocus_ = nullptr;
     bool closing_ = false;

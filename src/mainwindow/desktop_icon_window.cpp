@@ -1,6 +1,7 @@
 #include "mainwindow/desktop_icon_window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "common/nth_field.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/window_places.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_role.h"
 
 namespace brennik {
 
@@ -17,6 +19,10 @@ DesktopIconWindow::DesktopIconWindow(ProgramServices& services)
       services_(services) {
     setObjectName("Form3");
     setWindowTitle("|||||||||");
+    setAccessibleWindowRole(this, QAccessible::Window);
+    setAccessibleName("Brennik desktop icon");
+    setAccessibleDescription("Enter, Space or a click brings the Brennik window back");
+    setFocusPolicy(Qt::StrongFocus);
     setWindowIcon(QIcon(":/art/brennik.png"));
     setFixedSize(pixelsFromTwips(1560), pixelsFromTwips(480));
 }
@@ -55,5 +61,17 @@ void DesktopIconWindow::paintEvent(QPaintEvent*) {
 }
 
 void DesktopIconWindow::mousePressEvent(QMouseEvent*) { emit pressed(); }
+
+void DesktopIconWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit pressed();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
+}
 
 }  // namespace brennik

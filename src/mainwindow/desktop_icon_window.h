@@ -7,7 +7,7 @@
 namespace brennik {
 
 // The desktop icon window: a tiny always-on-top window with the program's icon that stands in
-// for the main window. A mouse press in it brings the main window back.
+// for the main window. A mouse press in it, Enter or Space brings the main window back.
 class DesktopIconWindow : public QWidget {
     Q_OBJECT
   public:
@@ -25,6 +25,7 @@ class DesktopIconWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     ProgramServices& services_;

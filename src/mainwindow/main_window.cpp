@@ -7,6 +7,7 @@
 
 #include "platform/basics/text.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_role.h"
 #include "safe/lock_file.h"
 #include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"
@@ -64,6 +65,7 @@ MainWindow::MainWindow(AppState& state, ProgramServices& services)
       safeContext_{state, services, archiver_, *this, safeEntries_},
       password_(state, services, *this) {
     setObjectName("Form1");
+    setAccessibleWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(":/art/brennik.png"));
     paintBackground(this, kFormBack);
     moveInTwips(this, 1305, 2370);
@@ -93,6 +95,7 @@ void MainWindow::buildControls() {
 
     safeList_ = new PressListBox(this);
     safeList_->setObjectName("List1");
+    safeList_->setFirstEntryHeading(true);
     paintBackground(safeList_, kControlBack);
     placeInTwips(safeList_, 6240, 120, 1455, 2400);
     safeListView_ = std::make_unique<SafeListBoxView>(*safeList_);
@@ -195,21 +198,24 @@ void MainWindow::buildKeyboardRoute() {
     safePicture_->setAccessibleDescription(
         "Drop a file here to lock it, or a safe-list entry to unlock it. Enter opens the menu.");
     safeListButton_->setAccessibleName("Safe list");
-    safeListButton_->setAccessibleDescription("Slides the safe list open or closed");
     browserButton_->setAccessibleName("Browser");
-    browserButton_->setAccessibleDescription("Slides the file browser open or closed");
     safeList_->setAccessibleName("Safe list");
     safeList_->setAccessibleDescription("Locked files. Enter unlocks the selected one.");
     fileList_->setAccessibleName("Files");
     fileList_->setAccessibleDescription("Files of the folder. Enter locks the selected one.");
     folderList_->setAccessibleName("Folders");
     driveList_->setAccessibleName("Drive");
+    archiverProgress_->setAccessibleName("Archiver progress");
+    fileDragIcon_->setAccessibleName("Dragged file");
+    entryDragIcon_->setAccessibleName("Dragged safe-list entry");
     // Left to right, as the window stands; hidden panels drop out of the round by themselves.
     QWidget* const round[] = {safeList_, safePicture_, safeListButton_, browserButton_,
                               fileList_, folderList_,  driveList_};
     for (std::size_t i = 1; i < std::size(round); ++i) {
         setTabOrder(round[i - 1], round[i]);
     }
+    // After the order: Qt leaves a control that takes no focus out of setTabOrder.
+    keepBrowserInTheTabRound(browserOpen());
     safePicture_->setFocus();
 
     connect(safePicture_, &SafePicture::menuRequested, this, &MainWindow::openMenuAtSafe);
@@ -218,6 +224,8 @@ void MainWindow::buildKeyboardRoute() {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, &MainWindow::openMenuAtSafe);
     }
+    auto* reread = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(reread, &QShortcut::activated, this, &MainWindow::rereadFolder);
     connect(fileList_, &FileBox::entered, this, &MainWindow::onFileEntered);
     connect(safeList_, &PressListBox::entered, this, &MainWindow::onSafeListEntered);
 }
@@ -248,6 +256,12 @@ void MainWindow::setCaption(const std::string& caption) {
 }
 
 void MainWindow::refreshFileList() { fileList_->refresh(); }
+
+void MainWindow::rereadFolder() {
+    const std::string folder = folderList_->path();
+    folderList_->setPath(folder);
+    showFilesOf(folder);
+}
 
 void MainWindow::moveBrowserTo(const std::string& drive, const std::string& folder) {
     driveList_->setDrive(drive);

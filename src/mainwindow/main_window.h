@@ -72,6 +72,8 @@ class MainWindow : public QWidget, public MainWindowView {
     std::string caption() const override { return windowTitle().toStdString(); }
     void setCaption(const std::string& caption) override;
     void refreshFileList() override;
+    // F5: the browser reads its folder anew, its subfolders and its files.
+    void rereadFolder();
     void moveBrowserTo(const std::string& drive, const std::string& folder) override;
     void unloadPasswordDialog() override;
     bool mayOverwrite(const std::string& path) override;
@@ -136,6 +138,8 @@ class MainWindow : public QWidget, public MainWindowView {
     bool browserOpen() const;
     void markSafeListOpen(bool open);
     void markBrowserOpen(bool open);
+    // The browser's controls stand outside the window while it is closed: out of the Tab round.
+    void keepBrowserInTheTabRound(bool open);
 
     void lockDropped(const std::string& password);
     void unlockDropped(const std::string& password);
@@ -185,7 +189,7 @@ class MainWindow : public QWidget, public MainWindowView {
     QPushButton* safeListButton_;
     QPushButton* browserButton_;
     PressListBox* safeList_;
-    FileBox* fileList_;
+    FileBox* fileList_ = nullptr;
     FolderBox* folderList_;
     DriveBox* driveList_;
     QLabel* fileDragIcon_;

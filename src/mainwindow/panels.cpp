@@ -21,11 +21,25 @@ bool MainWindow::browserOpen() const { return browserPanel_ == Panel::Open; }
 void MainWindow::markSafeListOpen(bool open) {
     safeListPanel_ = open ? Panel::Open : Panel::Closed;
     safeListButton_->setText(open ? ">" : "<");
+    safeListButton_->setAccessibleDescription(open ? "The safe list is open; Space closes it"
+                                                   : "The safe list is closed; Space opens it");
 }
 
 void MainWindow::markBrowserOpen(bool open) {
     browserPanel_ = open ? Panel::Open : Panel::Closed;
     browserButton_->setText(open ? "<" : ">");
+    browserButton_->setAccessibleDescription(open ? "The browser is open; Space closes it"
+                                                  : "The browser is closed; Space opens it");
+    keepBrowserInTheTabRound(open);
+}
+
+void MainWindow::keepBrowserInTheTabRound(bool open) {
+    if (!fileList_) return;
+    for (QWidget* control : {static_cast<QWidget*>(fileList_), static_cast<QWidget*>(folderList_),
+                             static_cast<QWidget*>(driveList_)}) {
+        if (!open && focusWidget() == control) safePicture_->setFocus(Qt::TabFocusReason);
+        control->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+    }
 }
 
 void MainWindow::moveControlsSideways(std::initializer_list<QWidget*> controls, int twips) {
@@ -80,6 +94,8 @@ void MainWindow::slideBrowserTo(int target) {
 }
 
 void MainWindow::onBrowserButtonClicked() {
+    // The window is disabled during the slide, which takes the keyboard from its control.
+    QWidget* keyboard = focusWidget();
     setEnabled(false);
     if (browserOpen()) {
         // A width that is none of the four closes to the safe alone.
@@ -94,6 +110,11 @@ void MainWindow::onBrowserButtonClicked() {
         markBrowserOpen(true);
     }
     setEnabled(true);
+    if (keyboard && keyboard->focusPolicy() != Qt::NoFocus) {
+        keyboard->setFocus(Qt::OtherFocusReason);
+    } else {
+        safePicture_->setFocus(Qt::OtherFocusReason);
+    }
     if (browserOpen()) fileList_->refresh();
 }
 

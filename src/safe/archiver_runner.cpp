@@ -93,10 +93,10 @@ ArchiverRun ArchiverRunner::judgeRun(const std::string& expectedFile,
     return {made ? ArchiverEnd::Done : ArchiverEnd::NoFile, exitCode};
 }
 
-void ArchiverRunner::ReportMissingArchiver(HelpPages& help) {
+void ArchiverRunner::ReportMissingArchiver(HelpPages& help, ArchiverKind kind) {
     services_.files.copyFile(state_.AppFolder + "getpk.url",
                              "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");
-    help.ShowHelpPage("BRK009", "Whoopsie!", true);
+    help.ShowHelpPage(kind == ArchiverKind::Add ? "BRK009" : "BRK008", "Whoopsie!", true);
 }
 
 }  // namespace brennik

@@ -65,8 +65,9 @@ class ArchiverRunner {
     // path), which must differ from before where something stood there.
     ArchiverRun judgeRun(const std::string& expectedFile,
                          const std::optional<FileIdentity>& before);
-    // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page.
-    void ReportMissingArchiver(HelpPages& help);
+    // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page of the
+    // operation that could not run: BRK009 for a lock, BRK008 for an unlock.
+    void ReportMissingArchiver(HelpPages& help, ArchiverKind kind);
 
     // The suffix for an archiver file of this length (or none that could be measured).
     std::string suffixFor(bool measured, std::uint64_t length);

@@ -105,7 +105,7 @@ void countWrongPassword(SafeContext& c) {
 
 void showLockOutcome(const LockOutcome& outcome, SafeContext& c) {
     if (outcome.result == LockResult::ArchiverMissing) {
-        c.archiver.ReportMissingArchiver(c.window);
+        c.archiver.ReportMissingArchiver(c.window, ArchiverKind::Add);
         return;
     }
     std::string message = lockMessage(outcome);
@@ -118,7 +118,7 @@ void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& c) {
             c.state.FailedAttempts = 0;
             return;
         case UnlockResult::ArchiverMissing:
-            c.archiver.ReportMissingArchiver(c.window);
+            c.archiver.ReportMissingArchiver(c.window, ArchiverKind::Extract);
             return;
         case UnlockResult::WrongPassword:
             countWrongPassword(c);

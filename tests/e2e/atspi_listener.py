@@ -39,6 +39,31 @@ def text_of(accessible):
         return None
 
 
+def states_of(accessible):
+    try:
+        return sorted(pyatspi.stateToString(state) for state in accessible.getState().getStates())
+    except Exception:
+        return []
+
+
+def tree(node, depth=0):
+    role, name = describe(node)
+    try:
+        description = node.description or ""
+    except Exception:
+        description = "?"
+    yield {"type": "node", "depth": depth, "role": role, "name": name,
+           "description": description, "states": states_of(node)}
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for i in range(count):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from tree(child, depth + 1)
+
+
 def fields(node):
     role, name = describe(node)
     if role in ("password text", "text", "entry"):
@@ -60,6 +85,8 @@ def check_stop():
         if app is not None and app.name.lower() == application.lower():
             for field in fields(app):
                 out.write(json.dumps(field) + "\n")
+            for found in tree(app):
+                out.write(json.dumps(found) + "\n")
     pyatspi.Registry.stop()
     return False
 

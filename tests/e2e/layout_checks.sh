@@ -9,7 +9,7 @@ check_program_folder() {  # prefix
   local prefix=$1 f
   for f in brennik pkzip25 plantlink getpk.url grab.wav drop.wav alarm.wav goodbye.wav \
            BRK000.dat BRK001.dat BRK002.dat BRK003.dat BRK004.dat BRK005.dat BRK006.dat \
-           BRK007.dat BRK009.dat; do
+           BRK007.dat BRK008.dat BRK009.dat; do
     [ -e "$prefix/lib/brennik/$f" ] || fail "lib/brennik/$f is not installed"
   done
   [ "$(readlink "$prefix/bin/brennik")" = "../lib/brennik/brennik" ] ||

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include <sys/stat.h>
 
@@ -325,6 +326,12 @@ TEST_P(UnlockOutcomeTable, ShowsAndCountsWhatTheArchiverSays) {
     const bool whoopsie =
         help && help->isVisible() && child<QGroupBox>(*help, "Frame1")->title() == "Whoopsie!";
     EXPECT_EQ(whoopsie, std::string(c.name) == "ArchiverMissing");
+    if (whoopsie) {
+        // The unlock's own page, naming the folder the program runs from.
+        const std::string page = child<QPlainTextEdit>(*help, "Text1")->toPlainText().toStdString();
+        EXPECT_NE(page.find("so the file was not unlocked"), std::string::npos) << page;
+        EXPECT_NE(page.find(programFolder + "/pkzip25"), std::string::npos) << page;
+    }
     EXPECT_FALSE(fs::exists(system.onC("DOCS/report.ZIP")));
     EXPECT_FALSE(fs::exists(system.onC("DOCS/.bashrc.xy")));
     if (c.restored) {

@@ -19,6 +19,14 @@ for library in libqt6widgets6 libqt6multimedia6 libisal2 libssl3; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library"
 done
 check_program_folder "$root/usr"
+# One home page: the package's, the help's download address, the copyright file's and AppStream's.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+grep -qx "URL=$homepage" "$root/usr/lib/brennik/getpk.url" ||
+  fail "getpk.url does not hold the home page $homepage: $(cat "$root/usr/lib/brennik/getpk.url")"
+grep -qx "Source: $homepage" "$root/usr/share/doc/brennik/copyright" ||
+  fail "the copyright file names another home page than $homepage"
+grep -q "<url type=\"homepage\">$homepage</url>" "$root/usr/share/metainfo/org.brennik.Brennik.metainfo.xml" ||
+  fail "the AppStream data names another home page than $homepage"
 desktop-file-validate "$root/usr/share/applications/brennik.desktop" || fail "the desktop entry is not valid"
 
 lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||

@@ -180,9 +180,12 @@ TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
     child<QAction>(*form, "HelpPGM")->trigger();
     EXPECT_EQ(help->pos(), opened);
 
-    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(child<QLabel>(*help, "OK"), &click);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(child<PictureButton>(*help, "OK"), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(child<PictureButton>(*help, "OK"), &release);
     QApplication::processEvents();
     EXPECT_EQ(form->help().window(), nullptr);
     child<QAction>(*form, "HelpPGM")->trigger();

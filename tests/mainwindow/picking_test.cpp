@@ -261,18 +261,29 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
 }
 
 // The keyboard goes round the window from left to right, and each stop says what it is.
+// Left to right as the window stands, and only through what can be seen: the browser's
+// controls, which a closed browser leaves outside the window, are out of the round.
 TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
     start();
     form->ShowSafeListPanel();
-    const char* round[] = {"List1", "SafeImage", "OpenLeft", "OpenRight",
-                           "File1", "Dir1",      "Drive1"};
-    QWidget* at = child<QWidget>(*form, round[0]);
-    for (std::size_t i = 1; i < std::size(round); ++i) {
-        EXPECT_FALSE(at->accessibleName().isEmpty()) << round[i - 1];
-        at = at->nextInFocusChain();
-        while (at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
-        EXPECT_EQ(at->objectName().toStdString(), round[i]);
-    }
+    auto expectRound = [&](const std::vector<const char*>& round) {
+        QWidget* at = child<QWidget>(*form, round[0]);
+        for (std::size_t i = 1; i <= round.size(); ++i) {
+            EXPECT_FALSE(at->accessibleName().isEmpty()) << round[i - 1];
+            at = at->nextInFocusChain();
+            while (at->focusPolicy() == Qt::NoFocus || !at->isVisibleTo(form.get())) {
+                at = at->nextInFocusChain();
+            }
+            EXPECT_EQ(at->objectName().toStdString(), round[i % round.size()]);
+        }
+    };
+    expectRound({"List1", "SafeImage", "OpenLeft", "OpenRight"});
+    child<QPushButton>(*form, "OpenRight")->click();
+    expectRound({"List1", "SafeImage", "OpenLeft", "OpenRight", "File1", "Dir1", "Drive1"});
+    child<QWidget>(*form, "Dir1")->setFocus();
+    child<QPushButton>(*form, "OpenRight")->click();
+    EXPECT_EQ(form->focusWidget(), child<QWidget>(*form, "SafeImage"))
+        << "the keyboard leaves a control that goes out of sight";
 }
 
 }  // namespace

@@ -120,14 +120,17 @@ TEST_F(ArchiverRunnerTest, MissingArchiverReportPutsTheShortcutOnTheDesktopAndSh
     testing::writeTextFile(programFolder + "/getpk.url", "[InternetShortcut]\n");
     testing::makeFolder(system.onC("WINDOWS/DESKTOP"));
     RecordingHelp help;
-    runner.ReportMissingArchiver(help);
+    runner.ReportMissingArchiver(help, ArchiverKind::Add);
     EXPECT_EQ(testing::readTextFile(system.onC("WINDOWS/DESKTOP/Get PKZip25.url")),
               "[InternetShortcut]\n");
-    EXPECT_EQ(help.shown, (std::vector<std::string>{"BRK009|Whoopsie!|first"}));
+    runner.ReportMissingArchiver(help, ArchiverKind::Extract);
+    EXPECT_EQ(help.shown,
+              (std::vector<std::string>{"BRK009|Whoopsie!|first", "BRK008|Whoopsie!|first"}))
+        << "the page of the operation that could not run";
 
     std::filesystem::remove_all(system.onC("WINDOWS"));
-    runner.ReportMissingArchiver(help);
-    EXPECT_EQ(help.shown.size(), 2u) << "a failed copy is passed over";
+    runner.ReportMissingArchiver(help, ArchiverKind::Add);
+    EXPECT_EQ(help.shown.size(), 3u) << "a failed copy is passed over";
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "platform/qt/drive_box_accessible.h"
+
 namespace brennik {
 
 DriveBox::DriveBox(FileServices& files, QWidget* parent) : QComboBox(parent), files_(files) {
+    installDriveBoxAccessibility();
     setMaxVisibleItems(12);
     fill();
     auto current = std::find(letters_.begin(), letters_.end(), files.currentDrive());

@@ -7,7 +7,11 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (firstRowHeading_ && index.row() == 0 && role == Qt::AccessibleDescriptionRole) {
+        return QStringLiteral("heading");
+    }
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     std::string_view entry = text(index.row());
     return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));
 }

@@ -20,6 +20,8 @@ class EntryListModel final : public QAbstractListModel {
     QVariant data(const QModelIndex& index, int role) const override;
 
     std::string_view text(int row) const;
+    // The first row is a heading over the entries, and a screen reader is told so.
+    void setFirstRowHeading(bool heading) { firstRowHeading_ = heading; }
     void append(std::string_view entry);
     void remove(int row);
     void clear();
@@ -42,6 +44,7 @@ class EntryListModel final : public QAbstractListModel {
 
     std::string text_;
     std::vector<std::uint32_t> starts_;
+    bool firstRowHeading_ = false;
 };
 
 }  // namespace brennik

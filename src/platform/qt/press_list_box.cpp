@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace brennik {
 
@@ -41,6 +43,16 @@ void PressListBox::mousePressEvent(QMouseEvent* event) {
     if (entry.isValid()) setCurrentIndex(entry);
     setFocus(Qt::MouseFocusReason);
     emit pressed(event->button());
+}
+
+void PressListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (!hasFocus() || count() > 0) return;
+    QPainter painter(viewport());
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 void PressListBox::mouseReleaseEvent(QMouseEvent* event) {

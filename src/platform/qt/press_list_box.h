@@ -32,6 +32,8 @@ class PressListBox : public QListView {
     void addEntry(std::string_view text);
     void removeEntry(int index);
     void clearEntries();
+    // The first entry heads the others: a screen reader hears it as a heading.
+    void setFirstEntryHeading(bool heading) { model_.setFirstRowHeading(heading); }
     // For many entries at once.
     EntryListModel::Batch batch() { return EntryListModel::Batch(model_); }
 
@@ -45,6 +47,8 @@ class PressListBox : public QListView {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // An empty box shows the keyboard's place too.
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     EntryListModel model_;

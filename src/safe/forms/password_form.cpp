@@ -12,6 +12,7 @@
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/text_fit.h"
 #include "platform/qt/twips.h"
+#include "platform/qt/window_role.h"
 
 namespace brennik {
 
@@ -84,6 +85,8 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
       services_(services),
       mainWindow_(mainWindow) {
     setObjectName("Form2");
+    setWindowTitle("Password");
+    setAccessibleWindowRole(this, QAccessible::Dialog);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kDialogGrey);
     setPalette(palette);
@@ -126,11 +129,18 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     connect(passwordEdit_, &PasswordBox::returnPressed, this, &PasswordForm::SubmitPassword);
     connect(cancelButton_, &QPushButton::clicked, this, &PasswordForm::cancelled);
     passwordEdit_->setAccessibleName("Password");
+    promptLabel_->setBuddy(passwordEdit_);
+    verifyBox_->setAccessibleDescription("Asks for the password a second time, to be sure of it");
     connect(verifyBox_, &QCheckBox::clicked, this, &PasswordForm::verifyClicked);
 }
 
 void PasswordForm::load(Pick pick) {
     pick_ = pick;
+    // What the password is for, which a screen reader says with the dialog and the box.
+    const QString purpose = QString::fromStdString(
+        (pick == Pick::PlainFile ? "Locks " : "Unlocks ") + state_.SelectedName);
+    setAccessibleDescription(purpose);
+    passwordEdit_->setAccessibleDescription(purpose);
     show();
     setStayOnTop(this, true);
     raise();
