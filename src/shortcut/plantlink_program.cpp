@@ -29,8 +29,7 @@ int runPlantlink(int argc, char** argv) {
     std::string folder = ownFolder.value;
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     ShortcutMaker maker(services, folder);
-    maker.run();
-    return 0;
+    return maker.run() ? 0 : 1;
 }
 
 }  // namespace brennik

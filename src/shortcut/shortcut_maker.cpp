@@ -36,7 +36,7 @@ Result<std::string> ShortcutMaker::SpecialFolderPath(int folder) {
     return {path + "\\", ErrorNumber::None};
 }
 
-void ShortcutMaker::run() {
+bool ShortcutMaker::run() {
     HourglassGuard hourglass(services_.pointer);
     const std::string target = trimmed(ShortcutTarget);
     const std::string linkName = trimmed(ShortcutTitle) + ".lnk";
@@ -44,15 +44,20 @@ void ShortcutMaker::run() {
     auto recent = SpecialFolderPath(CSIDL_RECENT);
     auto desktop = recent.ok() ? SpecialFolderPath(CSIDL_DESKTOPDIRECTORY) : recent;
     ErrorNumber failure = !recent.ok() ? recent.error : desktop.error;
+    bool located = false;
     if (!failed(failure)) {
         StepText = "Error retrieving folder location.";
-        if (recent.value.empty() || desktop.value.empty()) return;
-        failure = placeShortcut(target, linkName, recent.value, desktop.value);
+        located = !recent.value.empty() && !desktop.value.empty();
+        if (located) failure = placeShortcut(target, linkName, recent.value, desktop.value);
     }
-    if (failed(failure)) {
+    // A folder that could not be found or made is said too: no run ends without a shortcut
+    // and without a word.
+    if (failed(failure) || !located) {
         services_.messages.show("Error creating desktop shortcut. " + StepText, MessageExclamation,
                                 "Create Shortcut");
+        return false;
     }
+    return true;
 }
 
 ErrorNumber ShortcutMaker::placeShortcut(const std::string& target, const std::string& linkName,

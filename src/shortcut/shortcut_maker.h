@@ -22,8 +22,8 @@ class ShortcutMaker {
     // ownFolder: the Windows path of the folder that holds this program, without "\" at its end.
     ShortcutMaker(ShortcutServices& services, std::string ownFolder);
 
-    // The whole job.
-    void run();
+    // The whole job; false when no shortcut was made, which a message has said.
+    bool run();
 
     // The folder's Windows path with "\" added, or "" when it cannot be had.
     Result<std::string> SpecialFolderPath(int folder);

@@ -105,13 +105,21 @@ TEST_F(ShortcutMakerTest, DesktopFolderComesFromTheUserDirectories) {
     EXPECT_FALSE(fs::exists(desktop() + "/Brennik.lnk"));
 }
 
-TEST_F(ShortcutMakerTest, NoDesktopFolderEndsQuietly) {
+// A fresh account has no desktop folder: it is made where the XDG rules put it; one that
+// cannot be made is said, never passed over.
+TEST_F(ShortcutMakerTest, AMissingDesktopFolderIsMadeOrSaid) {
     fs::remove(desktop());
     runMaker();
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_TRUE(clock.sleeps.empty());
-    EXPECT_EQ(pointer.changes, (std::vector<std::string>{"hourglass", "default"}));
-    EXPECT_FALSE(fs::exists(desktop()));
+    EXPECT_TRUE(fs::is_symlink(desktop() + "/Brennik.lnk"));
+
+    fs::remove_all(desktop());
+    testing::writeTextFile(desktop(), "a file where the folder would go");
+    runMaker();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Error creating desktop shortcut. Error retrieving folder location.");
+    EXPECT_EQ(pointer.changes.back(), "default");
 }
 
 TEST_F(ShortcutMakerTest, FailureInsideAStepShowsThatStepsText) {

@@ -52,6 +52,18 @@ HostShell::HostShell(FileServices& files, std::string home, std::string configHo
       configHome_(std::move(configHome)),
       systemFolder_(std::move(systemFolder)) {}
 
+namespace {
+
+// Makes the folder and the folders above it that are missing; what cannot be made stays so.
+void makeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0755);
+        if (slash == std::string::npos) return;
+    }
+}
+
+}  // namespace
+
 std::string HostShell::desktopFolder() const {
     // The line XDG_DESKTOP_DIR="$HOME/Desktop", as the desktop's own tools write it.
     std::ifstream dirs(configHome_ + "/user-dirs.dirs");
@@ -77,6 +89,8 @@ Result<int> HostShell::specialFolderLocation(int folder, ItemList& list) {
         ::mkdir(path.c_str(), 0700);
     } else if (folder == CSIDL_DESKTOPDIRECTORY || folder == CSIDL_DESKTOP) {
         path = desktopFolder();
+        // A fresh account has none yet: made as the desktop's own tools make it.
+        makeFolders(path);
     } else {
         return {1, ErrorNumber::None};
     }
