@@ -8,6 +8,7 @@
 #include "platform/basics/text.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
+#include "safe/entry_removal.h"
 #include "safe/lock_file.h"
 #include "safe/operation_outcomes.h"
 #include "safe/safe_names.h"
@@ -228,6 +229,21 @@ void MainWindow::buildKeyboardRoute() {
     connect(reread, &QShortcut::activated, this, &MainWindow::rereadFolder);
     connect(fileList_, &FileBox::entered, this, &MainWindow::onFileEntered);
     connect(safeList_, &PressListBox::entered, this, &MainWindow::onSafeListEntered);
+    connect(safeList_, &PressListBox::deletePressed, this,
+            [this] { takeEntryOff(safeList_->currentRow()); });
+    // The entry's own menu: where it was locked, and the way off the list.
+    safeList_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(safeList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QModelIndex entry = safeList_->indexAt(at);
+        if (!entry.isValid() || !safeEntries_.isEntry(entry.row())) return;
+        QMenu menu(this);
+        QAction* takeOff = menu.addAction("Take Off the Safe List...");
+        if (menu.exec(safeList_->viewport()->mapToGlobal(at)) == takeOff) takeEntryOff(entry.row());
+    });
+    safeList_->setToolTips([this](int row) {
+        std::string folder = safeEntries_.isEntry(row) ? entryFolder(safeContext_, row) : "";
+        return folder.empty() ? std::string() : "Locked in " + folder;
+    });
 }
 
 void MainWindow::openMenuAtSafe() {
@@ -256,6 +272,8 @@ void MainWindow::setCaption(const std::string& caption) {
 }
 
 void MainWindow::refreshFileList() { fileList_->refresh(); }
+
+void MainWindow::takeEntryOff(int position) { removeEntryWithoutSafeFile(safeContext_, position); }
 
 void MainWindow::rereadFolder() {
     const std::string folder = folderList_->path();

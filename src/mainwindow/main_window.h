@@ -74,6 +74,9 @@ class MainWindow : public QWidget, public MainWindowView {
     void refreshFileList() override;
     // F5: the browser reads its folder anew, its subfolders and its files.
     void rereadFolder();
+    // Delete or the entry's menu: an entry whose safe file is gone leaves the list, after a
+    // question.
+    void takeEntryOff(int position);
     void moveBrowserTo(const std::string& drive, const std::string& folder) override;
     void unloadPasswordDialog() override;
     bool mayOverwrite(const std::string& path) override;

@@ -42,6 +42,13 @@ SafeRecord SafeList::find(const std::string& name) {
     return {};
 }
 
+SafeRecord SafeList::record(int position) const {
+    if (!isEntry(position)) return {};
+    std::string value = settings_.ReadSetting(kFiles, numberText(position));
+    if (value.empty()) return {};
+    return {position, value};
+}
+
 ErrorNumber SafeList::add(const std::string& plainPath, const std::string& name) {
     const std::string key = safeListKey(lineCount() + 1);
     ErrorNumber e = settings_.WriteSetting(kFiles, key, safeRecord(plainPath, name));

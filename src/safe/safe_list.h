@@ -52,6 +52,8 @@ class SafeList {
     // The first record whose name is name exactly (letter case counts), searched key by key as
     // the settings file reads them; not found when none before the first empty key is.
     SafeRecord find(const std::string& name);
+    // The record of the entry at position; not found for the heading or an empty key.
+    SafeRecord record(int position) const;
 
     // Records a locked file: its record under the next key and its line at the end, together.
     // On an error (the settings file could not be saved) neither is added.

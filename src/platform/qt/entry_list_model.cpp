@@ -11,6 +11,11 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (firstRowHeading_ && index.row() == 0 && role == Qt::AccessibleDescriptionRole) {
         return QStringLiteral("heading");
     }
+    if (role == Qt::ToolTipRole) {
+        if (!toolTips_) return {};
+        std::string tip = toolTips_(index.row());
+        return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
+    }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
     std::string_view entry = text(index.row());
     return QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size()));

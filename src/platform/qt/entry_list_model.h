@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ class EntryListModel final : public QAbstractListModel {
     std::string_view text(int row) const;
     // The first row is a heading over the entries, and a screen reader is told so.
     void setFirstRowHeading(bool heading) { firstRowHeading_ = heading; }
+    void setToolTips(std::function<std::string(int row)> toolTips) {
+        toolTips_ = std::move(toolTips);
+    }
     void append(std::string_view entry);
     void remove(int row);
     void clear();
@@ -45,6 +49,7 @@ class EntryListModel final : public QAbstractListModel {
     std::string text_;
     std::vector<std::uint32_t> starts_;
     bool firstRowHeading_ = false;
+    std::function<std::string(int row)> toolTips_;
 };
 
 }  // namespace brennik

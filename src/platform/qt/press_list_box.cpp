@@ -65,6 +65,10 @@ void PressListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PressListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        if (currentRow() >= 0) emit deletePressed();
+        return;
+    }
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter) return QListView::keyPressEvent(event);
     if (currentRow() >= 0) emit entered();

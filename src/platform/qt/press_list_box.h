@@ -3,6 +3,8 @@
 #include <QListView>
 #include <QPoint>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,10 @@ class PressListBox : public QListView {
     void clearEntries();
     // The first entry heads the others: a screen reader hears it as a heading.
     void setFirstEntryHeading(bool heading) { model_.setFirstRowHeading(heading); }
+    // What an entry's tooltip says, asked for when it is shown; "" for none.
+    void setToolTips(std::function<std::string(int row)> toolTips) {
+        model_.setToolTips(std::move(toolTips));
+    }
     // For many entries at once.
     EntryListModel::Batch batch() { return EntryListModel::Batch(model_); }
 
@@ -41,6 +47,8 @@ class PressListBox : public QListView {
     void pressed(Qt::MouseButton button);
     void released(QPoint globalPoint);
     void entered();
+    // Delete on the current entry.
+    void deletePressed();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,0 +1,49 @@
+// Taking an entry off the safe list by hand: only one whose safe file is gone, after a question.
+#include "safe/entry_removal.h"
+
+#include "safe_fixture.h"
+
+namespace brennik::testing {
+namespace {
+
+class EntryRemovalTest : public SafeTest {
+  protected:
+    EntryRemovalTest() {
+        for (const char* name : {"a.doc", "b.doc"}) {
+            writeTextFile(system.onC(std::string("DOCS/") + name), name);
+            lock("C:\\DOCS", name, "pw");
+        }
+        messages.shown.clear();
+    }
+    const std::string safeOfA = system.onC("DOCS/a" + std::string(kMiddleDot) + "doc.SAFE");
+};
+
+TEST_F(EntryRemovalTest, AnEntryWhoseSafeFileStandsUnlocksToLeave) {
+    ASSERT_TRUE(pathExists(safeOfA));
+    EXPECT_EQ(removeEntryWithoutSafeFile(context, 1), EntryRemoval::SafeFileStands);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("Unlock it to take it off"), std::string::npos);
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "a.doc", "b.doc"}));
+    EXPECT_EQ(entryFolder(context, 1), "C:\\DOCS\\");
+    EXPECT_EQ(removeEntryWithoutSafeFile(context, 0), EntryRemoval::Kept) << "the heading stays";
+}
+
+TEST_F(EntryRemovalTest, AnEntryWhoseSafeFileIsGoneLeavesWithItsRecordOnYesOnly) {
+    std::filesystem::remove(safeOfA);
+    messages.answerNext(AnswerNo);
+    EXPECT_EQ(removeEntryWithoutSafeFile(context, 1), EntryRemoval::Kept);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].style, MessageQuestionYesNo);
+    EXPECT_NE(messages.shown[0].text.find("The safe file of a.doc is not at C:\\DOCS\\a"),
+              std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(window.list.size(), 3u);
+
+    messages.answerNext(AnswerYes);
+    EXPECT_EQ(removeEntryWithoutSafeFile(context, 1), EntryRemoval::Removed);
+    EXPECT_EQ(window.list, (std::vector<std::string>{"-SAFE FILES-", "b.doc"}));
+    EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\b.doc,b.doc", "", "", "", ""}));
+}
+
+}  // namespace
+}  // namespace brennik::testing
