@@ -78,6 +78,8 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
     pageText_->setReadOnly(true);
     pageText_->setFrameShape(QFrame::NoFrame);
     pageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to OK: the page holds no tabs to type.
+    pageText_->setTabChangesFocus(true);
     paintPaper(pageText_);
     QFont textFont = QApplication::font();
     textFont.setPointSizeF(8.25);

@@ -20,6 +20,9 @@ DesktopIconWindow& DesktopIcon::window() {
 void DesktopIcon::ShowDesktopIcon() {
     window().show();
     mainWindow_.hide();
+    // The keyboard goes with the main window's place: Enter or Space brings it back.
+    window().raise();
+    window().activateWindow();
 }
 
 void DesktopIcon::bringMainWindowBack() {

@@ -20,10 +20,12 @@ class DesktopIcon {
     // Closes the window if it exists.
     void unload();
     bool loaded() const { return form_ != nullptr; }
-
-  private:
+    // Whether the icon stands in for the main window now.
+    bool shown() const { return form_ && form_->isVisible(); }
+    // What a press on the icon does: the main window back, the icon hidden.
     void bringMainWindowBack();
 
+  private:
     ProgramServices& services_;
     QWidget& mainWindow_;
     std::unique_ptr<DesktopIconWindow> form_;

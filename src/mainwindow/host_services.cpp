@@ -1,5 +1,7 @@
 #include "mainwindow/host_services.h"
 
+#include "platform/qt/running_copy_channel.h"
+
 namespace brennik {
 
 namespace {
@@ -31,6 +33,9 @@ HostServices::HostServices(std::string programFolder)
       services_{host_.files, settings_, messages_,  pointer_, sound_,
                 clock_,      end_,      processes_, windows_},
       facts_{programFolder_, instance_.heldByAnother(),
-             failed(host_.runtimeFolder) ? host_.folders.runtime : std::string()} {}
+             failed(host_.runtimeFolder) ? host_.folders.runtime : std::string(),
+             [socket = channelPath()] { askRunningCopyToComeForward(socket); }} {}
+
+std::string HostServices::channelPath() const { return host_.folders.runtime + "/brennik.socket"; }
 
 }  // namespace brennik

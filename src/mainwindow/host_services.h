@@ -28,6 +28,8 @@ class HostServices {
 
     ProgramServices& services() { return services_; }
     const LaunchFacts& facts() const { return facts_; }
+    // Where the running copy listens for later starts, in the private runtime folder.
+    std::string channelPath() const;
     // The window that owns a message box when no window of the program is active.
     void setMainWindow(QWidget* window) { messages_.setMainWindow(window); }
 

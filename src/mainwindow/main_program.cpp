@@ -5,6 +5,7 @@
 #include "mainwindow/host_services.h"
 #include "mainwindow/main_window.h"
 #include "platform/processes/secrets.h"
+#include "platform/qt/running_copy_channel.h"
 #include "platform/qt/session_end.h"
 #include "platform/qt/window_system.h"
 
@@ -24,6 +25,9 @@ int runMainProgram(int argc, char** argv) {
     MainWindow window(state, host.services());
     host.setMainWindow(&window);
     if (!window.load(host.facts())) return 0;
+    RunningCopyChannel channel(host.channelPath());
+    QObject::connect(&channel, &RunningCopyChannel::comeForwardRequested, &window,
+                     &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::endRequested, &window,
                      &MainWindow::endSession);

@@ -273,6 +273,22 @@ void MainWindow::setCaption(const std::string& caption) {
 
 void MainWindow::refreshFileList() { fileList_->refresh(); }
 
+void MainWindow::comeForward() {
+    if (icon_.shown()) {
+        icon_.bringMainWindowBack();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    }
+    // An open password dialog keeps the keyboard.
+    if (PasswordForm* dialog = password_.window()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 void MainWindow::takeEntryOff(int position) { removeEntryWithoutSafeFile(safeContext_, position); }
 
 void MainWindow::rereadFolder() {

@@ -40,6 +40,8 @@ struct LaunchFacts {
     bool anotherCopyRunning = false;
     // The runtime folder (host path) when it is not the user's own private folder, else "".
     std::string unsafeRuntimeFolder;
+    // Asks the running copy to bring its window forward, after this start said it runs.
+    std::function<void()> bringRunningCopyForward;
 };
 
 // The main window: the safe picture, the safe list, the browser and the pop-up menu. Its load
@@ -53,6 +55,9 @@ class MainWindow : public QWidget, public MainWindowView {
 
     // The start-up. Returns false when the program ended during it (another copy runs).
     bool load(const LaunchFacts& facts);
+    // A later start asked for the window: it comes forward with the keyboard, from behind the
+    // desktop icon too.
+    void comeForward();
 
     // The four widths of the window, in twips.
     static constexpr int kSafeAlone = 2805;

@@ -40,6 +40,7 @@ bool MainWindow::load(const LaunchFacts& facts) {
         // The running copy's window may be always on top; this box must not hide below it.
         services_.messages.show("Brennik is Already running.", MessageInformation | MessageTopmost,
                                 caption());
+        if (facts.bringRunningCopyForward) facts.bringRunningCopyForward();
         services_.end.endAtOnce();
         return false;
     }

@@ -113,7 +113,7 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         linkedProgramFolder((fs::path(system.driveC()).parent_path() / "program").string());
     GuiClock realClock;
     HostProcessStarter realProcesses{programFolder};
-    LaunchFacts facts{programFolder, false, ""};
+    LaunchFacts facts{programFolder, false, "", {}};
     AppState state;
     std::unique_ptr<MainWindow> form;
     std::string content;

@@ -388,7 +388,66 @@ check_minimize_without_a_window_manager() {
   end_program "$pid"
 }
 
+# 12: by the keyboard alone, no mouse event: Enter and Escape close the help page, Tab reaches
+# its OK and Space presses it; the desktop icon takes the keyboard and Enter or Space brings
+# the main window back; F5 shows a file that appeared; a second start says that Brennik runs
+# and brings the first copy's window forward, above another application's.
+open_help_by_keyboard() {
+  xdotool key shift+F10  # the safe's menu, wherever the keyboard is
+  sleep 0.5
+  xdotool key Down Return  # WIN CONTEST!: a help page
+  wait_for focus_sized 326 323
+}
+check_keyboard_only_windows() {
+  printf 'plain\n' >"$HOME/DOCS/report.doc"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\nSOUND=False\n' >"$settings"
+  local main x y key other
+  start_with_main_window 12 413 || return
+  wait_for focus_sized 413 179 || fail "12: the main window did not take the keyboard"
+  for key in Return Escape "Tab space"; do
+    open_help_by_keyboard || { fail "12: no help window took the keyboard"; end_program "$pid"; return; }
+    xdotool key $key
+    wait_for not window_sized "$pid" 326 323 || fail "12: $key did not close the help window"
+    wait_for focus_sized 413 179 || fail "12: the keyboard did not come back after $key"
+  done
+  for key in Return space; do
+    xdotool key shift+F10
+    sleep 0.5
+    xdotool key Down Down Down Down Down Return  # Desktop Icon
+    wait_for not main_window "$pid" 413 || { fail "12: the desktop icon did not come"; break; }
+    wait_for focus_sized 32 32 || fail "12: the desktop icon did not take the keyboard"
+    xdotool key "$key"
+    wait_for main_window "$pid" 413 || fail "12: $key on the desktop icon did not bring the window back"
+    wait_for focus_sized 413 179 || fail "12: the keyboard did not come back from the icon"
+  done
+  printf 'late\n' >"$HOME/DOCS/zz-late.txt"
+  xdotool key shift+F10 Escape  # the keyboard on the safe
+  sleep 0.5
+  xdotool key F5 Tab Tab Tab End Return  # past the panel buttons to the file list's last file
+  if wait_for focus_sized 182 75; then
+    xdotool key Escape
+  else
+    fail "12: F5 did not show the file that appeared"
+  fi
+  wait_for focus_sized 413 179
+  xlogo -geometry 200x200+900+100 &
+  other=$!
+  wait_for xdotool search --onlyvisible --class xlogo
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --class xlogo | head -1)"
+  "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
+  local second=$!
+  wait_for modal_window || fail "12: the second start said nothing"
+  xdotool key Return
+  wait_for bash -c "! kill -0 $second" || fail "12: the second start did not end"
+  wait_for focus_sized 413 179 ||
+    fail "12: the second start did not bring the running copy forward ($(xdotool getwindowfocus))"
+  kill "$other" 2>/dev/null || true
+  rm -f "$HOME/DOCS/zz-late.txt"
+  end_program "$pid"
+}
+
 start_wm || { echo "FAILED: openbox did not start"; exit 1; }
+check_keyboard_only_windows
 check_box_above_an_always_on_top_window
 check_keyboard_back_in_the_password_box
 check_presses_during_the_slide_are_dropped
@@ -399,4 +458,4 @@ check_whole_window_on_the_screen
 check_drop_from_another_program
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"
+echo "keyboard-only help, icon, F5 and second start, stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"

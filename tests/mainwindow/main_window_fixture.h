@@ -35,7 +35,7 @@ class MainWindowTest : public ::testing::Test, protected FakeServices {
 
     TempFolder programRoot;
     std::string programFolder = programRoot.at("program");
-    LaunchFacts facts{programFolder, false, ""};
+    LaunchFacts facts{programFolder, false, "", {}};
     AppState state;
     std::unique_ptr<MainWindow> form;
     bool loaded = false;

@@ -52,9 +52,12 @@ TEST_F(MainWindowTest, ARuntimeFolderThatIsNotPrivateIsSaidAndTheProgramEnds) {
     EXPECT_FALSE(testing::pathExists(settingsPath())) << "nothing was started";
 }
 
-TEST_F(MainWindowTest, SecondCopyShowsTheMessageAndEnds) {
+TEST_F(MainWindowTest, SecondCopyShowsTheMessageBringsTheRunningCopyForwardAndEnds) {
     facts.anotherCopyRunning = true;
+    std::size_t messagesWhenAsked = 99;
+    facts.bringRunningCopyForward = [&] { messagesWhenAsked = messages.shown.size(); };
     start();
+    EXPECT_EQ(messagesWhenAsked, 1u) << "asked once the message was said";
     EXPECT_FALSE(loaded);
     EXPECT_EQ(end.ends, 1);
     ASSERT_EQ(messages.shown.size(), 1u);

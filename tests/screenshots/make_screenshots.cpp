@@ -59,7 +59,7 @@ struct Scene : testing::FakeServices {
         form->show();
     }
 
-    LaunchFacts facts{BRENNIK_PROGRAM_FOLDER, false, ""};
+    LaunchFacts facts{BRENNIK_PROGRAM_FOLDER, false, "", {}};
     AppState state;
     std::unique_ptr<MainWindow> form;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <string>
+
+// The running copy's door for a later start of the program: a local socket in the private
+// runtime folder, never a public one, whose peer must be this user. A later start asks the
+// running copy to come forward through it.
+namespace brennik {
+
+class RunningCopyChannel : public QObject {
+    Q_OBJECT
+  public:
+    // Listens at socketPath; a socket a crashed run left there goes first (the caller holds the
+    // instance lock, so no copy listens there).
+    explicit RunningCopyChannel(const std::string& socketPath);
+    bool listening() const { return server_.isListening(); }
+
+  signals:
+    void comeForwardRequested();
+
+  private:
+    void takeConnection();
+
+    QLocalServer server_;
+};
+
+// A later start's request to the copy listening at socketPath; false when none answers.
+bool askRunningCopyToComeForward(const std::string& socketPath);
+
+}  // namespace brennik
