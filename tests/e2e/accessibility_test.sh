@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader hears of the real program, through a real AT-SPI client (pyatspi) on a
 # session bus of its own, under openbox on a virtual X display: the password box is a password
-# field, and no typed character of a password reaches the bus.
+# field, and no typed character of a password reaches the bus; every window has a role and a
+# name, and every control says what it is and what state it is in.
 #   accessibility_test.sh <program folder>      (run under xvfb-run)
 set -euo pipefail
 program=$1
@@ -18,7 +19,8 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cp -r "$program" "$work/program"
 printf 'plain text\n' >"$HOME/DOCS/report.doc"
-printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=False\n' \
+printf 'safe' >"$HOME/DOCS/x"$'\xC2\xB7'"doc.SAFE"
+printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 7815\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=False\n[FILES]\n1=C:\\DOCS\\x.doc,x.doc\n' \
   >"$XDG_CONFIG_HOME/brennik/Brennik.ini"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
@@ -41,7 +43,7 @@ wait_for xprop -root _NET_SUPPORTING_WM_CHECK || { echo "FAILED: openbox did not
 sleep 1
 "$work/program/brennik" >"$work/brennik.log" 2>&1 &
 program_pid=$!
-wait_for focus_sized 413 179 || fail "the main window did not take the keyboard"
+wait_for focus_sized 513 179 || fail "the main window did not take the keyboard"
 xdotool key Tab Tab Tab Home Return  # past the panel buttons to the file list's first file
 wait_for focus_sized 182 75 || fail "Enter on the file opened no password dialog"
 typed=Zq7X
@@ -74,6 +76,34 @@ if not fields:
     fail("no password field in the tree: %r" % [e for e in events if e["type"] in ("field", "applications")])
 elif fields[0]["data"] != bullet * len(typed) or fields[0]["name"] != "Password":
     fail("the password field reads %r, named %r" % (fields[0]["data"], fields[0]["name"]))
+nodes = [e for e in events if e["type"] == "node"]
+def find(role, name=None):
+    return [n for n in nodes if n["role"] == role and (name is None or n["name"] == name)]
+for role, name in (("frame", "Brennik"), ("dialog", "Password")):
+    if not find(role, name):
+        fail("no %s named %r: %r" % (role, name, [(n["role"], n["name"]) for n in nodes if n["depth"] == 1]))
+dialog = find("dialog", "Password")
+if dialog and dialog[0]["description"] != "Locks report.doc":
+    fail("the dialog does not say what it is for: %r" % dialog[0]["description"])
+if fields and "Enter Password" not in [n.strip() for f in find("password text") for n in f["labelled_by"]]:
+    fail("the password field is not labelled by its prompt: %r" % find("password text"))
+if not find("combo box", "Drive"):
+    fail("the drive box is not named Drive: %r" % find("combo box"))
+if not find("progress bar", "Archiver progress"):
+    fail("the progress bar has no name: %r" % find("progress bar"))
+for name in ("Dragged file", "Dragged safe-list entry"):
+    if not find("image", name):
+        fail("no picture named %r: %r" % (name, find("image")))
+verify = find("check box", "Verify")
+if not verify or "second time" not in verify[0]["description"]:
+    fail("the Verify box does not say what it does: %r" % verify)
+for name, state in (("Safe list", "open"), ("Browser", "open")):
+    button = find("push button", name)
+    if not button or ("is " + state) not in button[0]["description"]:
+        fail("the %s button does not say its panel is %s: %r" % (name, state, button))
+heading = [n for n in find("list item", "-SAFE FILES-")]
+if not heading or heading[0]["description"] != "heading":
+    fail("the safe list's first line is not said to be a heading: %r" % heading)
 sys.exit(0 if ok else 1)
 PY
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }

@@ -52,8 +52,16 @@ def tree(node, depth=0):
         description = node.description or ""
     except Exception:
         description = "?"
+    labels = []
+    try:
+        for relation in node.getRelationSet():
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                labels += [describe(relation.getTarget(i))[1]
+                           for i in range(relation.getNTargets())]
+    except Exception:
+        pass
     yield {"type": "node", "depth": depth, "role": role, "name": name,
-           "description": description, "states": states_of(node)}
+           "description": description, "states": states_of(node), "labelled_by": labels}
     try:
         count = node.childCount
     except Exception:

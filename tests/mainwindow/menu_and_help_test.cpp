@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -182,6 +183,16 @@ TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
 
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
+    // The OK picture is a button a screen reader names and Tab reaches.
+    QAccessibleInterface* ok =
+        QAccessible::queryAccessibleInterface(child<PictureButton>(*help, "OK"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->role(), QAccessible::Button);
+    EXPECT_EQ(ok->text(QAccessible::Name), "OK");
+    EXPECT_TRUE(child<PictureButton>(*help, "OK")->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(help);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name).toStdString().rfind("Brennik help: ", 0), 0u);
     QApplication::sendEvent(child<PictureButton>(*help, "OK"), &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
@@ -229,6 +240,10 @@ TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
     EXPECT_EQ(leftInTwips(&icon), GetParam().left);
     EXPECT_EQ(topInTwips(&icon), GetParam().top);
     EXPECT_EQ(icon.windowTitle(), "|||||||||");
+    // A screen reader hears what the window is, not its bars.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&icon);
+    EXPECT_EQ(accessible->role(), QAccessible::Window);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Brennik desktop icon");
     EXPECT_TRUE(icon.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(icon.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_EQ(widthInTwips(&icon), 480);
