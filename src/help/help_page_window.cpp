@@ -103,6 +103,8 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
         connect(shortcut, &QShortcut::activated, this, &QWidget::close);
     }
     setTabOrder(pageText_, okPicture_);
+    // The keyboard starts on OK, where it shows, as in a message box; Tab reaches the page.
+    okPicture_->setFocus();
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &HelpPageWindow::followFocus);
 }

@@ -35,6 +35,8 @@ void SafePicture::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    // The style would wait for a key to show it: the keyboard's place shows from the start.
+    option.state |= QStyle::State_KeyboardFocusChange;
     option.rect = rect().adjusted(1, 1, -1, -1);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

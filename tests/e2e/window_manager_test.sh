@@ -388,8 +388,8 @@ check_minimize_without_a_window_manager() {
   end_program "$pid"
 }
 
-# 12: by the keyboard alone, no mouse event: Enter and Escape close the help page, Tab reaches
-# its OK and Space presses it; the desktop icon takes the keyboard and Enter or Space brings
+# 12: by the keyboard alone, no mouse event: Enter and Escape close the help page, its OK has the
+# keyboard and Space presses it, also after Tab went round; the desktop icon takes the keyboard and Enter or Space brings
 # the main window back; F5 shows a file that appeared; a second start says that Brennik runs
 # and brings the first copy's window forward, above another application's.
 open_help_by_keyboard() {
@@ -404,7 +404,7 @@ check_keyboard_only_windows() {
   local main x y key other
   start_with_main_window 12 413 || return
   wait_for focus_sized 413 179 || fail "12: the main window did not take the keyboard"
-  for key in Return Escape "Tab space"; do
+  for key in Return Escape space "Tab Tab space"; do
     open_help_by_keyboard || { fail "12: no help window took the keyboard"; end_program "$pid"; return; }
     xdotool key $key
     wait_for not window_sized "$pid" 326 323 || fail "12: $key did not close the help window"

@@ -51,6 +51,8 @@ void PressListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     QStyleOptionFocusRect option;
     option.initFrom(this);
+    // The style would wait for a key to show it: the keyboard's place shows from the start.
+    option.state |= QStyle::State_KeyboardFocusChange;
     option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
