@@ -17,7 +17,15 @@ std::string folderOf(const std::string& path) {
 // A file dropped from another program is locked as one dropped from the file list: the same
 // checks and messages, in the file's own folder.
 void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
-    if (operationRunning_ || password_.window()) return;
+    if (operationRunning_) return;
+    if (PasswordForm* dialog = password_.window()) {
+        // One pick at a time: the open dialog is said, and it takes the keyboard back from the
+        // program the drop came from, so that no typed character goes there.
+        warn("The password for " + state_.SelectedName +
+             " is asked for first.\rType it, or Cancel, and then drop the next file.");
+        dialog->takeTheKeyboard();
+        return;
+    }
     switch (drop.kind) {
         case OutsideDropKind::SeveralFiles:
             return warn("Drop one file at a time on the safe.");

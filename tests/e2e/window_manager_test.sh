@@ -446,7 +446,59 @@ check_keyboard_only_windows() {
   end_program "$pid"
 }
 
+# 13: drops from a real file manager (pcmanfm), dragged by the mouse through xdotool: the first
+# opens the dialog with the keyboard; a second while it is open is said, and the dialog takes the
+# keyboard back from the file manager, so that what is typed then locks the first file.
+drag_from_file_manager() {  # from-x from-y to-x to-y
+  xdotool mousemove "$1" "$2" sleep 0.3 mousedown 1 sleep 0.3
+  local step
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $(($1 + ($3 - $1) * step / 6)) $(($2 + ($4 - $2) * step / 6)) sleep 0.1
+  done
+  xdotool mousemove $(($3 + 2)) $(($4 + 2)) sleep 0.2 mousemove "$3" "$4" sleep 0.3 mouseup 1
+}
+check_second_drop_from_a_file_manager() {
+  command -v pcmanfm >/dev/null || { echo "SKIPPED 13: no pcmanfm"; return; }
+  printf 'a\n' >"$HOME/DOCS/alpha.txt"
+  printf 'b\n' >"$HOME/DOCS/beta.txt"
+  mkdir -p "$XDG_CONFIG_HOME/pcmanfm/default"
+  printf '[ui]\nview_mode=list\nshow_statusbar=0\nwin_width=500\nwin_height=400\n' \
+    >"$XDG_CONFIG_HOME/pcmanfm/default/pcmanfm.conf"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\nSOUND=False\n' >"$settings"
+  local main x y fm w fx fy
+  start_with_main_window 13 179 || return
+  pcmanfm --no-desktop "$HOME/DOCS" >"$work/pcmanfm.log" 2>&1 &
+  fm=$!
+  if ! wait_for xdotool search --onlyvisible --class pcmanfm; then
+    fail "13: pcmanfm showed no window: $(cat "$work/pcmanfm.log")"
+    end_program "$pid"
+    return
+  fi
+  w=$(xdotool search --onlyvisible --class pcmanfm | head -1)
+  xdotool windowmove --sync "$w" 600 100
+  sleep 1
+  fx=$(left_of "$w") fy=$(top_of "$w")
+  # In its list view the files stand in rows from the top: alpha.txt, then beta.txt.
+  drag_from_file_manager $((fx + 210)) $((fy + 105)) $((x + 84)) $((y + 60))
+  wait_for focus_sized 182 75 || fail "13: the first drop opened no dialog with the keyboard"
+  # Above the dialog, which stands over the safe's middle.
+  drag_from_file_manager $((fx + 210)) $((fy + 133)) $((x + 84)) $((y + 25))
+  wait_for modal_window || fail "13: the second drop was not said"
+  xdotool key Return
+  wait_for focus_sized 182 75 ||
+    fail "13: the dialog did not take the keyboard back ($(xdotool getwindowfocus getwindowname))"
+  type_password abc
+  type_password abc
+  wait_for test -f "$HOME/DOCS/alpha"$'\xC2\xB7'"txt.SAFE" ||
+    fail "13: what was typed did not lock the first file"
+  [ -f "$HOME/DOCS/beta.txt" ] || fail "13: the second file went"
+  kill "$fm" 2>/dev/null || true
+  rm -f "$HOME/DOCS/alpha"* "$HOME/DOCS/beta.txt"
+  end_program "$pid"
+}
+
 start_wm || { echo "FAILED: openbox did not start"; exit 1; }
+check_second_drop_from_a_file_manager
 check_keyboard_only_windows
 check_box_above_an_always_on_top_window
 check_keyboard_back_in_the_password_box
@@ -458,4 +510,4 @@ check_whole_window_on_the_screen
 check_drop_from_another_program
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "keyboard-only help, icon, F5 and second start, stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"
+echo "a second drop from a file manager, keyboard-only help, icon, F5 and second start, stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"

@@ -336,6 +336,23 @@ TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
     EXPECT_EQ(state.CurrentFolder, "C:\\OTHER") << "the browser stays where it was";
 }
 
+// A second drop while the dialog asks for the first file's password is said, and the first
+// lock goes on as it was asked for.
+TEST_F(OutsideDropTest, ASecondDropWhileTheDialogIsOpenIsSaidAndLeavesTheFirstPick) {
+    openFolder("DOCS", {"a.txt", "b.txt"});
+    dropUris({onC("DOCS/a.txt")});
+    PasswordForm* dialog = form->passwordDialog().window();
+    ASSERT_NE(dialog, nullptr);
+    messages.shown.clear();
+    dropUris({onC("DOCS/b.txt")});
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("The password for a.txt is asked for first"),
+              std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(form->passwordDialog().window(), dialog);
+    EXPECT_EQ(state.SelectedName, "a.txt");
+}
+
 TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
     openFolder("DOCS", {"report.SAFE", ".hidden", "a.txt", "b.txt"});
     testing::makeFolder(system.onC("DOCS/Sub"));

@@ -59,6 +59,9 @@ class PasswordForm : public QWidget {
     void enableVerify();
     // Empties the password box, overwriting what was typed.
     void wipeTypedPassword();
+    // Comes forward with the keyboard in the password box, as after a message or a drop that
+    // another program's window took the keyboard for.
+    void takeTheKeyboard();
 
   signals:
     void cancelled();
@@ -75,7 +78,6 @@ class PasswordForm : public QWidget {
 
   private:
     void askAgain(const char* label);
-    void takeTheKeyboard();
     void verifyClicked();
     std::string mainCaption() const;
 
