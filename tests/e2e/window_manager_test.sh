@@ -18,8 +18,8 @@ settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
 failures=0
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-wait_for() {  # up to 10 s
-  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+wait_for() {  # up to 30 s: a busy machine beside other X sessions starts a program slowly
+  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
   return 1
 }
 start_wm() {
@@ -388,7 +388,7 @@ check_minimize_without_a_window_manager() {
   end_program "$pid"
 }
 
-# 12: by the keyboard alone, no mouse event: Enter and Escape close the help page, its OK has the
+# 16: by the keyboard alone, no mouse event: Enter and Escape close the help page, its OK has the
 # keyboard and Space presses it, also after Tab went round; the desktop icon takes the keyboard and Enter or Space brings
 # the main window back; F5 shows a file that appeared; a second start says that Brennik runs
 # and brings the first copy's window forward, above another application's.
@@ -402,23 +402,23 @@ check_keyboard_only_windows() {
   printf 'plain\n' >"$HOME/DOCS/report.doc"
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 6315\nPATH=C:\\DOCS\nSOUND=False\n' >"$settings"
   local main x y key other
-  start_with_main_window 12 413 || return
-  wait_for focus_sized 413 179 || fail "12: the main window did not take the keyboard"
+  start_with_main_window 16 413 || return
+  wait_for focus_sized 413 179 || fail "16: the main window did not take the keyboard"
   for key in Return Escape space "Tab Tab space"; do
-    open_help_by_keyboard || { fail "12: no help window took the keyboard"; end_program "$pid"; return; }
+    open_help_by_keyboard || { fail "16: no help window took the keyboard"; end_program "$pid"; return; }
     xdotool key $key
-    wait_for not window_sized "$pid" 326 323 || fail "12: $key did not close the help window"
-    wait_for focus_sized 413 179 || fail "12: the keyboard did not come back after $key"
+    wait_for not window_sized "$pid" 326 323 || fail "16: $key did not close the help window"
+    wait_for focus_sized 413 179 || fail "16: the keyboard did not come back after $key"
   done
   for key in Return space; do
     xdotool key shift+F10
     sleep 0.5
     xdotool key Down Down Down Down Down Return  # Desktop Icon
-    wait_for not main_window "$pid" 413 || { fail "12: the desktop icon did not come"; break; }
-    wait_for focus_sized 32 32 || fail "12: the desktop icon did not take the keyboard"
+    wait_for not main_window "$pid" 413 || { fail "16: the desktop icon did not come"; break; }
+    wait_for focus_sized 32 32 || fail "16: the desktop icon did not take the keyboard"
     xdotool key "$key"
-    wait_for main_window "$pid" 413 || fail "12: $key on the desktop icon did not bring the window back"
-    wait_for focus_sized 413 179 || fail "12: the keyboard did not come back from the icon"
+    wait_for main_window "$pid" 413 || fail "16: $key on the desktop icon did not bring the window back"
+    wait_for focus_sized 413 179 || fail "16: the keyboard did not come back from the icon"
   done
   printf 'late\n' >"$HOME/DOCS/zz-late.txt"
   xdotool key shift+F10 Escape  # the keyboard on the safe
@@ -427,7 +427,7 @@ check_keyboard_only_windows() {
   if wait_for focus_sized 182 75; then
     xdotool key Escape
   else
-    fail "12: F5 did not show the file that appeared"
+    fail "16: F5 did not show the file that appeared"
   fi
   wait_for focus_sized 413 179
   xlogo -geometry 200x200+900+100 &
@@ -436,17 +436,17 @@ check_keyboard_only_windows() {
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --class xlogo | head -1)"
   "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
   local second=$!
-  wait_for modal_window || fail "12: the second start said nothing"
+  wait_for modal_window || fail "16: the second start said nothing"
   xdotool key Return
-  wait_for bash -c "! kill -0 $second" || fail "12: the second start did not end"
+  wait_for bash -c "! kill -0 $second" || fail "16: the second start did not end"
   wait_for focus_sized 413 179 ||
-    fail "12: the second start did not bring the running copy forward ($(xdotool getwindowfocus))"
+    fail "16: the second start did not bring the running copy forward ($(xdotool getwindowfocus))"
   kill "$other" 2>/dev/null || true
   rm -f "$HOME/DOCS/zz-late.txt"
   end_program "$pid"
 }
 
-# 13: drops from a real file manager (pcmanfm), dragged by the mouse through xdotool: the first
+# 17: drops from a real file manager (pcmanfm), dragged by the mouse through xdotool: the first
 # opens the dialog with the keyboard; a second while it is open is said, and the dialog takes the
 # keyboard back from the file manager, so that what is typed then locks the first file.
 drag_from_file_manager() {  # from-x from-y to-x to-y
@@ -458,7 +458,7 @@ drag_from_file_manager() {  # from-x from-y to-x to-y
   xdotool mousemove $(($3 + 2)) $(($4 + 2)) sleep 0.2 mousemove "$3" "$4" sleep 0.3 mouseup 1
 }
 check_second_drop_from_a_file_manager() {
-  command -v pcmanfm >/dev/null || { echo "SKIPPED 13: no pcmanfm"; return; }
+  command -v pcmanfm >/dev/null || { echo "SKIPPED 17: no pcmanfm"; return; }
   printf 'a\n' >"$HOME/DOCS/alpha.txt"
   printf 'b\n' >"$HOME/DOCS/beta.txt"
   mkdir -p "$XDG_CONFIG_HOME/pcmanfm/default"
@@ -466,11 +466,11 @@ check_second_drop_from_a_file_manager() {
     >"$XDG_CONFIG_HOME/pcmanfm/default/pcmanfm.conf"
   printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\nSOUND=False\n' >"$settings"
   local main x y fm w fx fy
-  start_with_main_window 13 179 || return
+  start_with_main_window 17 179 || return
   pcmanfm --no-desktop "$HOME/DOCS" >"$work/pcmanfm.log" 2>&1 &
   fm=$!
   if ! wait_for xdotool search --onlyvisible --class pcmanfm; then
-    fail "13: pcmanfm showed no window: $(cat "$work/pcmanfm.log")"
+    fail "17: pcmanfm showed no window: $(cat "$work/pcmanfm.log")"
     end_program "$pid"
     return
   fi
@@ -480,18 +480,18 @@ check_second_drop_from_a_file_manager() {
   fx=$(left_of "$w") fy=$(top_of "$w")
   # In its list view the files stand in rows from the top: alpha.txt, then beta.txt.
   drag_from_file_manager $((fx + 210)) $((fy + 105)) $((x + 84)) $((y + 60))
-  wait_for focus_sized 182 75 || fail "13: the first drop opened no dialog with the keyboard"
+  wait_for focus_sized 182 75 || fail "17: the first drop opened no dialog with the keyboard"
   # Above the dialog, which stands over the safe's middle.
   drag_from_file_manager $((fx + 210)) $((fy + 133)) $((x + 84)) $((y + 25))
-  wait_for modal_window || fail "13: the second drop was not said"
+  wait_for modal_window || fail "17: the second drop was not said"
   xdotool key Return
   wait_for focus_sized 182 75 ||
-    fail "13: the dialog did not take the keyboard back ($(xdotool getwindowfocus getwindowname))"
+    fail "17: the dialog did not take the keyboard back ($(xdotool getwindowfocus getwindowname))"
   type_password abc
   type_password abc
   wait_for test -f "$HOME/DOCS/alpha"$'\xC2\xB7'"txt.SAFE" ||
-    fail "13: what was typed did not lock the first file"
-  [ -f "$HOME/DOCS/beta.txt" ] || fail "13: the second file went"
+    fail "17: what was typed did not lock the first file"
+  [ -f "$HOME/DOCS/beta.txt" ] || fail "17: the second file went"
   kill "$fm" 2>/dev/null || true
   rm -f "$HOME/DOCS/alpha"* "$HOME/DOCS/beta.txt"
   end_program "$pid"

@@ -1,6 +1,8 @@
 #include <QAccessible>
+
 #include <QApplication>
 #include <QKeyEvent>
+#include <map>
 
 #include <QTimer>
 #include <filesystem>
@@ -50,6 +52,18 @@ TEST_F(MenuTest, TreeHasItsEntriesInOrderWithTheirTicks) {
     MainWindow built(fresh, services);
     EXPECT_TRUE(child<QAction>(built, "DoSounds")->isChecked());
     EXPECT_FALSE(child<QAction>(built, "Form1TOP")->isChecked());
+    // A screen reader hears the two switches as checkable entries that say whether they are on.
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(child<QMenu>(built, "Menu"));
+    ASSERT_NE(menu, nullptr);
+    std::map<std::string, std::pair<bool, bool>> switches;
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* entry = menu->child(i);
+        if (entry->state().checkable) {
+            switches[entry->text(QAccessible::Name).toStdString()] = {true, entry->state().checked};
+        }
+    }
+    EXPECT_EQ(switches, (std::map<std::string, std::pair<bool, bool>>{
+                            {"Play Sounds", {true, true}}, {"Always on Top", {true, false}}}));
 }
 
 TEST_F(MenuTest, HelpEntriesShowTheirPagesUnderTheirHeadings) {
