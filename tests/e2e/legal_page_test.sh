@@ -8,7 +8,8 @@ page="$program/BRK007.dat"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# The name the page gives a library that a program needs; "" for the C and C++ runtime.
+# The name the page gives a library that a program needs; "" for the C and C++ runtime, the
+# system's OpenGL dispatch that Qt's builds may name, and a sanitizer build's runtime.
 name_on_the_page() {
   case "$1" in
     libQt6*) echo "Qt 6" ;;
@@ -17,6 +18,8 @@ name_on_the_page() {
     libdeflate.so*) echo "libdeflate" ;;
     libz.so*) echo "zlib" ;;
     libc.so* | libm.so* | libstdc++.so* | libgcc_s.so* | ld-linux*) echo "" ;;
+    libGL.so* | libGLX.so* | libOpenGL.so* | libEGL.so*) echo "" ;;
+    libasan.so* | libubsan.so* | libtsan.so*) echo "" ;;
     *) echo "unknown:$1" ;;
   esac
 }
