@@ -1,6 +1,14 @@
 #include "mainwindow/main_program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "mainwindow/command_line.h"
 
 #include "mainwindow/host_services.h"
 #include "mainwindow/main_window.h"
@@ -12,11 +20,29 @@
 namespace brennik {
 
 int runMainProgram(int argc, char** argv) {
+    // What GNU programs answer, before any window or display is needed.
+    const CommandLine command = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (command.kind) {
+        case CommandKind::Help:
+            std::cout << helpText();
+            return 0;
+        case CommandKind::Version:
+            std::cout << versionText();
+            return 0;
+        case CommandKind::Usage:
+            std::cerr << "brennik: " << command.problem << "\nTry 'brennik --help'.\n";
+            return kUsageExit;
+        case CommandKind::Window:
+        case CommandKind::File:
+            break;
+    }
     // The password dialog's text passes through this process: no core dump keeps it.
     keepSecretsInProcess();
     preferX11WhereAvailable();
     nameTheProgram("Brennik");
-    QApplication app(argc, argv);
+    // The command line is ours alone: Qt's own options are not taken from it.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QGuiApplication::setDesktopFileName("brennik");
     useDesignFont();
 
@@ -32,6 +58,11 @@ int runMainProgram(int argc, char** argv) {
     QObject::connect(&sessionEnd, &SessionEndWatcher::endRequested, &window,
                      &MainWindow::endSession);
     window.show();
+    if (command.kind == CommandKind::File) {
+        const std::string file =
+            QDir::current().absoluteFilePath(QString::fromStdString(command.file)).toStdString();
+        QTimer::singleShot(0, &window, [&window, file] { window.takeCommandLineFile(file); });
+    }
     return app.exec();
 }
 

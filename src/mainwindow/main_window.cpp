@@ -8,6 +8,7 @@
 #include "platform/basics/text.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
+#include "safe/entry_places.h"
 #include "safe/entry_removal.h"
 #include "safe/lock_file.h"
 #include "safe/operation_outcomes.h"

@@ -58,6 +58,9 @@ class MainWindow : public QWidget, public MainWindowView {
     // A later start asked for the window: it comes forward with the keyboard, from behind the
     // desktop icon too.
     void comeForward();
+    // A file named on the command line, once the window stands: taken as a file dropped on the
+    // safe from a file manager; a safe file that the list holds unlocks as Enter on its entry.
+    void takeCommandLineFile(const std::string& hostPath);
 
     // The four widths of the window, in twips.
     static constexpr int kSafeAlone = 2805;

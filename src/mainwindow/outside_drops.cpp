@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 #include "platform/files/host_path.h"
+#include "safe/entry_places.h"
 
 namespace brennik {
 
@@ -43,6 +44,17 @@ void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
     LockCheck check = pickPlainFile(folderOf(path.value), windowsBaseName(path.value));
     if (check.verdict == LockVerdict::Gone) return warn(path.value + "\rcannot be found.");
     if (check.allowed()) onDropOnSafe();
+}
+
+void MainWindow::takeCommandLineFile(const std::string& hostPath) {
+    auto path = services_.files.paths().toWindows(hostPath);
+    int entry = path.ok() ? entryOfSafeFile(safeContext_, path.value) : 0;
+    if (entry > 0) {
+        safeList_->setCurrentRow(entry);
+        onSafeListEntered();
+        return;
+    }
+    onOutsideDrop({OutsideDropKind::OneLocalFile, hostPath, ""});
 }
 
 }  // namespace brennik

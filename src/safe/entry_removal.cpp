@@ -1,29 +1,13 @@
 #include "safe/entry_removal.h"
 
-#include "common/nth_field.h"
-#include "safe/safe_names.h"
+#include "safe/entry_places.h"
 
 namespace brennik {
-
-namespace {
-
-std::optional<SafeFileNames> namesAt(SafeContext& c, int position) {
-    SafeRecord record = c.safeList.record(position);
-    if (!record.found()) return std::nullopt;
-    return SafeFileNames::ofRecord(record.value, NthField(record.value, ',', 2));
-}
-
-}  // namespace
-
-std::string entryFolder(SafeContext& c, int position) {
-    auto names = namesAt(c, position);
-    return names ? names->folder() : "";
-}
 
 EntryRemoval removeEntryWithoutSafeFile(SafeContext& c, int position) {
     if (!c.safeList.isEntry(position)) return EntryRemoval::Kept;
     const std::string name = c.safeList.line(position);
-    auto names = namesAt(c, position);
+    auto names = entryNames(c, position);
     const std::string caption = c.window.caption();
     if (names && c.services.files.fileExists(names->safeFile())) {
         c.services.messages.show(name + " is locked in " + names->safeFile() +

@@ -16,7 +16,4 @@ enum class EntryRemoval {
 
 EntryRemoval removeEntryWithoutSafeFile(SafeContext& c, int position);
 
-// Where the entry at position was locked, for its tooltip: "C:\DOCS\"; "" when not known.
-std::string entryFolder(SafeContext& c, int position);
-
 }  // namespace brennik

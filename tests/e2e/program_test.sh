@@ -85,6 +85,34 @@ kill -TERM $later
 wait $later || fail "SIGTERM ended the program with an error"
 grep -q '^ONTOP=False$' "$settings" || fail "the session's end saved no switches"
 
+# The command line as GNU programs have it: --help and --version print and end, without a
+# window; anything else it does not take is a usage error on standard error, exit 2.
+"$work/program/brennik" --help >"$work/help.out" || fail "--help did not end with 0"
+grep -q '^Usage: brennik \[FILE\]' "$work/help.out" || fail "--help printed no usage: $(cat "$work/help.out")"
+[ "$("$work/program/brennik" --version)" = "brennik 1.0.0" ] || fail "--version printed another text"
+for bad in "-x" "--platform offscreen" "a.doc b.doc"; do
+  code=0
+  # shellcheck disable=SC2086 # the arguments are meant to split
+  "$work/program/brennik" $bad >"$work/usage.out" 2>"$work/usage.err" || code=$?
+  [ "$code" -eq 2 ] || fail "brennik $bad ended with $code, not 2"
+  grep -q "Try 'brennik --help'" "$work/usage.err" || fail "brennik $bad said nothing on standard error"
+  [ ! -s "$work/usage.out" ] || fail "brennik $bad wrote to standard output"
+done
+# A file named on the command line is taken as a drop: the password dialog asks for it.
+mkdir -p "$HOME/DOCS"
+printf 'plain\n' >"$HOME/DOCS/named.txt"
+(cd "$HOME/DOCS" && QT_QPA_PLATFORM=xcb exec "$work/program/brennik" named.txt) &
+named=$!
+dialog_of() {
+  for w in $(windows_of "$1"); do
+    xdotool getwindowgeometry "$w" | grep -q 'Geometry: 182x75' && return 0
+  done
+  return 1
+}
+wait_for dialog_of $named || fail "brennik named.txt opened no password dialog"
+kill -TERM $named
+wait $named || true
+
 # A settings file that cannot be read is said once and stays byte for byte.
 printf '[OPTIONS]\nPOS= 300, 300\n[FILES]\n1=C:\\a.doc,a.doc\n\0\0' > "$settings"
 sum_before=$(sha256sum < "$settings")
@@ -97,4 +125,4 @@ wait_for main_window_of $damaged || fail "no main window after the message"
 kill -TERM $damaged
 wait $damaged || true
 [ "$(sha256sum < "$settings")" = "$sum_before" ] || fail "the unreadable settings file changed"
-echo "first run, second copy, quit question, session end, unreadable settings: fine"
+echo "first run, second copy, quit question, session end, the command line, unreadable settings: fine"

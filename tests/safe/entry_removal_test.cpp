@@ -1,6 +1,8 @@
 // Taking an entry off the safe list by hand: only one whose safe file is gone, after a question.
 #include "safe/entry_removal.h"
 
+#include "safe/entry_places.h"
+
 #include "safe_fixture.h"
 
 namespace brennik::testing {

@@ -1,0 +1,89 @@
+// The command line, as GNU programs read theirs, and a file named on it taken as a drop.
+#include "mainwindow/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "main_window_fixture.h"
+#include "safe/safe_names.h"
+
+namespace brennik {
+namespace {
+
+using testing::child;
+
+TEST(CommandLineTest, ReadsEachFormAndRefusesTheRest) {
+    const struct {
+        std::vector<std::string> arguments;
+        CommandKind kind;
+        const char* file;
+        const char* problem;
+    } cases[] = {
+        {{}, CommandKind::Window, "", ""},
+        {{"report.doc"}, CommandKind::File, "report.doc", ""},
+        {{"--", "-odd name"}, CommandKind::File, "-odd name", ""},
+        {{"-"}, CommandKind::File, "-", ""},
+        {{"--help"}, CommandKind::Help, "", ""},
+        {{"-h", "x"}, CommandKind::Help, "", ""},
+        {{"--version"}, CommandKind::Version, "", ""},
+        {{"-x"}, CommandKind::Usage, "", "unknown option '-x'"},
+        {{"--platform", "offscreen"}, CommandKind::Usage, "", "unknown option '--platform'"},
+        {{"a.doc", "b.doc"}, CommandKind::Usage, "", "one file at a time"},
+        {{""}, CommandKind::Usage, "", "an empty file name"},
+    };
+    for (const auto& c : cases) {
+        CommandLine line = parseCommandLine(c.arguments);
+        std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(line.kind, c.kind) << shown;
+        EXPECT_EQ(line.file, c.file) << shown;
+        EXPECT_EQ(line.problem, c.problem) << shown;
+    }
+    EXPECT_NE(helpText().find("Usage: brennik [FILE]"), std::string::npos);
+    EXPECT_EQ(versionText().rfind("brennik ", 0), 0u);
+}
+
+class CommandLineFileTest : public testing::MainWindowTest {
+  protected:
+    void startWithTwoFiles() {
+        testing::writeTextFile(system.onC("DOCS/report.doc"), "plain");
+        testing::writeTextFile(system.onC("DOCS/x" + std::string(kMiddleDot) + "doc.SAFE"), "safe");
+        writeSettings(
+            "[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\\n[FILES]\n"
+            "1=C:\\DOCS\\x.doc,x.doc\n");
+        start();
+        messages.shown.clear();
+    }
+};
+
+TEST_F(CommandLineFileTest, APlainFileIsLockedAndAListedSafeFileUnlocked) {
+    startWithTwoFiles();
+    form->takeCommandLineFile(system.onC("DOCS/report.doc"));
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::PlainFile);
+    EXPECT_EQ(state.SelectedName, "report.doc");
+    EXPECT_EQ(state.CurrentFolder, "C:\\") << "the browser stays where it was";
+    form->passwordDialog().unload();
+
+    // By another name of the same file too.
+    std::filesystem::create_symlink(system.onC("DOCS"), system.onC("via"));
+    form->takeCommandLineFile(system.onC("via/x" + std::string(kMiddleDot) + "doc.SAFE"));
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    EXPECT_EQ(state.SelectedName, "x.doc");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(CommandLineFileTest, WhatNoDropWouldTakeIsRefusedWithTheDropsMessage) {
+    startWithTwoFiles();
+    testing::makeFolder(system.onC("DOCS/Sub"));
+    for (const char* name : {"gone.txt", "Sub"}) {
+        messages.shown.clear();
+        form->takeCommandLineFile(system.onC(std::string("DOCS/") + name));
+        EXPECT_EQ(form->passwordDialog().window(), nullptr) << name;
+        EXPECT_EQ(messages.shown.size(), 1u) << name;
+    }
+}
+
+}  // namespace
+}  // namespace brennik
