@@ -47,6 +47,16 @@ int runMainProgram(int argc, char** argv) {
     useDesignFont();
 
     HostServices host(QCoreApplication::applicationDirPath().toStdString());
+    const std::string file = command.kind == CommandKind::File
+                                 ? QDir::cleanPath(QDir::current().absoluteFilePath(
+                                                       QString::fromStdString(command.file)))
+                                       .toStdString()
+                                 : std::string();
+    // A start with a file while a copy runs hands the file over and is done.
+    if (!file.empty() && host.facts().anotherCopyRunning &&
+        handFileToRunningCopy(host.channelPath(), file)) {
+        return 0;
+    }
     AppState state;
     MainWindow window(state, host.services());
     host.setMainWindow(&window);
@@ -54,13 +64,13 @@ int runMainProgram(int argc, char** argv) {
     RunningCopyChannel channel(host.channelPath());
     QObject::connect(&channel, &RunningCopyChannel::comeForwardRequested, &window,
                      &MainWindow::comeForward);
+    QObject::connect(&channel, &RunningCopyChannel::fileHandedOver, &window,
+                     &MainWindow::takeHandedFile);
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::endRequested, &window,
                      &MainWindow::endSession);
     window.show();
-    if (command.kind == CommandKind::File) {
-        const std::string file =
-            QDir::current().absoluteFilePath(QString::fromStdString(command.file)).toStdString();
+    if (!file.empty()) {
         QTimer::singleShot(0, &window, [&window, file] { window.takeCommandLineFile(file); });
     }
     return app.exec();

@@ -61,6 +61,10 @@ class MainWindow : public QWidget, public MainWindowView {
     // A file named on the command line, once the window stands: taken as a file dropped on the
     // safe from a file manager; a safe file that the list holds unlocks as Enter on its entry.
     void takeCommandLineFile(const std::string& hostPath);
+    // A file a later start handed over: taken as that start's command line would have it, with
+    // the window forward; refused with a message while a lock, an unlock or the password dialog
+    // is under way.
+    void takeHandedFile(const std::string& hostPath);
 
     // The four widths of the window, in twips.
     static constexpr int kSafeAlone = 2805;

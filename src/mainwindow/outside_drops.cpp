@@ -46,6 +46,20 @@ void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
     if (check.allowed()) onDropOnSafe();
 }
 
+void MainWindow::takeHandedFile(const std::string& hostPath) {
+    comeForward();
+    if (operationRunning_ || password_.window()) {
+        const std::string busy = operationRunning_
+                                     ? "is locking or unlocking a file"
+                                     : "is asking for the password of " + state_.SelectedName;
+        warn("Brennik " + busy + ":\r" + hostPath +
+             "\rwas not taken. Open it again when that is done.");
+        if (PasswordForm* dialog = password_.window()) dialog->takeTheKeyboard();
+        return;
+    }
+    takeCommandLineFile(hostPath);
+}
+
 void MainWindow::takeCommandLineFile(const std::string& hostPath) {
     auto path = services_.files.paths().toWindows(hostPath);
     int entry = path.ok() ? entryOfSafeFile(safeContext_, path.value) : 0;

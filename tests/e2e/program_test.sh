@@ -62,6 +62,19 @@ answer_until_gone $second || fail "the second copy did not end"
 wait $second || fail "the second copy ended with an error"
 kill -0 $first || fail "the first copy ended too"
 
+# A start with a file while a copy runs hands the file over and ends with 0 at once, showing
+# nothing; the running copy asks for the file's password.
+mkdir -p "$HOME/DOCS"
+printf 'handed\n' >"$HOME/DOCS/handed.txt"
+windows_before=$(windows_of $first | wc -l)
+(cd "$HOME/DOCS" && QT_QPA_PLATFORM=xcb exec "$work/program/brennik" handed.txt)
+[ "$(windows_of $first | wc -l)" -ge "$windows_before" ] || fail "the running copy lost a window"
+wait_for more_windows_than $first "$windows_before" ||
+  fail "the running copy did not take the file handed over"
+press_in "$(windows_of $first | tail -1)" Escape
+wait_for bash -c "[ \"\$(xdotool search --onlyvisible --pid $first '' | wc -l)\" -eq $windows_before ]" ||
+  fail "Escape did not close the dialog for the handed-over file"
+
 eval "$(xdotool getwindowgeometry --shell "$main")"
 before=$(windows_of $first | wc -l)
 xdotool mousemove $((X + 60)) $((Y + 40)) click 1

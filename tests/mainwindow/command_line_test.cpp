@@ -2,6 +2,7 @@
 #include "mainwindow/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 
@@ -74,10 +75,27 @@ TEST_F(CommandLineFileTest, APlainFileIsLockedAndAListedSafeFileUnlocked) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A file a later start hands over while the dialog asks for another password is refused with a
+// message, not kept for later; the dialog keeps its pick.
+TEST_F(CommandLineFileTest, AFileHandedOverWhileTheDialogIsOpenIsRefusedWithAMessage) {
+    startWithTwoFiles();
+    testing::writeTextFile(system.onC("DOCS/other.doc"), "other");
+    form->takeHandedFile(system.onC("DOCS/report.doc"));
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    form->takeHandedFile(system.onC("DOCS/other.doc"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("is asking for the password of report.doc"),
+              std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_NE(messages.shown[0].text.find("other.doc"), std::string::npos);
+    EXPECT_EQ(state.SelectedName, "report.doc");
+}
+
 TEST_F(CommandLineFileTest, WhatNoDropWouldTakeIsRefusedWithTheDropsMessage) {
     startWithTwoFiles();
     testing::makeFolder(system.onC("DOCS/Sub"));
-    for (const char* name : {"gone.txt", "Sub"}) {
+    ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
+    for (const char* name : {"gone.txt", "Sub", "pipe"}) {
         messages.shown.clear();
         form->takeCommandLineFile(system.onC(std::string("DOCS/") + name));
         EXPECT_EQ(form->passwordDialog().window(), nullptr) << name;

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -48,6 +49,25 @@ TEST(RunningCopyChannelTest, ALaterStartOfThisUserBringsTheRunningCopyForward) {
                              }),
               1);
     EXPECT_FALSE(askRunningCopyToComeForward(folder.at("nobody.socket")));
+}
+
+// A later start with a file hands it over whole, whatever bytes its name holds.
+TEST(RunningCopyChannelTest, AFileIsHandedOverByItsWholeName) {
+    testing::TempFolder folder;
+    const std::string socket = folder.at("brennik.socket");
+    RunningCopyChannel channel(socket);
+    std::vector<std::string> handed;
+    QObject::connect(&channel, &RunningCopyChannel::fileHandedOver,
+                     [&](const std::string& path) { handed.push_back(path); });
+    const std::string name = "/home/u/two\nlines \xC3\xA9 report.doc";
+    std::atomic<bool> sent = false;
+    std::thread start([&] { sent = handFileToRunningCopy(socket, name); });
+    QElapsedTimer waited;
+    waited.start();
+    while ((!sent || handed.empty()) && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    start.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(handed, std::vector<std::string>{name});
 }
 
 TEST(RunningCopyChannelTest, AnotherUsersRequestIsNotTaken) {

@@ -2,6 +2,8 @@
 
 #include <QLocalSocket>
 
+#include <memory>
+
 #include "platform/processes/peer_credentials.h"
 
 namespace brennik {
@@ -9,8 +11,23 @@ namespace brennik {
 namespace {
 
 constexpr int kWaitMilliseconds = 2000;
-constexpr qint64 kLongestRequest = 256;
+// A request is its first line, and for a file the path after it, up to the end of the
+// connection: any byte but NUL may stand in a path.
+constexpr qsizetype kLongestRequest = 8192;
 const QByteArray kComeForward = "come forward\n";
+const QByteArray kOpen = "open\n";
+
+bool send(const std::string& socketPath, const QByteArray& request) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath));
+    if (!socket.waitForConnected(kWaitMilliseconds)) return false;
+    socket.write(request);
+    if (!socket.waitForBytesWritten(kWaitMilliseconds)) return false;
+    // The end of the connection ends the request; the running copy then closes it in turn.
+    socket.disconnectFromServer();
+    return socket.state() == QLocalSocket::UnconnectedState ||
+           socket.waitForDisconnected(kWaitMilliseconds);
+}
 
 }  // namespace
 
@@ -24,30 +41,39 @@ RunningCopyChannel::RunningCopyChannel(const std::string& socketPath) {
 
 void RunningCopyChannel::takeConnection() {
     while (QLocalSocket* peer = server_.nextPendingConnection()) {
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         if (!peerIsThisUser(static_cast<long>(peer->socketDescriptor()))) {
             peer->abort();
+            peer->deleteLater();
             continue;
         }
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-            if (!peer->canReadLine()) {
-                if (peer->bytesAvailable() > kLongestRequest) peer->abort();
-                return;
-            }
-            if (peer->readLine(kLongestRequest) == kComeForward) emit comeForwardRequested();
-            peer->disconnectFromServer();
+        auto request = std::make_shared<QByteArray>();
+        connect(peer, &QLocalSocket::readyRead, this, [peer, request] {
+            *request += peer->readAll();
+            if (request->size() > kLongestRequest) peer->abort();
+        });
+        connect(peer, &QLocalSocket::disconnected, this, [this, peer, request] {
+            *request += peer->readAll();
+            if (request->size() <= kLongestRequest) takeRequest(*request);
+            peer->deleteLater();
         });
     }
 }
 
+void RunningCopyChannel::takeRequest(const QByteArray& request) {
+    if (request == kComeForward) {
+        emit comeForwardRequested();
+    } else if (request.startsWith(kOpen) && request.size() > kOpen.size() &&
+               !request.contains('\0')) {
+        emit fileHandedOver(request.mid(kOpen.size()).toStdString());
+    }
+}
+
 bool askRunningCopyToComeForward(const std::string& socketPath) {
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(kWaitMilliseconds)) return false;
-    socket.write(kComeForward);
-    bool sent = socket.waitForBytesWritten(kWaitMilliseconds);
-    socket.waitForDisconnected(kWaitMilliseconds);
-    return sent;
+    return send(socketPath, kComeForward);
+}
+
+bool handFileToRunningCopy(const std::string& socketPath, const std::string& hostPath) {
+    return send(socketPath, kOpen + QByteArray::fromStdString(hostPath));
 }
 
 }  // namespace brennik

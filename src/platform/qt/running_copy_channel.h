@@ -7,7 +7,7 @@
 
 // The running copy's door for a later start of the program: a local socket in the private
 // runtime folder, never a public one, whose peer must be this user. A later start asks the
-// running copy to come forward through it.
+// running copy to come forward through it, or hands it a file.
 namespace brennik {
 
 class RunningCopyChannel : public QObject {
@@ -20,14 +20,18 @@ class RunningCopyChannel : public QObject {
 
   signals:
     void comeForwardRequested();
+    // A later start named this file (a host path) on its command line.
+    void fileHandedOver(const std::string& hostPath);
 
   private:
     void takeConnection();
+    void takeRequest(const QByteArray& request);
 
     QLocalServer server_;
 };
 
-// A later start's request to the copy listening at socketPath; false when none answers.
+// A later start's requests to the copy listening at socketPath; false when none took it.
 bool askRunningCopyToComeForward(const std::string& socketPath);
+bool handFileToRunningCopy(const std::string& socketPath, const std::string& hostPath);
 
 }  // namespace brennik
