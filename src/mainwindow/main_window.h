@@ -65,6 +65,9 @@ class MainWindow : public QWidget, public MainWindowView {
     // the window forward; refused with a message while a lock, an unlock or the password dialog
     // is under way.
     void takeHandedFile(const std::string& hostPath);
+    // A safe file from outside that the list does not hold: put on the list after a question,
+    // with the record its lock made, and unlocked; a name no lock makes is refused.
+    void offerUnknownSafeFile(const std::string& folder, const std::string& name);
 
     // The four widths of the window, in twips.
     static constexpr int kSafeAlone = 2805;

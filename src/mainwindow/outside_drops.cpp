@@ -1,6 +1,8 @@
 #include "mainwindow/main_window.h"
+#include "platform/basics/text.h"
 #include "platform/files/host_path.h"
 #include "safe/entry_places.h"
+#include "safe/safe_names.h"
 
 namespace brennik {
 
@@ -41,9 +43,41 @@ void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
     }
     auto path = services_.files.paths().toWindows(drop.hostPath);
     if (!path.ok()) return warn(drop.hostPath + "\ris on none of Brennik's drives.");
-    LockCheck check = pickPlainFile(folderOf(path.value), windowsBaseName(path.value));
+    // A safe file from outside: unlocked as its entry is, or first put on the list.
+    if (int entry = entryOfSafeFile(safeContext_, path.value); entry > 0) {
+        safeList_->setCurrentRow(entry);
+        onSafeListEntered();
+        return;
+    }
+    const std::string name = windowsBaseName(path.value);
+    if (lowered(name).ends_with(".safe") && services_.files.fileExists(path.value)) {
+        return offerUnknownSafeFile(folderOf(path.value), name);
+    }
+    LockCheck check = pickPlainFile(folderOf(path.value), name);
     if (check.verdict == LockVerdict::Gone) return warn(path.value + "\rcannot be found.");
     if (check.allowed()) onDropOnSafe();
+}
+
+void MainWindow::offerUnknownSafeFile(const std::string& folder, const std::string& name) {
+    auto locked = lockedNameOf(name);
+    if (!locked) {
+        return warn(name + "\ris no safe file that Brennik made: a lock names them as report" +
+                    kMiddleDot + "doc.SAFE, one middle dot and no comma.");
+    }
+    if (safeEntries_.find(*locked).found()) {
+        return warn("The safe list holds " + *locked + " already.\rUnlock that one first, then " +
+                    name + ".");
+    }
+    const std::string question =
+        name + "\ris not in the safe list.\rAdd " + *locked + " to the safe list and unlock it?";
+    if (services_.messages.show(question, MessageQuestionYesNo, caption()) != AnswerYes) return;
+    // The record the lock would have made.
+    if (failed(safeEntries_.add(joinPath(folder, *locked), *locked))) {
+        return warn("The settings file could not be saved: " + name +
+                    " was not put on the safe list.");
+    }
+    safeList_->setCurrentRow(safeEntries_.lineCount() - 1);
+    onSafeListEntered();
 }
 
 void MainWindow::takeHandedFile(const std::string& hostPath) {
@@ -61,13 +95,6 @@ void MainWindow::takeHandedFile(const std::string& hostPath) {
 }
 
 void MainWindow::takeCommandLineFile(const std::string& hostPath) {
-    auto path = services_.files.paths().toWindows(hostPath);
-    int entry = path.ok() ? entryOfSafeFile(safeContext_, path.value) : 0;
-    if (entry > 0) {
-        safeList_->setCurrentRow(entry);
-        onSafeListEntered();
-        return;
-    }
     onOutsideDrop({OutsideDropKind::OneLocalFile, hostPath, ""});
 }
 

@@ -17,6 +17,27 @@ std::string SafeStem(const std::string& name) {
     return NthField(name, '.', 1) + kMiddleDot + extensionOf(name);
 }
 
+std::optional<std::string> lockedNameOf(const std::string& safeFileName) {
+    const std::string ending = ".safe";
+    if (safeFileName.size() <= ending.size() ||
+        lowered(safeFileName.substr(safeFileName.size() - ending.size())) != ending) {
+        return std::nullopt;
+    }
+    const std::string stem = safeFileName.substr(0, safeFileName.size() - ending.size());
+    const std::string dot = kMiddleDot;
+    auto at = stem.find(dot);
+    if (at == std::string::npos || stem.find(dot, at + 1) != std::string::npos) return std::nullopt;
+    const std::string base = stem.substr(0, at);
+    const std::string extension = stem.substr(at + dot.size());
+    if (base.empty() || extension.empty() || base.starts_with('.') ||
+        (base + extension).find_first_of(".,") != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string lowerExtension = lowered(extension);
+    if (lowerExtension == "safe" || lowerExtension == "zip") return std::nullopt;
+    return base + "." + extension;
+}
+
 SafeFileNames SafeFileNames::ofFile(const std::string& folder, const std::string& name) {
     std::string locked = extensionOf(name).empty() ? name + kNoExtensionEnding : name;
     std::string joined = joinPath(folder, locked);

@@ -21,6 +21,11 @@ std::string extensionOf(const std::string& name);
 // Base name, a middle dot and extension: the archive's name without an extension of its own.
 std::string SafeStem(const std::string& name);
 
+// The name a lock gives the file that a safe file of this name holds: "report·doc.SAFE" holds
+// "report.doc", "README·(-).SAFE" holds "README.(-)" (any letter case of ".SAFE"); nothing for
+// a name that no lock makes (no middle dot or two, a comma, a hidden or second extension).
+std::optional<std::string> lockedNameOf(const std::string& safeFileName);
+
 // The names of one file in the safe: report.doc in C:\DOCS is packed as report·doc.ZIP, kept
 // as report·doc.SAFE and unpacked from report.ZIP; README is first named README.(-).
 class SafeFileNames {

@@ -91,6 +91,28 @@ TEST_F(CommandLineFileTest, AFileHandedOverWhileTheDialogIsOpenIsRefusedWithAMes
     EXPECT_EQ(state.SelectedName, "report.doc");
 }
 
+// A safe file that the list does not know is put on it, after a question, with the record its
+// lock made, and unlocked; No leaves the list as it was.
+TEST_F(CommandLineFileTest, ASafeFileTheListDoesNotKnowIsAddedOnYesAndUnlocked) {
+    startWithTwoFiles();
+    const std::string copied = "report" + std::string(kMiddleDot) + "doc.SAFE";
+    testing::writeTextFile(system.onC("DOCS/" + copied), "safe");
+    messages.answerNext(AnswerNo);
+    form->takeCommandLineFile(system.onC("DOCS/" + copied));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].style, MessageQuestionYesNo);
+    EXPECT_NE(messages.shown[0].text.find("is not in the safe list"), std::string::npos);
+    EXPECT_EQ(settings.ReadSetting("FILES", "2"), "");
+    EXPECT_EQ(form->passwordDialog().window(), nullptr);
+
+    messages.answerNext(AnswerYes);
+    form->takeCommandLineFile(system.onC("DOCS/" + copied));
+    EXPECT_EQ(settings.ReadSetting("FILES", "2"), "C:\\DOCS\\report.doc,report.doc");
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    EXPECT_EQ(state.SelectedName, "report.doc");
+}
+
 TEST_F(CommandLineFileTest, WhatNoDropWouldTakeIsRefusedWithTheDropsMessage) {
     startWithTwoFiles();
     testing::makeFolder(system.onC("DOCS/Sub"));

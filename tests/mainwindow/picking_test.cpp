@@ -366,7 +366,7 @@ TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
         {{QUrl("https://example.org/a.doc")}, "is not on this computer"},
         {{QUrl("file://otherhost/home/a.doc")}, "is not on this computer"},
         {{onC("DOCS/Sub")}, "Sub is a folder"},
-        {{onC("DOCS/report.SAFE")}, "report.SAFE is already Encrypted."},
+        {{onC("DOCS/report.SAFE")}, "is no safe file that Brennik made"},
         {{onC("DOCS/.hidden")}, "is a hidden file"},
         {{onC("DOCS/gone.txt")}, "cannot be found"},
         {{onC("DOCS/link.txt")}, "is a link"},

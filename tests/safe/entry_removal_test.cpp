@@ -47,5 +47,30 @@ TEST_F(EntryRemovalTest, AnEntryWhoseSafeFileIsGoneLeavesWithItsRecordOnYesOnly)
     EXPECT_EQ(records(), (std::vector<std::string>{"C:\\DOCS\\b.doc,b.doc", "", "", "", ""}));
 }
 
+// The name of the file a safe file holds, as its lock named it; nothing for what no lock makes.
+TEST(LockedNameTest, ReadsWhatTheLockWroteAndNothingElse) {
+    const std::string dot = kMiddleDot;
+    const struct {
+        std::string safeFile;
+        const char* locked;  // "" for none
+    } cases[] = {
+        {"report" + dot + "doc.SAFE", "report.doc"},
+        {"README" + dot + "(-).SAFE", "README.(-)"},
+        {"photo" + dot + "JPG.safe", "photo.JPG"},
+        {"report.SAFE", ""},
+        {"a" + dot + "b" + dot + "c.SAFE", ""},
+        {"a,b" + dot + "doc.SAFE", ""},
+        {"." + dot + "doc.SAFE", ""},
+        {dot + "doc.SAFE", ""},
+        {"report" + dot + ".SAFE", ""},
+        {"a.b" + dot + "doc.SAFE", ""},
+        {"report" + dot + "zip.SAFE", ""},
+        {"report" + dot + "doc.ZIP", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lockedNameOf(c.safeFile).value_or(""), c.locked) << c.safeFile;
+    }
+}
+
 }  // namespace
 }  // namespace brennik::testing
