@@ -184,6 +184,59 @@ def desktop_icon(size):
     return c
 
 
+# The safe file's type icon: a sheet with a folded corner and the program's safe on it, drawn
+# from the same description at 0.62 of its size.
+SHEET_RECTS = [
+    ((5, 0, 26, 31), (64, 64, 64)),
+    ((6, 1, 25, 30), (255, 255, 255)),
+    ((20, 1, 25, 6), (64, 64, 64)),
+    ((20, 1, 24, 5), (224, 224, 224)),
+]
+SAFE_ON_SHEET = (6.0, 9.5, 0.62)  # where the safe's 32-unit grid starts, and its scale
+
+
+def safe_file_icon(size):
+    """The type icon of safe files at size pixels."""
+    c = Canvas(size, size, CLEAR)
+    unit = size / 32
+    for (x0, y0, x1, y1), colour in SHEET_RECTS:
+        c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
+               round((y1 + 1) * unit) - 1, colour)
+    ox, oy, scale = SAFE_ON_SHEET
+    inner = unit * scale
+
+    def box(x0, y0, x1, y1, colour):
+        c.rect(round((ox + x0 * scale) * unit), round((oy + y0 * scale) * unit),
+               round((ox + (x1 + 1) * scale) * unit) - 1, round((oy + (y1 + 1) * scale) * unit) - 1,
+               colour)
+
+    for rect, colour in ICON_RECTS[:9]:
+        box(*rect, colour)
+    for (cx, cy, r), colour in ICON_DISCS:
+        c.disc((ox + (cx + 0.5) * scale) * unit - 0.5, (oy + (cy + 0.5) * scale) * unit - 0.5,
+               r * inner, colour)
+    for rect, colour in ICON_RECTS[9:]:
+        box(*rect, colour)
+    return c
+
+
+def safe_file_icon_svg():
+    def fill(colour):
+        return "#%02x%02x%02x" % colour
+
+    shapes = ['<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+              % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour))
+              for (x0, y0, x1, y1), colour in SHEET_RECTS]
+    ox, oy, scale = SAFE_ON_SHEET
+    inner = desktop_icon_svg().split("\n")[2:-2]
+    shapes.append('<g transform="translate(%g %g) scale(%g)">' % (ox, oy, scale))
+    shapes += ["  " + line.strip() for line in inner]
+    shapes.append("</g>")
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n  '
+            + "\n  ".join(shapes) + "\n</svg>\n")
+
+
 def desktop_icon_svg():
     def fill(colour):
         return "#%02x%02x%02x" % colour
@@ -405,6 +458,14 @@ def main():
     os.makedirs(scalable, exist_ok=True)
     with open(os.path.join(scalable, "brennik.svg"), "w") as svg:
         svg.write(desktop_icon_svg())
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, "%dx%d" % (size, size), "mimetypes")
+        os.makedirs(folder, exist_ok=True)
+        write_png(safe_file_icon(size), os.path.join(folder, "application-x-brennik-safe.png"))
+    scalable = os.path.join(icons, "scalable", "mimetypes")
+    os.makedirs(scalable, exist_ok=True)
+    with open(os.path.join(scalable, "application-x-brennik-safe.svg"), "w") as svg:
+        svg.write(safe_file_icon_svg())
     for name, samples in cues().items():
         write_wav(os.path.join(SOUNDS, name), samples)
 

@@ -22,6 +22,10 @@ install(CODE "
 ")
 install(FILES "${PROJECT_SOURCE_DIR}/assets/brennik.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+# The safe file's type, which the file manager then shows with its own icon and opens with
+# Brennik; shared-mime-info's trigger updates the database.
+install(FILES "${PROJECT_SOURCE_DIR}/assets/brennik-safe.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" RENAME "brennik.xml")
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/assets/icons/"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 

@@ -29,6 +29,38 @@ grep -q "<url type=\"homepage\">$homepage</url>" "$root/usr/share/metainfo/org.b
   fail "the AppStream data names another home page than $homepage"
 desktop-file-validate "$root/usr/share/applications/brennik.desktop" || fail "the desktop entry is not valid"
 
+# The safe file type: the desktop entry takes a file and names the type; the type's database,
+# made from the package's own description, gives a .SAFE of any letter case that type and its
+# icon, in every size and scalable.
+grep -qx 'Exec=brennik %f' "$root/usr/share/applications/brennik.desktop" ||
+  fail "the desktop entry takes no file"
+grep -qx 'MimeType=application/x-brennik-safe;' "$root/usr/share/applications/brennik.desktop" ||
+  fail "the desktop entry names no type"
+mkdir -p "$work/mime/packages"
+cp "$root/usr/share/mime/packages/brennik.xml" "$work/mime/packages/" ||
+  fail "the package holds no type description"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "the type description does not build"
+# What a file manager then sees (gio reads the database of XDG_DATA_HOME): the type, whatever
+# the letter case of the ending.
+for name in "report"$'\xC2\xB7'"doc.SAFE" "photo"$'\xC2\xB7'"jpg.safe" "x"$'\xC2\xB7'"y.Safe"; do
+  printf 'PK' >"$work/$name"
+  type=$(XDG_DATA_HOME="$work" XDG_DATA_DIRS=/nonexistent gio info -a standard::content-type "$work/$name" |
+    sed -n 's/.*standard::content-type: //p')
+  [ "$type" = "application/x-brennik-safe" ] || fail "$name is of type $type"
+done
+grep -q "application/x-brennik-safe:application-x-brennik-safe" "$work/mime/icons" 2>/dev/null ||
+  grep -q "application-x-brennik-safe" "$work/mime/generic-icons" 2>/dev/null ||
+  grep -q '<icon name="application-x-brennik-safe"/>' "$root/usr/share/mime/packages/brennik.xml" ||
+  fail "the type names no icon"
+for size in 16 22 24 32 48 64 128 256; do
+  [ -f "$root/usr/share/icons/hicolor/${size}x${size}/mimetypes/application-x-brennik-safe.png" ] ||
+    fail "no ${size}px icon for the safe file type"
+done
+[ -f "$root/usr/share/icons/hicolor/scalable/mimetypes/application-x-brennik-safe.svg" ] ||
+  fail "no scalable icon for the safe file type"
+grep -q '<mediatype>application/x-brennik-safe</mediatype>' \
+  "$root/usr/share/metainfo/org.brennik.Brennik.metainfo.xml" || fail "the AppStream data names no type"
+
 lintian --fail-on error,warning "$deb" >"$work/lintian.out" 2>&1 ||
   fail "lintian finds errors or warnings: $(grep -E '^[EW]:' "$work/lintian.out")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.brennik.Brennik.metainfo.xml" ||
