@@ -497,7 +497,86 @@ check_second_drop_from_a_file_manager() {
   end_program "$pid"
 }
 
+# 18: the file manager opens safe files with Brennik, as the package's desktop entry and type
+# make it: a double-click on a safe file the list holds asks for its password and restores it;
+# one the list does not know is put on the list after a question, handed to the running copy;
+# "Open" on a plain file (gio open, where Brennik is its default) locks it.
+check_file_manager_opens_with_brennik() {
+  command -v pcmanfm >/dev/null || { echo "SKIPPED 18: no pcmanfm"; return; }
+  local assets data fm w fx fy dot=$'\xC2\xB7'
+  assets=$(cd "$(dirname "$0")/../../assets" && pwd)
+  data="$work/data"
+  mkdir -p "$data/applications" "$data/mime/packages" "$XDG_CONFIG_HOME/pcmanfm/default"
+  sed "s|^Exec=brennik|Exec=$work/program/brennik|" "$assets/brennik.desktop" >"$data/applications/brennik.desktop"
+  cp "$assets/brennik-safe.xml" "$data/mime/packages/brennik.xml"
+  update-mime-database "$data/mime" >/dev/null 2>&1
+  printf '[Default Applications]\napplication/x-brennik-safe=brennik.desktop\ntext/plain=brennik.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
+  printf '[ui]\nview_mode=list\nshow_statusbar=0\nwin_width=500\nwin_height=400\n' \
+    >"$XDG_CONFIG_HOME/pcmanfm/default/pcmanfm.conf"
+  rm -rf "$HOME/DOCS"
+  mkdir -p "$HOME/DOCS"
+  # Two safe files as a lock makes them (the typed password is abc): one on the list, one not.
+  printf 'the report\n' >"$HOME/DOCS/report.doc"
+  printf 'the other\n' >"$HOME/DOCS/other.txt"
+  cp "$HOME/DOCS/report.doc" "$HOME/DOCS/other.txt" "$work/"
+  for stem in report:doc other:txt; do
+    local base=${stem%:*} extension=${stem#*:}
+    printf %s 'abcwR8&' | "$work/program/pkzip25" -add -PASSWORD-FD=0 \
+      "C:\\DOCS\\$base$dot$extension" "C:\\DOCS\\$base.$extension" >/dev/null
+    mv "$HOME/DOCS/$base$dot$extension.ZIP" "$HOME/DOCS/$base$dot$extension.SAFE"
+    rm "$HOME/DOCS/$base.$extension"
+  done
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\nSOUND=False\n[FILES]\n1=C:\\DOCS\\report.doc,report.doc\n' >"$settings"
+  XDG_DATA_HOME="$data" pcmanfm --no-desktop "$HOME/DOCS" >"$work/pcmanfm.log" 2>&1 &
+  fm=$!
+  wait_for xdotool search --onlyvisible --class pcmanfm || { fail "18: pcmanfm showed no window"; return; }
+  w=$(xdotool search --onlyvisible --class pcmanfm | head -1)
+  xdotool windowmove --sync "$w" 600 100
+  sleep 1
+  fx=$(left_of "$w") fy=$(top_of "$w")
+  # In its list view by name: other·txt.SAFE, then report·doc.SAFE.
+  xdotool mousemove $((fx + 210)) $((fy + 133)) click --repeat 2 --delay 80 1
+  if wait_for focus_sized 182 75; then
+    type_password abc
+    wait_for cmp -s "$HOME/DOCS/report.doc" "$work/report.doc" ||
+      fail "18: the double-click's unlock did not restore report.doc"
+    # The unlock is over when its record is gone: a file handed over before is refused.
+    wait_for not grep -q 'report.doc' "$settings" || fail "18: the unlock kept its record"
+  else
+    fail "18: a double-click on a listed safe file opened no password dialog"
+  fi
+  pid=$(pgrep -o -f "^$work/program/brennik" || true)
+  xdotool mousemove $((fx + 210)) $((fy + 105)) click --repeat 2 --delay 80 1
+  if wait_for modal_window; then
+    xdotool key Return  # Yes: put it on the list
+    wait_for focus_sized 182 75 || fail "18: no password dialog after the question"
+    type_password abc
+    wait_for cmp -s "$HOME/DOCS/other.txt" "$work/other.txt" ||
+      fail "18: the unknown safe file was not restored"
+    wait_for not grep -q 'other.txt' "$settings" || fail "18: the record it was given stays"
+  else
+    fail "18: a safe file the list does not know was not asked about"
+  fi
+  printf 'plain\n' >"$HOME/DOCS/plain.txt"
+  XDG_DATA_HOME="$data" gio open "$HOME/DOCS/plain.txt" >/dev/null 2>&1 &
+  if wait_for focus_sized 182 75; then
+    type_password abc
+    type_password abc
+    wait_for test -f "$HOME/DOCS/plain${dot}txt.SAFE" || fail "18: Open on a plain file did not lock it"
+    wait_for grep -q 'plain.txt' "$settings" || fail "18: the lock made no record"
+  else
+    fail "18: Open on a plain file opened no password dialog"
+  fi
+  [ "$(pgrep -c -f "^$work/program/brennik")" -eq 1 ] || fail "18: more than one copy runs"
+  kill "$fm" 2>/dev/null || true
+  [ -n "$pid" ] && end_program "$pid"
+  rm -rf "$HOME/DOCS"
+  mkdir -p "$HOME/DOCS"
+}
+
 start_wm || { echo "FAILED: openbox did not start"; exit 1; }
+check_file_manager_opens_with_brennik
 check_second_drop_from_a_file_manager
 check_keyboard_only_windows
 check_box_above_an_always_on_top_window
@@ -510,4 +589,4 @@ check_whole_window_on_the_screen
 check_drop_from_another_program
 check_minimize_without_a_window_manager
 [ "$failures" -eq 0 ] || exit 1
-echo "a second drop from a file manager, keyboard-only help, icon, F5 and second start, stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"
+echo "opening from a file manager, a second drop from a file manager, keyboard-only help, icon, F5 and second start, stacking, keyboard, slide, help window, keyboard-only lock and unlock, windows on screen, drops from another program, and minimize under a window manager: fine"
