@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   p7zip-full time xdotool openbox x11-utils
-  dbus-daemon at-spi2-core python3-pyatspi pcmanfm
+  dbus-daemon at-spi2-core python3-pyatspi pcmanfm libglib2.0-bin shared-mime-info
   dpkg-dev desktop-file-utils lintian appstream
   clang libclang-rt-14-dev
 )
