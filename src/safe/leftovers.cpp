@@ -356,12 +356,19 @@ std::string finishedUnlocksMessage(const Leftovers& found) {
 
 std::string missingSafeFilesMessage(const std::vector<std::string>& storedPaths) {
     if (storedPaths.empty()) return "";
+    if (storedPaths.size() == 1) {
+        return "1 entry of the safe list has no safe file where it was locked:\r" +
+               someOf(storedPaths) +
+               "Moved or deleted, or on a drive that is not there now. The safe list keeps it:\r"
+               "put the safe file back, or connect its drive, to unlock it; Delete on the "
+               "entry takes it off the list.";
+    }
     return std::to_string(storedPaths.size()) +
-           (storedPaths.size() == 1 ? " entry of the safe list has"
-                                    : " entries of the safe list have") +
-           " no safe file where it was locked:\r" + someOf(storedPaths) +
+           " entries of the safe list have no safe file where they were locked:\r" +
+           someOf(storedPaths) +
            "Moved or deleted, or on a drive that is not there now. The safe list keeps them:\r"
-           "put the safe file back, or connect its drive, to unlock it.";
+           "put each safe file back, or connect its drive, to unlock it; Delete on an entry "
+           "takes it off the list.";
 }
 
 }  // namespace

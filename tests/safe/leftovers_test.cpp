@@ -161,11 +161,21 @@ TEST_F(SafeTest, TheStartUpSaysAllItFoundInOneMessage) {
     std::string message = startupCheckMessage(found);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos) << message;
     EXPECT_NE(message.find("C:\\DOCS\\" + kSafe), std::string::npos) << message;
-    EXPECT_NE(message.find("9 entries of the safe list have no safe file"), std::string::npos);
+    EXPECT_NE(message.find("9 entries of the safe list have no safe file where they were"),
+              std::string::npos);
+    EXPECT_NE(message.find("The safe list keeps them"), std::string::npos);
     EXPECT_NE(message.find("C:\\DOCS\\gone1.doc"), std::string::npos);
     EXPECT_EQ(message.find("C:\\DOCS\\gone6.doc"), std::string::npos) << "a few by name";
     EXPECT_NE(message.find("and 4 more."), std::string::npos);
     EXPECT_EQ(startupCheckMessage({}), "");
+    // One and many get their own words.
+    Leftovers one;
+    one.missingSafeFiles = {"C:\\DOCS\\gone1.doc"};
+    std::string single = startupCheckMessage(one);
+    EXPECT_NE(single.find("1 entry of the safe list has no safe file where it was locked"),
+              std::string::npos)
+        << single;
+    EXPECT_NE(single.find("The safe list keeps it:"), std::string::npos) << single;
 }
 
 // The start of an archive of ours: its local header names the one file it holds.
