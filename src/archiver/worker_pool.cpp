@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/basics/process_identity.h"
+
 namespace brennik {
 
 namespace {
@@ -25,7 +27,8 @@ WorkerPool::~WorkerPool() {
 }
 
 unsigned WorkerPool::threadsForThisMachine() {
-    unsigned cores = std::thread::hardware_concurrency();
+    // The processors this process may use, not all the machine has: under taskset -c 0,1 two.
+    unsigned cores = usableProcessors();
     return std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostThreads);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/basics/process_identity.h"
 #include "platform/processes/process_starter.h"
 #include "platform/processes/secrets.h"
 #include "platform/processes/window_registry.h"
@@ -85,6 +87,26 @@ TEST(ProcessStarterTest, HandsASecretOverOnDescriptorThreeAlone) {
     const std::string tooLong(kLongestHandedSecret + 1, 'x');
     EXPECT_TRUE(failed(starter.start("pkzip25 -extract -PASSWORD-FD=3 C:\\a.ZIP", &tooLong)));
     EXPECT_EQ(starter.lastExitCode(0), std::nullopt) << "nothing was started";
+}
+
+// The processors a process may use follow its affinity, as taskset sets it.
+TEST(ProcessIdentityTest, UsableProcessorsFollowTheAffinity) {
+    EXPECT_GE(usableProcessors(), 1u);
+    pid_t child = ::fork();
+    if (child == 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        if (::sched_getaffinity(0, sizeof one, &one) != 0) ::_exit(3);
+        std::size_t first = 0;
+        while (first < CPU_SETSIZE && !CPU_ISSET(first, &one)) ++first;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) != 0) ::_exit(4);
+        ::_exit(usableProcessors() == 1 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
 }
 
 TEST(ProcessStarterTest, KeepsTheExitCodeOfTheProgramStartedLast) {
