@@ -168,20 +168,55 @@ ICON_DISCS = [
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 
 
+def draw_safe(c, unit, ox=0.0, oy=0.0, scale=1.0):
+    """The window icon's drawing on c, its 32-unit grid starting at (ox, oy) and scaled."""
+    def box(x0, y0, x1, y1, colour):
+        c.rect(round((ox + x0 * scale) * unit), round((oy + y0 * scale) * unit),
+               round((ox + (x1 + 1) * scale) * unit) - 1, round((oy + (y1 + 1) * scale) * unit) - 1,
+               colour)
+
+    # The discs go over the plate and under the handle, as in the window icon.
+    for rect, colour in ICON_RECTS[:9]:
+        box(*rect, colour)
+    for (cx, cy, r), colour in ICON_DISCS:
+        c.disc((ox + (cx + 0.5) * scale) * unit - 0.5, (oy + (cy + 0.5) * scale) * unit - 0.5,
+               r * scale * unit, colour)
+    for rect, colour in ICON_RECTS[9:]:
+        box(*rect, colour)
+
+
+def svg_fill(colour):
+    return "#%02x%02x%02x" % colour
+
+
+def svg_rects(rects):
+    return ['<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
+            % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, svg_fill(colour))
+            for (x0, y0, x1, y1), colour in rects]
+
+
+def safe_svg_shapes():
+    """The window icon's drawing as SVG shapes on its 32-unit grid."""
+    discs = ['<circle cx="%g" cy="%g" r="%g" fill="%s"/>' % (cx + 0.5, cy + 0.5, r, svg_fill(colour))
+             for (cx, cy, r), colour in ICON_DISCS]
+    return svg_rects(ICON_RECTS[:9]) + discs + svg_rects(ICON_RECTS[9:])
+
+
+def svg_document(shapes):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n  '
+            + "\n  ".join(shapes) + "\n</svg>\n")
+
+
 def desktop_icon(size):
     """The desktop's icon at size pixels: the window icon's drawing, scaled."""
     c = Canvas(size, size, CLEAR)
-    unit = size / 32
-    # The discs go over the plate and under the handle, as in the window icon.
-    for (x0, y0, x1, y1), colour in ICON_RECTS[:9]:
-        c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
-               round((y1 + 1) * unit) - 1, colour)
-    for (cx, cy, r), colour in ICON_DISCS:
-        c.disc((cx + 0.5) * unit - 0.5, (cy + 0.5) * unit - 0.5, r * unit, colour)
-    for (x0, y0, x1, y1), colour in ICON_RECTS[9:]:
-        c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
-               round((y1 + 1) * unit) - 1, colour)
+    draw_safe(c, size / 32)
     return c
+
+
+def desktop_icon_svg():
+    return svg_document(safe_svg_shapes())
 
 
 # The safe file's type icon: a sheet with a folded corner and the program's safe on it, drawn
@@ -202,58 +237,15 @@ def safe_file_icon(size):
     for (x0, y0, x1, y1), colour in SHEET_RECTS:
         c.rect(round(x0 * unit), round(y0 * unit), round((x1 + 1) * unit) - 1,
                round((y1 + 1) * unit) - 1, colour)
-    ox, oy, scale = SAFE_ON_SHEET
-    inner = unit * scale
-
-    def box(x0, y0, x1, y1, colour):
-        c.rect(round((ox + x0 * scale) * unit), round((oy + y0 * scale) * unit),
-               round((ox + (x1 + 1) * scale) * unit) - 1, round((oy + (y1 + 1) * scale) * unit) - 1,
-               colour)
-
-    for rect, colour in ICON_RECTS[:9]:
-        box(*rect, colour)
-    for (cx, cy, r), colour in ICON_DISCS:
-        c.disc((ox + (cx + 0.5) * scale) * unit - 0.5, (oy + (cy + 0.5) * scale) * unit - 0.5,
-               r * inner, colour)
-    for rect, colour in ICON_RECTS[9:]:
-        box(*rect, colour)
+    draw_safe(c, unit, *SAFE_ON_SHEET)
     return c
 
 
 def safe_file_icon_svg():
-    def fill(colour):
-        return "#%02x%02x%02x" % colour
-
-    shapes = ['<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
-              % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour))
-              for (x0, y0, x1, y1), colour in SHEET_RECTS]
     ox, oy, scale = SAFE_ON_SHEET
-    inner = desktop_icon_svg().split("\n")[2:-2]
-    shapes.append('<g transform="translate(%g %g) scale(%g)">' % (ox, oy, scale))
-    shapes += ["  " + line.strip() for line in inner]
-    shapes.append("</g>")
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n  '
-            + "\n  ".join(shapes) + "\n</svg>\n")
-
-
-def desktop_icon_svg():
-    def fill(colour):
-        return "#%02x%02x%02x" % colour
-
-    shapes = []
-    for (x0, y0, x1, y1), colour in ICON_RECTS[:9]:
-        shapes.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
-                      % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour)))
-    for (cx, cy, r), colour in ICON_DISCS:
-        shapes.append('<circle cx="%g" cy="%g" r="%g" fill="%s"/>'
-                      % (cx + 0.5, cy + 0.5, r, fill(colour)))
-    for (x0, y0, x1, y1), colour in ICON_RECTS[9:]:
-        shapes.append('<rect x="%g" y="%g" width="%g" height="%g" fill="%s"/>'
-                      % (x0, y0, x1 - x0 + 1, y1 - y0 + 1, fill(colour)))
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32">\n  '
-            + "\n  ".join(shapes) + "\n</svg>\n")
+    shapes = (svg_rects(SHEET_RECTS) + ['<g transform="translate(%g %g) scale(%g)">' % (ox, oy, scale)]
+              + ["  " + shape for shape in safe_svg_shapes()] + ["</g>"])
+    return svg_document(shapes)
 
 
 def list_cursor():
@@ -439,6 +431,18 @@ def cues():
     return {"grab.wav": grab, "drop.wav": drop, "alarm.wav": alarm, "goodbye.wav": goodbye}
 
 
+def write_icon_set(icons, context, name, draw, svg_text):
+    """One icon in every size of the hicolor theme and scalable."""
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, "%dx%d" % (size, size), context)
+        os.makedirs(folder, exist_ok=True)
+        write_png(draw(size), os.path.join(folder, name + ".png"))
+    scalable = os.path.join(icons, "scalable", context)
+    os.makedirs(scalable, exist_ok=True)
+    with open(os.path.join(scalable, name + ".svg"), "w") as svg:
+        svg.write(svg_text)
+
+
 def main():
     os.makedirs(ART, exist_ok=True)
     os.makedirs(SOUNDS, exist_ok=True)
@@ -450,22 +454,9 @@ def main():
     write_png(ok_picture(), os.path.join(ART, "ok.png"))
     write_png(ok_pointer(), os.path.join(ART, "ok_pointer.png"), limit=3)
     icons = os.path.join(HERE, "icons", "hicolor")
-    for size in ICON_SIZES:
-        folder = os.path.join(icons, "%dx%d" % (size, size), "apps")
-        os.makedirs(folder, exist_ok=True)
-        write_png(desktop_icon(size), os.path.join(folder, "brennik.png"))
-    scalable = os.path.join(icons, "scalable", "apps")
-    os.makedirs(scalable, exist_ok=True)
-    with open(os.path.join(scalable, "brennik.svg"), "w") as svg:
-        svg.write(desktop_icon_svg())
-    for size in ICON_SIZES:
-        folder = os.path.join(icons, "%dx%d" % (size, size), "mimetypes")
-        os.makedirs(folder, exist_ok=True)
-        write_png(safe_file_icon(size), os.path.join(folder, "application-x-brennik-safe.png"))
-    scalable = os.path.join(icons, "scalable", "mimetypes")
-    os.makedirs(scalable, exist_ok=True)
-    with open(os.path.join(scalable, "application-x-brennik-safe.svg"), "w") as svg:
-        svg.write(safe_file_icon_svg())
+    write_icon_set(icons, "apps", "brennik", desktop_icon, desktop_icon_svg())
+    write_icon_set(icons, "mimetypes", "application-x-brennik-safe", safe_file_icon,
+                   safe_file_icon_svg())
     for name, samples in cues().items():
         write_wav(os.path.join(SOUNDS, name), samples)
 
