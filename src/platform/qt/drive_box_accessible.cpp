@@ -47,11 +47,8 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
 }  // namespace
 
 void installDriveBoxAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    static_cast<void>(installed);
+    // The toolkit takes a factory once, however often it is handed over.
+    QAccessible::installFactory(accessibleFor);
 }
 
 }  // namespace brennik

@@ -4,7 +4,7 @@
 // its value the drive shown. The toolkit's own names a combo box after its current item.
 namespace brennik {
 
-// The first call makes every DriveBox speak through its own interface; later ones do nothing.
+// The first call makes every DriveBox speak through its own interface; later ones change nothing.
 void installDriveBoxAccessibility();
 
 }  // namespace brennik

@@ -20,11 +20,8 @@ QAccessibleInterface* accessibleWindow(const QString&, QObject* object) {
 }  // namespace
 
 void setAccessibleWindowRole(QWidget* window, QAccessible::Role role) {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleWindow);
-        return true;
-    }();
-    static_cast<void>(installed);
+    // The toolkit takes a factory once, however often it is handed over.
+    QAccessible::installFactory(accessibleWindow);
     window->setProperty(kRoleProperty, static_cast<int>(role));
 }
 

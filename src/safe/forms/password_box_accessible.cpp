@@ -69,11 +69,8 @@ QAccessibleInterface* accessibleFor(const QString&, QObject* object) {
 }  // namespace
 
 void installPasswordBoxAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(accessibleFor);
-        return true;
-    }();
-    static_cast<void>(installed);
+    // The toolkit takes a factory once, however often it is handed over.
+    QAccessible::installFactory(accessibleFor);
 }
 
 }  // namespace brennik
