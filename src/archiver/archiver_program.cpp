@@ -11,6 +11,7 @@
 #include "platform/files/path_mapper.h"
 #include "platform/host_platform.h"
 #include "platform/processes/secrets.h"
+#include "platform/processes/size_limit.h"
 #include "platform/processes/window_registry.h"
 
 namespace brennik {
@@ -129,6 +130,7 @@ ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files
 int runArchiver(int argc, char** argv) {
     // Archives and temporaries are the user's alone, and the password leaves no core dump.
     keepSecretsInProcess();
+    failWritesPastTheSizeLimit();
     CommandLine line;
     if (!parse(argc, argv, line)) {
         printUsage();

@@ -12,6 +12,8 @@ ArchiverExit exitFor(ErrorNumber error) {
             return ArchiverExit::MissingInput;
         case ErrorNumber::DiskFull:
             return ArchiverExit::DiskFull;
+        case ErrorNumber::FileTooLarge:
+            return ArchiverExit::TooLarge;
         case ErrorNumber::PermissionDenied:
             return ArchiverExit::NoWriteAccess;
         default:
@@ -30,6 +32,8 @@ const char* describe(ErrorNumber error) {
             return "the drive is not ready";
         case ErrorNumber::DiskFull:
             return "the disk is full";
+        case ErrorNumber::FileTooLarge:
+            return "the file is too large for this file system";
         case ErrorNumber::PermissionDenied:
             return "permission denied";
         case ErrorNumber::FileAlreadyExists:

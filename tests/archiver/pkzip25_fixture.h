@@ -76,12 +76,12 @@ class Pkzip25Test : public ::testing::Test {
             if (errorPipe >= 0) ::dup2(errorPipe, 2);
             if (passwordPipe >= 0) ::dup2(passwordPipe, 3);
             if (fileSizeLimit > 0) {
-                // A file may grow only so far, as on a full disk: writes fail with EFBIG.
+                // A file may grow only so far, as on FAT32 past 4 GiB: the archiver must meet
+                // EFBIG, not the signal that ends a process by default.
                 struct rlimit limit {
                     fileSizeLimit, fileSizeLimit
                 };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-                ::signal(SIGXFSZ, SIG_IGN);
             }
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             if (withoutAnonymousFiles && !refuseAnonymousFiles()) ::_exit(125);

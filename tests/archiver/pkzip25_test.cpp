@@ -93,7 +93,7 @@ TEST_F(Pkzip25Test, WrongPasswordOrDamageLeavesNoNewFileAndKeepsTheTarget) {
     EXPECT_EQ(readTextFile(home() + "/Out/a.txt"), readTextFile(doc("a.txt")));
 }
 
-TEST_F(Pkzip25Test, FullDiskLeavesNoArchiveAndNoPartialFile) {
+TEST_F(Pkzip25Test, AFileTooLargeForItsFileSystemLeavesNoArchiveAndNoPartialFile) {
     std::string content = randomBytes(400000, 5);
     writeTextFile(doc("big.doc"), content);
     ASSERT_EQ(add("pw",
@@ -106,14 +106,16 @@ TEST_F(Pkzip25Test, FullDiskLeavesNoArchiveAndNoPartialFile) {
 
     fileSizeLimit_ = 100000;
     ArchiverRun added = add("pw", "C:\\Docs\\again", "C:\\Docs\\big.doc");
-    EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::DiskFull)) << added.errors;
+    EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::TooLarge)) << added.errors;
+    EXPECT_NE(added.errors.find("too large for this file system"), std::string::npos)
+        << added.errors;
     EXPECT_FALSE(fs::exists(doc("again.ZIP")));
     ArchiverRun extracted = extract("pw",
                                     asUnlocked("big\xC2\xB7"
                                                "doc.ZIP",
                                                "big"),
                                     home() + "/Out");
-    EXPECT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::DiskFull)) << extracted.errors;
+    EXPECT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::TooLarge)) << extracted.errors;
     EXPECT_EQ(readTextFile(home() + "/Out/big.doc"), "the file that stood here");
     EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()), 1);
     for (const auto& entry : fs::directory_iterator(home() + "/Docs")) {

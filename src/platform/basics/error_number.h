@@ -13,6 +13,9 @@ enum class ErrorNumber : int {
     DiskNotReady = 71,
     PathFileAccessError = 75,
     PathNotFound = 76,
+    // No run-time error of the platform's own: its system's number for a file past the largest
+    // its file system holds (4 GiB - 1 on FAT32) or past the process's limit.
+    FileTooLarge = 223,
 };
 
 inline bool failed(ErrorNumber e) { return e != ErrorNumber::None; }

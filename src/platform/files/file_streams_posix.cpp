@@ -1,11 +1,13 @@
 // Files read and written in pieces, as an archiver reads its input and writes its output.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/files/file_system.h"
 
@@ -37,6 +39,29 @@ Result<std::size_t> readFullyAt(int fd, std::uint64_t offset, void* data, std::s
     return {filled, ErrorNumber::None};
 }
 
+// The kernel's drivers of file systems without modes: FAT, exFAT and NTFS (both drivers).
+constexpr long kFilesystemsWithoutModes[] = {0x4d44, 0x2011bab0, 0x5346544e, 0x7366746e};
+
+// Whether a refused mode change comes from a file system that keeps no modes: through FUSE it
+// lacks the call, and the kernel's drivers do not permit it. Where modes are kept, the owner of
+// a file is never refused, so there the refusal stands.
+bool keepsNoModes(int fd, int refusal) {
+    if (refusal == ENOSYS || refusal == EOPNOTSUPP) return true;
+    if (refusal != EPERM) return false;
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0) return false;
+    return std::find(std::begin(kFilesystemsWithoutModes), std::end(kFilesystemsWithoutModes),
+                     static_cast<long>(info.f_type)) != std::end(kFilesystemsWithoutModes);
+}
+
+// Sets a file's mode where its file system keeps one; a file system without modes gives every
+// file the same, and the file is written without one.
+ErrorNumber setModeWhereKept(int fd, mode_t mode, const std::string& path) {
+    if (::fchmod(fd, mode) == 0) return ErrorNumber::None;
+    int refusal = errno;
+    return keepsNoModes(fd, refusal) ? ErrorNumber::None : errorFromErrno(refusal, path);
+}
+
 class PosixReadableFile final : public ReadableFile {
   public:
     PosixReadableFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
@@ -66,6 +91,11 @@ class PosixReadableFile final : public ReadableFile {
     std::uint64_t position_ = 0;
 };
 
+// A file written in place, named once whole. Where the file system has no anonymous files it is
+// written under a hidden name, and overwrites and reads each take a descriptor of their own: a
+// FUSE driver of FAT (fusefat) loses a write below the end into the last cluster when it comes
+// through the descriptor that wrote the end, refuses that descriptor's next write, and reads
+// through it what was there before.
 class PosixPendingFile final : public PendingFile {
   public:
     PosixPendingFile(std::string folder, const std::string& name, const std::string& temporaryName)
@@ -92,25 +122,23 @@ class PosixPendingFile final : public PendingFile {
                 return errorFromErrno(errno, temporary_);
             }
         }
-        return ::fchmod(fd_, 0600) == 0 ? ErrorNumber::None : errorFromErrno(errno, target_);
+        return setModeWhereKept(fd_, 0600, target_);
     }
 
     ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            ssize_t n = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return errorFromErrno(errno, target_);
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-            offset += static_cast<std::uint64_t>(n);
-            size_ = std::max(size_, offset);
-        }
-        return ErrorNumber::None;
+        if (!named_.empty() && offset < size_) return overwriteAt(data, size, offset);
+        ErrorNumber written = writeAllAt(fd_, data, size, offset);
+        if (!failed(written)) size_ = std::max(size_, offset + size);
+        return written;
     }
 
     Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
-        return readFullyAt(fd_, offset, data, size, target_);
+        if (named_.empty()) return readFullyAt(fd_, offset, data, size, target_);
+        int own = ::open(named_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (own < 0) return {0, failure()};
+        Result<std::size_t> read = readFullyAt(own, offset, data, size, target_);
+        ::close(own);
+        return read;
     }
 
     void startWriteBack(std::uint64_t offset, std::size_t size) override {
@@ -119,9 +147,13 @@ class PosixPendingFile final : public PendingFile {
     }
 
     ErrorNumber finish(std::uint32_t mode, std::optional<std::int64_t> modified) override {
-        if (::fchmod(fd_, static_cast<mode_t>(mode & 0777)) != 0) return failure();
+        ErrorNumber moded = setModeWhereKept(fd_, static_cast<mode_t>(mode & 0777), target_);
+        if (failed(moded)) return moded;
         if (modified) {
-            struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(*modified), 0}};
+            // Both times are given: some file systems (exFAT through FUSE) set a time left out
+            // to now, the modification time among them.
+            struct timespec times[2] = {{}, {static_cast<time_t>(*modified), 0}};
+            ::clock_gettime(CLOCK_REALTIME, &times[0]);
             if (::futimens(fd_, times) != 0) return failure();
         }
         return ::fsync(fd_) == 0 ? ErrorNumber::None : failure();
@@ -152,6 +184,28 @@ class PosixPendingFile final : public PendingFile {
 
   private:
     ErrorNumber failure() const { return errorFromErrno(errno, target_); }
+
+    ErrorNumber writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return failure();
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
+        }
+        return ErrorNumber::None;
+    }
+
+    ErrorNumber overwriteAt(const void* data, std::size_t size, std::uint64_t offset) {
+        int own = ::open(named_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (own < 0) return failure();
+        ErrorNumber written = writeAllAt(own, data, size, offset);
+        if (::close(own) != 0 && !failed(written)) written = failure();
+        if (!failed(written)) size_ = std::max(size_, offset + size);
+        return written;
+    }
 
     std::string folder_;
     std::string target_;

@@ -32,8 +32,9 @@ ErrorNumber errorFromErrno(int errnoValue, const std::string& path) {
             return ErrorNumber::FileAlreadyExists;
         case ENOSPC:
         case EDQUOT:
-        case EFBIG:
             return ErrorNumber::DiskFull;
+        case EFBIG:
+            return ErrorNumber::FileTooLarge;
         case EACCES:
         case EPERM:
         case EROFS:

@@ -50,6 +50,8 @@ const char* describeArchiverExit(ArchiverExit exit) {
             return "the archiver could not show its window";
         case ArchiverExit::UnsupportedMethod:
             return "it was packed by a method this archiver does not unpack";
+        case ArchiverExit::TooLarge:
+            return "the file is too large for this file system";
     }
     return "";
 }

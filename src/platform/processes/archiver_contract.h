@@ -24,6 +24,7 @@ enum class ArchiverExit : int {
     NotARegularFile = 11,    // the file to pack is a link, a pipe, a folder or a device
     NoWindowEntry = 12,      // the window that the caller waits for could not be made
     UnsupportedMethod = 13,  // a safe file packed by a method this archiver does not unpack
+    TooLarge = 14,           // past the largest file its file system holds, or a size limit
 };
 
 // Every code, in order, for a usage text or a table.
@@ -41,6 +42,7 @@ inline constexpr ArchiverExit kArchiverExits[] = {
     ArchiverExit::NotARegularFile,
     ArchiverExit::NoWindowEntry,
     ArchiverExit::UnsupportedMethod,
+    ArchiverExit::TooLarge,
 };
 
 inline int exitCodeOf(ArchiverExit exit) { return static_cast<int>(exit); }
