@@ -208,5 +208,24 @@ TEST(SecretsTest, APasswordHoldingProcessLeavesNoCoreAndWritesOwnerOnly) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A registry folder that is a link to a public folder would carry entries where anyone may fake
+// them: nothing is written through it, and nothing found there counts.
+TEST(WindowRegistryTest, AFolderThatIsALinkToAPublicFolderIsRefused) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.at("public"));
+    std::filesystem::permissions(folder.at("public"), std::filesystem::perms::all);
+    std::filesystem::create_directory_symlink(folder.at("public"), folder.at("windows"));
+    WindowRegistry registry(folder.at("windows"));
+    EXPECT_EQ(registry.hold("pkzip25"), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.at("public")));
+
+    WindowRegistry faked(folder.at("public"));
+    std::filesystem::permissions(folder.at("public"), std::filesystem::perms::owner_all);
+    auto entry = faked.hold("pkzip25");
+    ASSERT_NE(entry, nullptr);
+    std::filesystem::permissions(folder.at("public"), std::filesystem::perms::all);
+    EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
 }  // namespace
 }  // namespace brennik

@@ -1,7 +1,9 @@
 #include "platform/desktop/system_folders.h"
 
+#include "platform/files/host_path.h"
+#include "platform/files/private_folder.h"
+
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,18 +22,6 @@ std::string homeFolder() {
     if (!home.empty()) return home;
     if (passwd* pw = ::getpwuid(::getuid())) return pw->pw_dir;
     return "/";
-}
-
-// A runtime folder that another user made, or a link to one, could be used to fake our locks
-// and windows. One of ours that is merely open to others is closed.
-ErrorNumber makePrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return errorFromErrno(errno, path);
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return ErrorNumber::PermissionDenied;
-    if ((st.st_mode & 077) != 0 && ::chmod(path.c_str(), 0700) != 0) {
-        return ErrorNumber::PermissionDenied;
-    }
-    return ErrorNumber::None;
 }
 
 }  // namespace
@@ -62,8 +52,9 @@ ErrorNumber prepareSystemFolders(FileSystem& fs, const SystemFolders& folders) {
 }
 
 ErrorNumber prepareRuntimeFolder(FileSystem& fs, const SystemFolders& folders) {
-    // What stands there decides, whether it was made now or found.
-    fs.createFolders(folders.runtime, 0700);
+    // A runtime folder that another user made, or a link to one, could be used to fake our
+    // locks and windows.
+    fs.createFolders(hostParentFolder(folders.runtime), 0700);
     return makePrivateFolder(folders.runtime);
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/files/path_mapper.h"
+#include "platform/files/private_folder.h"
 
 namespace brennik {
 
@@ -75,7 +76,8 @@ WindowRegistry::Entry::~Entry() {
 }
 
 std::unique_ptr<WindowRegistry::Entry> WindowRegistry::hold(const std::string& title) {
-    ::mkdir(folder_.c_str(), 0700);
+    // Entries in a folder others may write in could be faked, and a link could carry them there.
+    if (failed(makePrivateFolder(folder_))) return nullptr;
     static std::atomic<unsigned> counter{0};
     std::string stem = folder_ + "/" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     // The entry is locked and written before it gets the name that lookups see.
@@ -94,6 +96,7 @@ std::unique_ptr<WindowRegistry::Entry> WindowRegistry::hold(const std::string& t
 
 template <typename Visit>
 void WindowRegistry::visitEntries(Visit&& visit) {
+    if (!isPrivateFolder(folder_)) return;
     DIR* dir = ::opendir(folder_.c_str());
     if (!dir) return;
     bool done = false;
