@@ -86,6 +86,13 @@ bool looksWhole(ProgramServices& services, const std::string& archive) {
     return end.ok() && end.value.size() == kEndRecordSize && end.value.starts_with(endSignature);
 }
 
+// Whether a name of an archive's form is a link: no lock or unlock makes one, so it is no
+// archive of theirs, whatever it points at.
+bool isLink(ProgramServices& services, const std::string& path) {
+    auto links = services.files.links(path);
+    return links.ok() && links.value.symbolicLink;
+}
+
 // Whether an archive's first entry is named name, as an add names the file it packs.
 bool holdsEntryNamed(ProgramServices& services, const std::string& archive, std::string_view name) {
     constexpr std::size_t kNameAt = 30;
@@ -143,7 +150,7 @@ class SafeFileCheck {
         }
         stem_.assign(base).append(kMiddleDot).append(extension);
         if (listing->has(named(stem_, ".SAFE"))) return;
-        if (listing->has(named(stem_, ".ZIP"))) {
+        if (listing->has(named(stem_, ".ZIP")) && !isLink(services_, listing->folder + name_)) {
             // Beside its plain file it is a leftover, said as such; alone and whole, the lock's
             // last steps were cut short and are done now; else it is said as a leftover too.
             if (!listing->has(fields.name)) finishLock(listing->folder);
@@ -151,7 +158,7 @@ class SafeFileCheck {
         }
         // An unlock cut short leaves its archive: a whole one of this entry gets its safe name
         // back, anything else is said as a leftover.
-        if (listing->has(named(base, ".ZIP"))) {
+        if (listing->has(named(base, ".ZIP")) && !isLink(services_, listing->folder + name_)) {
             finishUnlock(*listing, base, fields.name);
             return;
         }
@@ -255,18 +262,12 @@ void scanFolder(ProgramServices& services, const FolderListing& listing,
         }
         if (!equalsIgnoringCase(extensionOf(file), "zip") || file.starts_with('.')) continue;
         std::string stem = file.substr(0, file.size() - 4);
-        if (standsBesideItsPlainFile(listing, stem)) {
-            found.archives.push_back(folder + file);
-            continue;
-        }
-        for (const std::string& name : names) {
-            bool ofAnUnlock = stem == NthField(name, '.', 1) &&
-                              !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
-            if (ofAnUnlock) {
-                found.archives.push_back(folder + file);
-                break;
-            }
-        }
+        bool leftBehind = standsBesideItsPlainFile(listing, stem) ||
+                          std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+                              return stem == NthField(name, '.', 1) &&
+                                     !services.files.fileExists(folder + SafeStem(name) + ".SAFE");
+                          });
+        if (leftBehind && !isLink(services, folder + file)) found.archives.push_back(folder + file);
     }
 }
 

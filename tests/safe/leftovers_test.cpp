@@ -144,6 +144,32 @@ TEST_P(SafeFileCheckTest, EachRecordsSafeFileIsLookedAtOnceAndNothingLeavesTheLi
 INSTANTIATE_TEST_SUITE_P(FolderStates, SafeFileCheckTest, ::testing::ValuesIn(kSafeFileCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// No lock or unlock makes a link: one named like an archive they leave is not called one, nor
+// given a safe file's name, whatever it points at; the entries without a safe file say so.
+TEST_F(SafeTest, LinksNamedLikeLeftoverArchivesAreNoArchivesOfOurs) {
+    settings.WriteSetting("FILES", "1", "C:\\DOCS\\report.doc,report.doc");
+    settings.WriteSetting("FILES", "2", "C:\\DOCS\\memo.txt,memo.txt");
+    settings.WriteSetting("FILES", "3", "C:\\DOCS\\plan.doc,plan.doc");
+    testing::makeFolder(system.onC("ELSEWHERE"));
+    writeTextFile(system.onC("ELSEWHERE/whole.zip"), wholeArchive());
+    testing::makeFolder(system.onC("DOCS"));
+    writeTextFile(system.onC("DOCS/plan.doc"), "the plan");
+    for (const std::string& name : {std::string("report.ZIP"), "memo" + kDot + "txt.ZIP",
+                                    "plan" + kDot + "doc.ZIP"}) {
+        std::filesystem::create_symlink(system.onC("ELSEWHERE/whole.zip"),
+                                        system.onC("DOCS/" + name));
+    }
+    Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
+    EXPECT_TRUE(found.archives.empty()) << startupCheckMessage(found);
+    EXPECT_TRUE(found.finishedLocks.empty());
+    EXPECT_TRUE(found.finishedUnlocks.empty());
+    EXPECT_EQ(found.missingSafeFiles,
+              (std::vector<std::string>{"C:\\DOCS\\report.doc", "C:\\DOCS\\memo.txt",
+                                        "C:\\DOCS\\plan.doc"}));
+    EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/memo" + kDot + "txt.ZIP")));
+    EXPECT_EQ(readTextFile(system.onC("ELSEWHERE/whole.zip")), wholeArchive());
+}
+
 // All of it is one message: a few names and a count, a drive that is gone counted too.
 TEST_F(SafeTest, TheStartUpSaysAllItFoundInOneMessage) {
     testing::makeFolder(system.onC("DOCS"));
