@@ -24,15 +24,7 @@ printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 7815\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=F
   >"$XDG_CONFIG_HOME/brennik/Brennik.ini"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-wait_for() {  # up to 20 s
-  for _ in $(seq 200); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-focus_sized() {
-  local w
-  w=$(xdotool getwindowfocus) || return 1
-  xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"
-}
+. "$here/desktop_session.sh"
 
 /usr/bin/python3 "$here/atspi_listener.py" "$work/events" "$work/stop" brennik \
   2>"$work/listener.log" &

@@ -8,7 +8,6 @@ set -euo pipefail
 program=$1
 drag_source=$2
 work=$(mktemp -d)
-wm_pid=""
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
@@ -18,84 +17,24 @@ settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
 failures=0
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-wait_for() {  # up to 30 s: a busy machine beside other X sessions starts a program slowly
-  for _ in $(seq 300); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-start_wm() {
-  openbox >"$work/openbox.log" 2>&1 &
-  wm_pid=$!
-  wait_for xprop -root _NET_SUPPORTING_WM_CHECK || return 1
-  # The check window comes before openbox manages new windows.
-  sleep 1
-  kill -0 "$wm_pid" 2>/dev/null || { echo "openbox ended: $(cat "$work/openbox.log")"; return 1; }
-}
-stop_wm() {
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null || true
-  wm_pid=""
-}
-# The process's windows: those the window manager manages, or without one every visible window.
-visible_windows() {
-  if xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep -q '#'; then
-    local w
-    for w in $(stacking); do
-      xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" && echo "$w"
-    done
-  else
-    xdotool search --onlyvisible --pid "$1" '' 2>/dev/null || true
-  fi
-}
-# A visible window of the process whose client area is width x height pixels.
-window_sized() {  # pid width height
-  local w
-  for w in $(visible_windows "$1"); do
-    xwininfo -id "$w" 2>/dev/null | grep -q "Width: $2\$" || continue
-    xwininfo -id "$w" | grep -q "Height: $3\$" && { echo "$w"; return 0; }
-  done
-  return 1
-}
+. "$(dirname "$0")/desktop_session.sh"
 main_window() { window_sized "$1" "$2" "${3:-179}"; }  # pid width [height]
-not() { ! "$@"; }
-# Types a password into the window that has the keyboard and presses Enter.
-type_password() { xdotool type --delay 30 "$1"; xdotool key Return; }
 left_of() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {print $4}'; }
 top_of() { xwininfo -id "$1" | awk '/Absolute upper-left Y/ {print $4}'; }
 width_of() { xwininfo -id "$1" | awk '/  Width:/ {print $2}'; }
 click_at() { xdotool mousemove "$1" "$2" click 1; }
-# Whether the window that has the keyboard has a client area of width x height pixels.
-focus_sized() {
-  local w
-  w=$(xdotool getwindowfocus) || return 1
-  xwininfo -id "$w" | grep -q "Width: $1\$" && xwininfo -id "$w" | grep -q "Height: $2\$"
-}
 # Drags from one point to another with the left button, as a hand would.
 drag() {
   xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 mousemove $(($1 + 30)) $(($2 + 10)) sleep 0.1 \
     mousemove "$3" "$4" sleep 0.2 mouseup 1
 }
-# Windows from bottom to top, as the window manager stacks them, in decimal.
-stacking() {
-  local id
-  for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'); do
-    printf '%d\n' "$id"
-  done
-}
 # A window's place in the stacking order, 1 at the bottom.
 stack_place() { stacking | grep -n "^$1\$" | cut -d: -f1; }
-# The managed window that the window manager shows as modal: a message box.
-modal_window() {
-  local w
-  for w in $(stacking); do
-    xprop -id "$w" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && { echo "$w"; return 0; }
-  done
-  return 1
-}
 # Starts the program; its process id is in pid.
 start_program() {
   "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
   pid=$!
 }
-# Ends the program as the session's end does; a program that does not end fails the check.
 # Starts the program and waits for its main window, width pixels wide: its id in main, its
 # client area's corner in x and y. Fails the check and ends the program when none shows.
 start_with_main_window() {  # check width [height]
@@ -116,15 +55,6 @@ drop_for_the_dialog() {  # check from-x from-y to-x to-y
     end_program "$pid"
     return 1
   fi
-}
-end_program() {
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$1" 2>/dev/null; then
-    fail "the program did not end at SIGTERM"
-    kill -9 "$1" 2>/dev/null || true
-  fi
-  wait "$1" 2>/dev/null || true
 }
 
 # 1: with Always on Top, a message raised after Done stands above the main window it blocks.
