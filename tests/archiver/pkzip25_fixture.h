@@ -44,6 +44,21 @@ inline bool refuseAnonymousFiles() {
            ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
 }
 
+// Makes every mode change fail with error, as a file system without modes refuses one.
+inline bool refuseModeChanges(int error) {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                 filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) == 0;
+}
+
 struct ArchiverRun {
     int exitCode = -1;
     std::string errors;
@@ -67,6 +82,7 @@ class Pkzip25Test : public ::testing::Test {
                 int errorPipe = -1, int passwordPipe = -1) {
         const rlim_t fileSizeLimit = fileSizeLimit_;
         const bool withoutAnonymousFiles = withoutAnonymousFiles_;
+        const int modeChangeRefusal = modeChangeRefusal_;
         std::vector<std::string> environment{
             "HOME=" + home(), "XDG_CONFIG_HOME=" + root_.at("config"),
             "XDG_RUNTIME_DIR=" + root_.at("run"), "PATH=/usr/bin:/bin"};
@@ -85,6 +101,7 @@ class Pkzip25Test : public ::testing::Test {
             }
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             if (withoutAnonymousFiles && !refuseAnonymousFiles()) ::_exit(125);
+            if (modeChangeRefusal != 0 && !refuseModeChanges(modeChangeRefusal)) ::_exit(125);
             std::vector<char*> argv{const_cast<char*>(kArchiver.c_str())};
             for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
@@ -144,6 +161,7 @@ class Pkzip25Test : public ::testing::Test {
     TempFolder root_;
     rlim_t fileSizeLimit_ = 0;
     bool withoutAnonymousFiles_ = false;  // as on a file system without them
+    int modeChangeRefusal_ = 0;           // the error every mode change fails with, if any
     std::string timeZone_;
 };
 

@@ -200,6 +200,38 @@ TEST_F(Pkzip25Test, KilledAddLeavesNoArchiveAndHidesThePassword) {
                        "bin.ZIP")));
 }
 
+// A mode change that FUSE lacks (ENOSYS) comes from a file system without modes: the archive and
+// the restored file are written without one. Where modes are kept (here), the owner is never
+// refused, so a refusal stands: nothing is written.
+TEST_F(Pkzip25Test, AModeChangeRefusedIsPassedOverOnlyWhereNoModesAreKept) {
+    const std::string content = randomBytes(200000, 4);
+    writeTextFile(doc("report.doc"), content);
+    writeTextFile(doc("made.doc"), content);
+    ASSERT_EQ(add("pw", "C:\\Docs\\made", "C:\\Docs\\made.doc").exitCode, 0);
+    const struct {
+        int refusal;
+        ArchiverExit exit;
+    } cases[] = {{ENOSYS, ArchiverExit::Ok}, {EOPNOTSUPP, ArchiverExit::Ok},
+                 {EPERM, ArchiverExit::NoWriteAccess}};
+    for (const auto& c : cases) {
+        modeChangeRefusal_ = c.refusal;
+        fs::remove(doc("report.ZIP"));
+        fs::remove(home() + "/Out/made.doc");
+        ArchiverRun added = add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc");
+        EXPECT_EQ(added.exitCode, exitCodeOf(c.exit)) << c.refusal << added.errors;
+        EXPECT_EQ(fs::exists(doc("report.ZIP")), c.exit == ArchiverExit::Ok) << c.refusal;
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\made.ZIP", home() + "/Out");
+        EXPECT_EQ(extracted.exitCode, exitCodeOf(c.exit)) << c.refusal << extracted.errors;
+        EXPECT_EQ(fs::exists(home() + "/Out/made.doc"), c.exit == ArchiverExit::Ok) << c.refusal;
+        if (c.exit == ArchiverExit::Ok) {
+            EXPECT_EQ(readTextFile(home() + "/Out/made.doc"), content);
+        }
+        EXPECT_EQ(readTextFile(doc("report.doc")), content);
+        EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()),
+                  c.exit == ArchiverExit::Ok ? 1 : 0);
+    }
+}
+
 // Where the file system has no anonymous files, a hidden temporary of the run's own stands in:
 // owner-only, gone after the run, and after a kill removed by the next run in that folder.
 TEST_F(Pkzip25Test, WithoutAnonymousFilesAHiddenTemporaryServesAndGoes) {
