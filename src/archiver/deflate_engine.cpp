@@ -14,6 +14,12 @@ namespace {
 // fastest) at less than half its time. A piece is one independent stream of its own; see
 // endOnAFlush for how pieces join into one.
 constexpr int kLevel = 6;
+// A piece whose start does not shrink below 97 % at the fastest level is taken for one that does
+// not shrink at all (compressed media, enciphered bytes) and stored, at a sixteenth of the cost
+// of failing to deflate it whole. Smaller pieces are deflated as they are.
+constexpr int kProbeLevel = 1;
+constexpr std::size_t kProbeSize = std::size_t{64} << 10;
+constexpr std::size_t kProbeShrunk = kProbeSize * 97 / 100;
 constexpr std::size_t kOutputCapacity = std::size_t{256} << 10;
 constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
@@ -104,7 +110,19 @@ bool isBetweenBlocks(const inflate_state& stream) {
 
 struct PieceDeflater::State {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
-    ~State() { libdeflate_free_compressor(compressor); }
+    libdeflate_compressor* prober = libdeflate_alloc_compressor(kProbeLevel);
+    std::vector<unsigned char> probed = std::vector<unsigned char>(kProbeShrunk);
+    ~State() {
+        libdeflate_free_compressor(compressor);
+        libdeflate_free_compressor(prober);
+    }
+
+    // Whether the piece's start shrinks: libdeflate gives 0 when it does not fit the room.
+    bool startShrinks(const unsigned char* data, std::size_t size) {
+        if (size <= kProbeSize) return true;
+        return libdeflate_deflate_compress(prober, data, kProbeSize, probed.data(),
+                                           probed.size()) != 0;
+    }
 };
 
 PieceDeflater::PieceDeflater() : state_(std::make_unique<State>()) {}
@@ -112,7 +130,11 @@ PieceDeflater::~PieceDeflater() = default;
 
 bool PieceDeflater::deflate(const unsigned char* data, std::size_t size, bool last,
                             std::vector<unsigned char>& out) {
-    if (!state_->compressor) return false;
+    if (!state_->compressor || !state_->prober) return false;
+    if (!state_->startShrinks(data, size)) {
+        storePiece(data, size, last, out);
+        return true;
+    }
     // Where deflating gives no less than storing, the piece is stored.
     const std::size_t stored = storedSize(size);
     out.resize(stored);

@@ -10,8 +10,8 @@ namespace brennik {
 
 // Deflates one piece of a stream on its own: it ends on a full flush (no reference to earlier
 // pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
-// another are one deflate stream. A piece that does not shrink is stored, in stored blocks
-// of the same stream.
+// another are one deflate stream. A piece that does not shrink, or whose first 64 KiB do not,
+// is stored, in stored blocks of the same stream.
 class PieceDeflater {
   public:
     PieceDeflater();

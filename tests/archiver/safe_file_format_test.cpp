@@ -201,12 +201,19 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     std::string words;
     while (words.size() < (std::size_t{3} << 20)) words += "the quarterly figures rose by ";
     const std::string noiseThenText = randomBytes(std::size_t{1} << 20, 5) + words;
+    // Stored pieces between deflated ones, and the other way round.
+    const std::string mib = words.substr(0, std::size_t{1} << 20);
+    const std::string noiseAmidText = mib + randomBytes(std::size_t{1} << 20, 6) + mib;
+    const std::string textAmidNoise =
+        randomBytes(std::size_t{1} << 20, 7) + mib + randomBytes(std::size_t{1} << 20, 8);
     const struct {
         const std::string& content;
         std::size_t atMost;
     } cases[] = {{text, text.size() / 4},
                  {noise, noise.size() + noise.size() / 1000 + 300},
-                 {noiseThenText, noiseThenText.size() / 2}};
+                 {noiseThenText, noiseThenText.size() / 2},
+                 {noiseAmidText, noiseAmidText.size() / 3 + 100000},
+                 {textAmidNoise, textAmidNoise.size() * 2 / 3 + 100000}};
     for (const auto& [content, atMost] : cases) {
         const char* method = "AES-256 Deflate";
         EXPECT_LE(ourArchive(content).size(), atMost) << content.size();
