@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "archiver/bounded_queue.h"
@@ -16,21 +17,42 @@ struct Placed {
     std::uint64_t offset = 0;
 };
 
+// How a writer puts down what is all zeros: an archive writes every byte; a restored file leaves
+// a hole for each write of zeros of 64 KiB or more, as cp does, so a sparse image stays sparse.
+enum class ZeroRuns { Written, LeftAsHoles };
+
+inline constexpr std::size_t kSmallestHole = std::size_t{64} << 10;
+
+inline bool allZero(const unsigned char* data, std::size_t size) {
+    return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+}
+
+// Writes data at offset, or leaves it as zeros where it is one of the runs that zeros says.
+inline ErrorNumber writeAt(PendingFile& file, const unsigned char* data, std::size_t size,
+                           std::uint64_t offset, ZeroRuns zeros) {
+    if (zeros == ZeroRuns::LeftAsHoles && size >= kSmallestHole && allZero(data, size)) {
+        return file.leaveZerosAt(offset, size);
+    }
+    ErrorNumber error = file.writeAt(data, size, offset);
+    if (!failed(error)) file.startWriteBack(offset, size);
+    return error;
+}
+
 // The writer thread's work: writes what the queue hands over until it ends, has the system
 // start putting each on the disk at once (so the flush at the end has little left to wait
 // for), and gives each buffer back to the pool. Where checksums is given, it appends the
 // checksum of each piece in order, off the thread that fills the queue. At the first error it
 // abandons the queue and returns that error; None once all was written.
 inline ErrorNumber writePlaced(BoundedQueue<Placed>& queue, PendingFile& file, PiecePool& buffers,
-                               std::vector<std::uint32_t>* checksums = nullptr) {
+                               ZeroRuns zeros, std::vector<std::uint32_t>* checksums = nullptr) {
     while (auto placed = queue.pop()) {
         if (checksums) checksums->push_back(checksumOf(placed->data.data(), placed->data.size()));
-        ErrorNumber error = file.writeAt(placed->data.data(), placed->data.size(), placed->offset);
+        ErrorNumber error =
+            writeAt(file, placed->data.data(), placed->data.size(), placed->offset, zeros);
         if (failed(error)) {
             queue.abandon();
             return error;
         }
-        file.startWriteBack(placed->offset, placed->data.size());
         buffers.give(std::move(placed->data));
     }
     return ErrorNumber::None;

@@ -10,6 +10,7 @@
 #include "archiver/deflate_engine.h"
 #include "archiver/output_file.h"
 #include "archiver/piece_unpacker.h"
+#include "archiver/placed_writer.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
 #include "archiver/winzip_aes.h"
@@ -196,7 +197,7 @@ class Unpacker {
             plainSize += size;
             if (plainSize > entry().plainSize) return false;
             if (checkCrc) crc = crc32_z(crc, data, size);
-            ErrorNumber error = target.writeAt(data, size, plainSize - size);
+            ErrorNumber error = writeAt(target, data, size, plainSize - size, ZeroRuns::LeftAsHoles);
             if (failed(error)) {
                 written = outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
             }

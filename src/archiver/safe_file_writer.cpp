@@ -175,7 +175,7 @@ class Packer {
         std::vector<std::uint32_t> checksums;
         checksums.reserve(static_cast<std::size_t>(source_.size() / kPieceSize + 1));
         std::thread writer(
-            [&] { written = writePlaced(toWrite, *archive_, buffers_, &checksums); });
+            [&] { written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written, &checksums); });
         ArchiverOutcome outcome = packInOrder(toWrite);
         toWrite.end();
         writer.join();

@@ -1,4 +1,7 @@
 // The real archiver, run as the main program runs it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -230,6 +233,44 @@ TEST_F(Pkzip25Test, AModeChangeRefusedIsPassedOverOnlyWhereNoModesAreKept) {
         EXPECT_EQ(std::distance(fs::directory_iterator(home() + "/Out"), fs::directory_iterator()),
                   c.exit == ArchiverExit::Ok ? 1 : 0);
     }
+}
+
+// The runs of a file that hold data, as the file system keeps them: [start, end) each.
+std::vector<std::pair<off_t, off_t>> dataRuns(const std::string& path) {
+    std::vector<std::pair<off_t, off_t>> runs;
+    int fd = ::open(path.c_str(), O_RDONLY);
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    for (off_t at = ::lseek(fd, 0, SEEK_DATA); at >= 0 && at < end;) {
+        off_t hole = ::lseek(fd, at, SEEK_HOLE);
+        runs.emplace_back(at, hole);
+        at = ::lseek(fd, hole, SEEK_DATA);
+    }
+    ::close(fd);
+    return runs;
+}
+
+// Each piece of zeros of the restored file is a hole, the last one too, and a piece with a byte
+// of data is data: a sparse image comes back sparse, with the same bytes.
+TEST_F(Pkzip25Test, PiecesOfZerosComeBackAsHolesAndNothingElseDoes) {
+    const std::size_t mib = std::size_t{1} << 20;
+    const std::string image = randomBytes(mib, 9) + std::string(3 * mib, '\0') +
+                              randomBytes(100000, 10) + std::string(2 * mib, '\0');
+    writeTextFile(doc("disk.img"), image);
+    ASSERT_EQ(add("pw", "C:\\Docs\\disk", "C:\\Docs\\disk.img").exitCode, 0);
+    ArchiverRun extracted = extract("pw", "C:\\Docs\\disk.ZIP", home() + "/Out");
+    ASSERT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::Ok)) << extracted.errors;
+    EXPECT_EQ(readTextFile(home() + "/Out/disk.img"), image);
+    {
+        std::ofstream probe(home() + "/probe");
+        probe << 'x';
+    }
+    fs::resize_file(home() + "/probe", 8 * mib);
+    if (dataRuns(home() + "/probe").size() != 1 || dataRuns(home() + "/probe")[0].second > 1 << 16) {
+        GTEST_SKIP() << "this file system keeps no holes";
+    }
+    const off_t m = static_cast<off_t>(mib);
+    EXPECT_EQ(dataRuns(home() + "/Out/disk.img"),
+              (std::vector<std::pair<off_t, off_t>>{{0, m}, {4 * m, 5 * m}}));
 }
 
 // Where the file system has no anonymous files, a hidden temporary of the run's own stands in:

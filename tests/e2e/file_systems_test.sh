@@ -141,7 +141,9 @@ check_round_trips() {  # name dir facts
   random_file "$dir/Résumé 2026.doc" 3500000
   seq 1 200000 >"$dir/naïve${dot}notes.txt"
   : >"$dir/empty.dat"
-  for name in "Résumé 2026.doc" "naïve${dot}notes.txt" "empty.dat"; do
+  # Zeros at the end come back as a hole where the file system makes them, else written.
+  { head -c 100000 /dev/urandom; head -c 3000000 /dev/zero; } >"$dir/disk.img"
+  for name in "Résumé 2026.doc" "naïve${dot}notes.txt" "empty.dat" "disk.img"; do
     touch -d '2021-06-15 10:20:31' "$dir/$name"
     [[ $facts == modes* ]] && chmod 640 "$dir/$name"
     cp -p "$dir/$name" "$work/originals/$fs/"

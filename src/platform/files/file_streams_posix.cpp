@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -91,11 +92,6 @@ class PosixReadableFile final : public ReadableFile {
     std::uint64_t position_ = 0;
 };
 
-// A file written in place, named once whole. Where the file system has no anonymous files it is
-// written under a hidden name, and overwrites and reads each take a descriptor of their own: a
-// FUSE driver of FAT (fusefat) loses a write below the end into the last cluster when it comes
-// through the descriptor that wrote the end, refuses that descriptor's next write, and reads
-// through it what was there before.
 class PosixPendingFile final : public PendingFile {
   public:
     PosixPendingFile(std::string folder, const std::string& name, const std::string& temporaryName)
@@ -126,19 +122,37 @@ class PosixPendingFile final : public PendingFile {
     }
 
     ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
-        if (!named_.empty() && offset < size_) return overwriteAt(data, size, offset);
-        ErrorNumber written = writeAllAt(fd_, data, size, offset);
-        if (!failed(written)) size_ = std::max(size_, offset + size);
-        return written;
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            ssize_t n = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return errorFromErrno(errno, target_);
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+            offset += static_cast<std::uint64_t>(n);
+            size_ = std::max(size_, offset);
+            written_ = std::max(written_, offset);
+        }
+        return ErrorNumber::None;
     }
 
     Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
-        if (named_.empty()) return readFullyAt(fd_, offset, data, size, target_);
-        int own = ::open(named_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (own < 0) return {0, failure()};
-        Result<std::size_t> read = readFullyAt(own, offset, data, size, target_);
-        ::close(own);
-        return read;
+        return readFullyAt(fd_, offset, data, size, target_);
+    }
+
+    ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) override {
+        if (offset < size_) {
+            static const std::array<unsigned char, 1 << 16> zeros{};
+            for (std::size_t done = 0; done < size;) {
+                std::size_t part = std::min(zeros.size(), size - done);
+                ErrorNumber error = writeAt(zeros.data(), part, offset + done);
+                if (failed(error)) return error;
+                done += part;
+            }
+            return ErrorNumber::None;
+        }
+        size_ = std::max(size_, offset + size);
+        return ErrorNumber::None;
     }
 
     void startWriteBack(std::uint64_t offset, std::size_t size) override {
@@ -147,6 +161,8 @@ class PosixPendingFile final : public PendingFile {
     }
 
     ErrorNumber finish(std::uint32_t mode, std::optional<std::int64_t> modified) override {
+        // Zeros left at the end: the file grows to its size without them being written.
+        if (size_ > written_ && ::ftruncate(fd_, static_cast<off_t>(size_)) != 0) return failure();
         ErrorNumber moded = setModeWhereKept(fd_, static_cast<mode_t>(mode & 0777), target_);
         if (failed(moded)) return moded;
         if (modified) {
@@ -185,34 +201,13 @@ class PosixPendingFile final : public PendingFile {
   private:
     ErrorNumber failure() const { return errorFromErrno(errno, target_); }
 
-    ErrorNumber writeAllAt(int fd, const void* data, std::size_t size, std::uint64_t offset) {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return failure();
-            bytes += n;
-            size -= static_cast<std::size_t>(n);
-            offset += static_cast<std::uint64_t>(n);
-        }
-        return ErrorNumber::None;
-    }
-
-    ErrorNumber overwriteAt(const void* data, std::size_t size, std::uint64_t offset) {
-        int own = ::open(named_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (own < 0) return failure();
-        ErrorNumber written = writeAllAt(own, data, size, offset);
-        if (::close(own) != 0 && !failed(written)) written = failure();
-        if (!failed(written)) size_ = std::max(size_, offset + size);
-        return written;
-    }
-
     std::string folder_;
     std::string target_;
     std::string temporary_;
     std::string named_;  // the temporary's path while the file has one
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t written_ = 0;  // one past the furthest byte actually written
 };
 
 }  // namespace

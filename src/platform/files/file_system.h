@@ -91,6 +91,10 @@ class PendingFile {
     virtual ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) = 0;
     // Fills data from offset, as far as the file goes: the count read.
     virtual Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) = 0;
+    // Leaves size zero bytes at offset without writing them where nothing is written from there
+    // on: the file's end moves on, and the finish leaves a hole where the file system makes
+    // holes (elsewhere it writes the zeros itself). Written zeros elsewhere.
+    virtual ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) = 0;
     // Has the host start writing that range to the disk, without waiting for it.
     virtual void startWriteBack(std::uint64_t offset, std::size_t size) = 0;
     // Sets the permission bits and, where given, the modification time (seconds since 1970),
@@ -247,6 +251,9 @@ class PendingFileWrapper : public PendingFile {
     }
     Result<std::size_t> readAt(std::uint64_t at, void* d, std::size_t n) override {
         return target_->readAt(at, d, n);
+    }
+    ErrorNumber leaveZerosAt(std::uint64_t at, std::size_t n) override {
+        return target_->leaveZerosAt(at, n);
     }
     void startWriteBack(std::uint64_t at, std::size_t n) override {
         target_->startWriteBack(at, n);
