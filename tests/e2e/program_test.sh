@@ -12,11 +12,7 @@ cp -r "$program" "$work/program"
 settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
 
 fail() { echo "FAILED: $*"; exit 1; }
-# Waits up to 10 s for a command to succeed.
-wait_for() {
-  for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+. "$(dirname "$0")/desktop_session.sh"
 windows_of() { xdotool search --onlyvisible --pid "$1" '' 2>/dev/null || true; }
 # The main window is the one as wide as the safe alone (2685 twips inside the border).
 main_window_of() {
@@ -48,7 +44,8 @@ ln -s "$work/program/brennik" "$work/program/Brennik.lnk"
 QT_QPA_PLATFORM=xcb "$work/program/Brennik.lnk" &
 first=$!
 wait_for grep -q '^PATH=' "$settings" || fail "the first run wrote no PATH"
-grep -q '^1=$' "$settings" || fail "the first run did not start the safe list"
+# Each setting is saved as it is made: on a busy machine the list may come a moment later.
+wait_for grep -q '^1=$' "$settings" || fail "the first run did not start the safe list"
 wait_for main_window_of $first || fail "no main window"
 main=$(main_window_of $first)
 # Started by another name, as through the desktop shortcut, its windows still say Brennik.
