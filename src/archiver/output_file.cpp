@@ -32,9 +32,8 @@ void removeStaleTemporaries(FileSystem& fs, const std::string& folder) {
     if (!listed.ok()) return;
     for (const FolderEntry& entry : listed.value) {
         auto temporary = parseArchiverTemporary(entry.name);
-        if (temporary && temporary->owner != currentProcessId() &&
-            !processIsRunning(temporary->owner)) {
-            fs.removeFile(folder + "/" + entry.name);
+        if (temporary && temporary->owner != currentProcessId()) {
+            fs.removeAbandonedTemporary(folder + "/" + entry.name);
         }
     }
 }

@@ -241,6 +241,14 @@ bool standsBesideItsPlainFile(const FolderListing& listing, const std::string& s
     return false;
 }
 
+// Removes a temporary that no run writes: the archiver's own hold theirs locked while they run;
+// those of earlier versions, named after what they stood for, go once their process has ended.
+bool removeAbandoned(ProgramServices& services, const Temporary& temporary,
+                     const std::string& path) {
+    if (temporary.of.empty()) return !failed(services.files.removeAbandonedTemporary(path));
+    return !processIsRunning(temporary.owner) && !failed(services.files.removeFile(path));
+}
+
 // The archiver's temporaries and the archives that interrupted locks and unlocks left in one
 // folder's files.
 void scanFolder(ProgramServices& services, const FolderListing& listing,
@@ -254,8 +262,7 @@ void scanFolder(ProgramServices& services, const FolderListing& listing,
                              ? std::find(names.begin(), names.end(), temporary->of) != names.end()
                              : extensionOf(temporary->of) == "ZIP");
             if (ours && temporary->owner != currentProcessId() &&
-                !processIsRunning(temporary->owner) &&
-                !failed(services.files.removeFile(folder + file))) {
+                removeAbandoned(services, *temporary, folder + file)) {
                 ++found.removedTemporaries;
             }
             continue;

@@ -1,5 +1,6 @@
 // The real archiver, run as the main program runs it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -416,8 +417,13 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     const std::string endedPid = std::to_string(ended);
     const std::string runningPid = std::to_string(::getpid());
     writeTextFile(doc(".pkzip25-" + endedPid + ".tmp"), "ciphertext of a killed add");
+    // A run holds its temporary locked while it runs; a killed run's id may be another
+    // process's by now (1 always runs), and its temporary is abandoned all the same.
     writeTextFile(doc(".pkzip25-" + runningPid + ".tmp"), "a running add's");
+    int held = ::open(doc(".pkzip25-" + runningPid + ".tmp").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     writeTextFile(home() + "/Out/.pkzip25-" + endedPid + ".part", "plain text of a killed extract");
+    writeTextFile(home() + "/Out/.pkzip25-1.part", "plain text of a run killed long ago");
     writeTextFile(doc(".pkzip25-notes.tmp"), "the user's own");
 
     ArchiverRun added =
@@ -429,8 +435,10 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     EXPECT_EQ(readTextFile(home() + "/Out/" + stem + ".txt"), "a long name");
     EXPECT_FALSE(fs::exists(doc(".pkzip25-" + endedPid + ".tmp")));
     EXPECT_FALSE(fs::exists(home() + "/Out/.pkzip25-" + endedPid + ".part"));
+    EXPECT_FALSE(fs::exists(home() + "/Out/.pkzip25-1.part"));
     EXPECT_TRUE(fs::exists(doc(".pkzip25-" + runningPid + ".tmp")));
     EXPECT_TRUE(fs::exists(doc(".pkzip25-notes.tmp")));
+    ::close(held);
 }
 
 // Entries in a runtime folder that is not the user's own could be faked: a link there is refused,

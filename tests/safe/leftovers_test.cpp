@@ -1,6 +1,9 @@
 #include "safe/leftovers.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -50,9 +53,13 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
         {"a running process's extract", ".letter.doc.1.part", Found::Kept},
         {"an ended run's archive", ".pkzip25-999999994.tmp", Found::Removed},
         {"an ended run's extract", ".pkzip25-999999993.part", Found::Removed},
-        {"a running process's extract", ".pkzip25-1.part", Found::Kept},
+        {"a killed run's extract, its id another process's by now", ".pkzip25-1.part",
+         Found::Removed},
+        {"a running run's extract, which it holds", ".pkzip25-2.part", Found::Kept},
     };
     for (const auto& c : cases) writeTextFile(system.onC("DOCS/" + c.file), c.why);
+    int held = ::open(system.onC("DOCS/.pkzip25-2.part").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
     std::vector<std::string> reported;
@@ -65,6 +72,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(found.archives, reported);
     EXPECT_EQ(found.removedTemporaries, removed);
+    ::close(held);
     EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
     std::string message = leftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);

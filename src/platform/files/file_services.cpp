@@ -45,6 +45,12 @@ ErrorNumber FileServices::removeFile(const std::string& path) {
     return fs_.removeFile(host.value);
 }
 
+ErrorNumber FileServices::removeAbandonedTemporary(const std::string& path) {
+    auto host = toHost(path);
+    if (!host.ok()) return host.error;
+    return fs_.removeAbandonedTemporary(host.value);
+}
+
 ErrorNumber FileServices::syncFolderOf(const std::string& path) {
     auto host = toHost(path);
     if (!host.ok()) return host.error;

@@ -61,6 +61,8 @@ class FileServices {
     // Renames a file; FileAlreadyExists when the new name is taken.
     ErrorNumber rename(const std::string& from, const std::string& to);
     ErrorNumber removeFile(const std::string& path);
+    // Removes a hidden temporary of a run of the archiver that no run writes any more.
+    ErrorNumber removeAbandonedTemporary(const std::string& path);
     // Makes the renames and deletions in the folder that holds path lasting: flushes the
     // folder's entries to the disk.
     ErrorNumber syncFolderOf(const std::string& path);

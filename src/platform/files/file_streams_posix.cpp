@@ -1,5 +1,6 @@
 // Files read and written in pieces, as an archiver reads its input and writes its output.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/types.h>
@@ -117,6 +118,9 @@ class PosixPendingFile final : public PendingFile {
                 named_.clear();
                 return errorFromErrno(errno, temporary_);
             }
+            // Held until the run ends, however it ends: the lock, not the process id (which
+            // another process may have by now), tells a later run that it is abandoned.
+            ::flock(fd_, LOCK_EX);
         }
         return setModeWhereKept(fd_, 0600, target_);
     }
@@ -234,6 +238,23 @@ ReadOpening PosixFileSystem::openForReading(const std::string& path, LinkPolicy 
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return {std::make_unique<PosixReadableFile>(fd, path), ErrorNumber::None,
             FileKind::RegularFile};
+}
+
+ErrorNumber PosixFileSystem::removeAbandonedTemporary(const std::string& path) {
+    // Not waited on, and not followed: a pipe or a link under a temporary's name is no temporary.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errorFromErrno(errno, path);
+    struct stat info {};
+    ErrorNumber result = ErrorNumber::None;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = ErrorNumber::PathFileAccessError;
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        result = ErrorNumber::PermissionDenied;
+    } else if (::unlink(path.c_str()) != 0) {
+        result = errorFromErrno(errno, path);
+    }
+    ::close(fd);
+    return result;
 }
 
 Result<std::unique_ptr<PendingFile>> PosixFileSystem::createPending(

@@ -130,6 +130,10 @@ class FileSystem {
     virtual ErrorNumber replace(const std::string& from, const std::string& to) = 0;
     // Deletes a file (not a folder).
     virtual ErrorNumber removeFile(const std::string& path) = 0;
+    // Removes a pending file's hidden temporary that no run writes any more (its writer holds it
+    // locked until it ends, however it ends); PermissionDenied while one does, as the platform
+    // refuses to delete a file that is open.
+    virtual ErrorNumber removeAbandonedTemporary(const std::string& path) = 0;
     // Copies a file's bytes over to, creating or truncating it.
     virtual ErrorNumber copyFile(const std::string& from, const std::string& to) = 0;
     // Sets the permission bits.
@@ -165,6 +169,7 @@ class PosixFileSystem final : public FileSystem {
     ErrorNumber rename(const std::string& from, const std::string& to) override;
     ErrorNumber replace(const std::string& from, const std::string& to) override;
     ErrorNumber removeFile(const std::string& path) override;
+    ErrorNumber removeAbandonedTemporary(const std::string& path) override;
     ErrorNumber copyFile(const std::string& from, const std::string& to) override;
     ErrorNumber setMode(const std::string& path, std::uint32_t mode) override;
     ErrorNumber createFolders(const std::string& path, std::uint32_t mode) override;
@@ -204,6 +209,9 @@ class FileSystemWrapper : public FileSystem {
         return target_.replace(f, t);
     }
     ErrorNumber removeFile(const std::string& p) override { return target_.removeFile(p); }
+    ErrorNumber removeAbandonedTemporary(const std::string& p) override {
+        return target_.removeAbandonedTemporary(p);
+    }
     ErrorNumber copyFile(const std::string& f, const std::string& t) override {
         return target_.copyFile(f, t);
     }
