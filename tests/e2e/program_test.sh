@@ -129,9 +129,13 @@ sum_before=$(sha256sum < "$settings")
 QT_QPA_PLATFORM=xcb "$work/program/brennik" &
 damaged=$!
 wait_for has_windows $damaged || fail "nothing shown for an unreadable settings file"
-sleep 0.5
-press_in "$(windows_of $damaged | tail -1)" Return
-wait_for main_window_of $damaged || fail "no main window after the message"
+# Answered until the main window shows: on a busy machine the box may map after the first key.
+for _ in $(seq 60); do
+  main_window_of $damaged >/dev/null && break
+  press_in "$(windows_of $damaged | tail -1)" Return 2>/dev/null || true
+  sleep 0.5
+done
+main_window_of $damaged >/dev/null || fail "no main window after the message"
 kill -TERM $damaged
 wait $damaged || true
 [ "$(sha256sum < "$settings")" = "$sum_before" ] || fail "the unreadable settings file changed"
