@@ -392,8 +392,11 @@ for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xf
 done
 
 # The largest files want the kernel's FAT driver: fusefat holds no file past 2 GiB. Without it
-# the same checks run on xfs under a file-size limit of 4 GiB - 1, as FAT32's own.
-if mount_image STICK vfat 9G 64 && [[ $driver == kernel* ]]; then
+# the same checks run on xfs under a file-size limit of 4 GiB - 1, as FAT32's own. Their images
+# take up to 9 GiB of the disk the test runs on.
+if [ "$(df --output=avail -B1G "$work" | tail -1)" -lt 12 ]; then
+  echo "SKIPPED the largest files of FAT32: less than 12 GiB free for their images"
+elif mount_image STICK vfat 9G 64 && [[ $driver == kernel* ]]; then
   echo "FAT32 of 9 GiB through $driver, for its largest files"
   check_largest_files "$HOME/STICK"
 elif { [ -z "$driver" ] || umount "$HOME/STICK"; } && mount_image LIMITED xfs 9G; then
