@@ -53,6 +53,15 @@ class MemoryPendingFile final : public PendingFile {
     Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
         return MemoryReadableFile(bytes_).readAt(offset, data, size);
     }
+    ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) override {
+        if (offset + size > kRoom) return ErrorNumber::DiskFull;
+        if (offset < bytes_.size()) {
+            std::memset(bytes_.data() + offset, 0,
+                        static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset)));
+        }
+        if (bytes_.size() < offset + size) bytes_.resize(offset + size);
+        return ErrorNumber::None;
+    }
     void startWriteBack(std::uint64_t, std::size_t) override {}
     ErrorNumber finish(std::uint32_t, std::optional<std::int64_t>) override {
         return ErrorNumber::None;
