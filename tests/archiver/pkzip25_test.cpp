@@ -425,6 +425,9 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     writeTextFile(home() + "/Out/.pkzip25-" + endedPid + ".part", "plain text of a killed extract");
     writeTextFile(home() + "/Out/.pkzip25-1.part", "plain text of a run killed long ago");
     writeTextFile(doc(".pkzip25-notes.tmp"), "the user's own");
+    // Neither a pipe nor a link in a temporary's form is one, nor waited on.
+    ASSERT_EQ(::mkfifo(doc(".pkzip25-" + endedPid + ".part").c_str(), 0600), 0);
+    fs::create_symlink(doc(stem + ".txt"), home() + "/Out/.pkzip25-" + endedPid + ".tmp");
 
     ArchiverRun added =
         add("pw", "C:\\Docs\\" + stem + "\xC2\xB7txt", "C:\\Docs\\" + stem + ".txt");
@@ -438,6 +441,8 @@ TEST_F(Pkzip25Test, LongNamesWorkAndEndedRunsTemporariesGo) {
     EXPECT_FALSE(fs::exists(home() + "/Out/.pkzip25-1.part"));
     EXPECT_TRUE(fs::exists(doc(".pkzip25-" + runningPid + ".tmp")));
     EXPECT_TRUE(fs::exists(doc(".pkzip25-notes.tmp")));
+    EXPECT_TRUE(fs::is_fifo(doc(".pkzip25-" + endedPid + ".part")));
+    EXPECT_TRUE(fs::is_symlink(home() + "/Out/.pkzip25-" + endedPid + ".tmp"));
     ::close(held);
 }
 

@@ -60,6 +60,9 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     for (const auto& c : cases) writeTextFile(system.onC("DOCS/" + c.file), c.why);
     int held = ::open(system.onC("DOCS/.pkzip25-2.part").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link in a temporary's form is none: what it points at stays, and so does the link.
+    std::filesystem::create_symlink(system.onC("DOCS/report.doc"),
+                                    system.onC("DOCS/.pkzip25-999999992.part"));
 
     Leftovers found = findLeftovers(services, {"C:\\DOCS\\"});
     std::vector<std::string> reported;
@@ -72,6 +75,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(found.archives, reported);
     EXPECT_EQ(found.removedTemporaries, removed);
+    EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/.pkzip25-999999992.part")));
     ::close(held);
     EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
     std::string message = leftoverMessage(found.archives);
