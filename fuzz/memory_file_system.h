@@ -56,8 +56,9 @@ class MemoryPendingFile final : public PendingFile {
     ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) override {
         if (offset + size > kRoom) return ErrorNumber::DiskFull;
         if (offset < bytes_.size()) {
-            std::memset(bytes_.data() + offset, 0,
-                        static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset)));
+            std::memset(
+                bytes_.data() + offset, 0,
+                static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset)));
         }
         if (bytes_.size() < offset + size) bytes_.resize(offset + size);
         return ErrorNumber::None;

@@ -72,7 +72,8 @@ class PieceExtract {
 
     PiecesResult run() {
         BoundedQueue<Placed> toWrite(queuedForWriting_);
-        std::thread writer([&] { written_ = writePlaced(toWrite, target_, buffers_, ZeroRuns::LeftAsHoles); });
+        std::thread writer(
+            [&] { written_ = writePlaced(toWrite, target_, buffers_, ZeroRuns::LeftAsHoles); });
         PiecesResult result = readInOrder(toWrite);
         toWrite.end();
         writer.join();

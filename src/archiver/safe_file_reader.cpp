@@ -197,7 +197,8 @@ class Unpacker {
             plainSize += size;
             if (plainSize > entry().plainSize) return false;
             if (checkCrc) crc = crc32_z(crc, data, size);
-            ErrorNumber error = writeAt(target, data, size, plainSize - size, ZeroRuns::LeftAsHoles);
+            ErrorNumber error =
+                writeAt(target, data, size, plainSize - size, ZeroRuns::LeftAsHoles);
             if (failed(error)) {
                 written = outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
             }

@@ -174,8 +174,9 @@ class Packer {
         ErrorNumber written = ErrorNumber::None;
         std::vector<std::uint32_t> checksums;
         checksums.reserve(static_cast<std::size_t>(source_.size() / kPieceSize + 1));
-        std::thread writer(
-            [&] { written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written, &checksums); });
+        std::thread writer([&] {
+            written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written, &checksums);
+        });
         ArchiverOutcome outcome = packInOrder(toWrite);
         toWrite.end();
         writer.join();

@@ -68,7 +68,8 @@ TEST(PieceDeflaterTest, StoredAndDeflatedPiecesJoinIntoOneStreamInEitherOrder) {
           words(1000)},
          {true, false}},
         {"text, then a short last piece of noise", {words(kMiB), noise(1000, 5)}, {false, true}},
-        {"a piece of the probe's size", {noise(std::size_t{64} << 10, 6), words(kMiB)},
+        {"a piece of the probe's size",
+         {noise(std::size_t{64} << 10, 6), words(kMiB)},
          {true, false}},
     };
     for (const auto& c : cases) {

@@ -215,7 +215,8 @@ TEST_F(Pkzip25Test, AModeChangeRefusedIsPassedOverOnlyWhereNoModesAreKept) {
     const struct {
         int refusal;
         ArchiverExit exit;
-    } cases[] = {{ENOSYS, ArchiverExit::Ok}, {EOPNOTSUPP, ArchiverExit::Ok},
+    } cases[] = {{ENOSYS, ArchiverExit::Ok},
+                 {EOPNOTSUPP, ArchiverExit::Ok},
                  {EPERM, ArchiverExit::NoWriteAccess}};
     for (const auto& c : cases) {
         modeChangeRefusal_ = c.refusal;
@@ -266,7 +267,8 @@ TEST_F(Pkzip25Test, PiecesOfZerosComeBackAsHolesAndNothingElseDoes) {
         probe << 'x';
     }
     fs::resize_file(home() + "/probe", 8 * mib);
-    if (dataRuns(home() + "/probe").size() != 1 || dataRuns(home() + "/probe")[0].second > 1 << 16) {
+    if (dataRuns(home() + "/probe").size() != 1 ||
+        dataRuns(home() + "/probe")[0].second > 1 << 16) {
         GTEST_SKIP() << "this file system keeps no holes";
     }
     const off_t m = static_cast<off_t>(mib);
@@ -347,9 +349,9 @@ TEST_F(Pkzip25Test, StandardArchiverOpensOursAndOursOpensItsArchives) {
                   name + " >/dev/null";
         ASSERT_EQ(::system(command.c_str()), 0);
         ArchiverRun extracted = extract("pw2", "C:\\Docs\\" + stem + ".zip", home() + "/Seven");
-        EXPECT_EQ(extracted.exitCode, exitCodeOf(std::string(name) == "tiny.txt"
-                                                     ? ArchiverExit::NotASafeFile
-                                                     : ArchiverExit::Ok))
+        EXPECT_EQ(extracted.exitCode,
+                  exitCodeOf(std::string(name) == "tiny.txt" ? ArchiverExit::NotASafeFile
+                                                             : ArchiverExit::Ok))
             << extracted.errors;
     }
     EXPECT_EQ(readTextFile(home() + "/Seven/seven.txt"), content);

@@ -166,8 +166,8 @@ TEST_F(SafeTest, LinksNamedLikeLeftoverArchivesAreNoArchivesOfOurs) {
     writeTextFile(system.onC("ELSEWHERE/whole.zip"), wholeArchive());
     testing::makeFolder(system.onC("DOCS"));
     writeTextFile(system.onC("DOCS/plan.doc"), "the plan");
-    for (const std::string& name : {std::string("report.ZIP"), "memo" + kDot + "txt.ZIP",
-                                    "plan" + kDot + "doc.ZIP"}) {
+    for (const std::string& name :
+         {std::string("report.ZIP"), "memo" + kDot + "txt.ZIP", "plan" + kDot + "doc.ZIP"}) {
         std::filesystem::create_symlink(system.onC("ELSEWHERE/whole.zip"),
                                         system.onC("DOCS/" + name));
     }

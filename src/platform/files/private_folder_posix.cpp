@@ -11,7 +11,9 @@ namespace brennik {
 
 namespace {
 
-bool isUsersOwnFolder(const struct stat& st) { return S_ISDIR(st.st_mode) && st.st_uid == ::getuid(); }
+bool isUsersOwnFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+}
 
 }  // namespace
 
