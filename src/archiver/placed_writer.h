@@ -27,8 +27,9 @@ inline bool allZero(const unsigned char* data, std::size_t size) {
     return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
 }
 
-// Writes data at offset, or leaves it as zeros where it is one of the runs that zeros says.
-inline ErrorNumber writeAt(PendingFile& file, const unsigned char* data, std::size_t size,
+// Writes data at offset and starts putting it on the disk, or leaves it as zeros where it is a
+// run of zeros that zeros leaves as a hole.
+inline ErrorNumber placeAt(PendingFile& file, const unsigned char* data, std::size_t size,
                            std::uint64_t offset, ZeroRuns zeros) {
     if (zeros == ZeroRuns::LeftAsHoles && size >= kSmallestHole && allZero(data, size)) {
         return file.leaveZerosAt(offset, size);
@@ -48,7 +49,7 @@ inline ErrorNumber writePlaced(BoundedQueue<Placed>& queue, PendingFile& file, P
     while (auto placed = queue.pop()) {
         if (checksums) checksums->push_back(checksumOf(placed->data.data(), placed->data.size()));
         ErrorNumber error =
-            writeAt(file, placed->data.data(), placed->data.size(), placed->offset, zeros);
+            placeAt(file, placed->data.data(), placed->data.size(), placed->offset, zeros);
         if (failed(error)) {
             queue.abandon();
             return error;

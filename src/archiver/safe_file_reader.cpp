@@ -198,7 +198,7 @@ class Unpacker {
             if (plainSize > entry().plainSize) return false;
             if (checkCrc) crc = crc32_z(crc, data, size);
             ErrorNumber error =
-                writeAt(target, data, size, plainSize - size, ZeroRuns::LeftAsHoles);
+                placeAt(target, data, size, plainSize - size, ZeroRuns::LeftAsHoles);
             if (failed(error)) {
                 written = outcomeFromError(error, "cannot write", folder_ + "/" + entry().name);
             }

@@ -267,8 +267,8 @@ TEST_F(Pkzip25Test, PiecesOfZerosComeBackAsHolesAndNothingElseDoes) {
         probe << 'x';
     }
     fs::resize_file(home() + "/probe", 8 * mib);
-    if (dataRuns(home() + "/probe").size() != 1 ||
-        dataRuns(home() + "/probe")[0].second > 1 << 16) {
+    const auto probed = dataRuns(home() + "/probe");
+    if (probed.size() != 1 || probed[0].second > 1 << 16) {
         GTEST_SKIP() << "this file system keeps no holes";
     }
     const off_t m = static_cast<off_t>(mib);
