@@ -98,7 +98,7 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
         }
         window.submit([stored = std::move(stored), &record, offset, &written, &buffers]() mutable {
             AesCounterCipher cipher(written.keys);
-                    bool matches = checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
+            bool matches = checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
                            cipher.apply(stored.data(), stored.size(), offset) &&
                            matchesRecord(stored, record);
             buffers.give(std::move(stored));

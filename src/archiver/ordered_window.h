@@ -13,7 +13,8 @@ namespace brennik {
 template <typename T>
 class OrderedWindow {
   public:
-    OrderedWindow(WorkerPool& pool, std::size_t width) : pool_(pool), width_(width) {}
+    OrderedWindow(WorkerPool& pool, std::size_t width, JobPlace place = JobPlace::Behind)
+        : pool_(pool), width_(width), place_(place) {}
     // The jobs refer to their caller's state: none outlives the window.
     ~OrderedWindow() {
         for (auto& pending : pending_) pending.wait();
@@ -23,7 +24,7 @@ class OrderedWindow {
 
     template <typename Job>
     void submit(Job job) {
-        pending_.push_back(pool_.submit(std::move(job)));
+        pending_.push_back(pool_.submit(std::move(job), place_));
     }
     bool full() const { return pending_.size() >= width_; }
     bool empty() const { return pending_.empty(); }
@@ -37,6 +38,7 @@ class OrderedWindow {
   private:
     WorkerPool& pool_;
     std::size_t width_;
+    JobPlace place_;
     std::deque<std::future<T>> pending_;
 };
 

@@ -1,13 +1,14 @@
 // Packing, and the threads it runs on:
 //
-//   main thread: reads piece k+n ──► workers: digest and deflate it (stored blocks where it
-//        ▲                                    does not shrink)
-//        └──── piece k, in order ◄──── the ordered window
-//   main thread: enciphers, authenticates ──► writer thread: writes, starts the write-back
+//   workers: read piece k+n, digest and deflate it (stored blocks where it does not shrink)
+//        └──► the ordered window ──► main thread: gives piece k its place in the stream
+//   workers: encipher piece k there ──► main thread: authenticates it in order
+//        └──► writer thread: writes it, starts the write-back
 //
 // Then a flusher thread syncs the archive while the main thread reads it back and the workers
 // decipher and compare each piece (archive_check). Every piece's buffer comes from one pool of
 // kBuffers, so memory stays flat for any size; each worker keeps one buffer more for its deflate.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <thread>
@@ -16,7 +17,6 @@
 
 #include "archiver/archive_check.h"
 #include "archiver/bounded_queue.h"
-#include "archiver/cipher_stream.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/output_file.h"
@@ -35,24 +35,29 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kPieceSize = zip::kWrittenPieceSize;
-constexpr std::size_t kPiecesInWindow = 16;
+constexpr std::size_t kPiecesDeflating = 14;
+constexpr std::size_t kPiecesEnciphering = 3;
 constexpr std::size_t kPiecesQueuedForWriting = 4;
-// The window, the write queue, the piece being written and the one being read: the pool never
-// runs dry while the main thread waits on the window.
-constexpr std::size_t kBuffers = kPiecesInWindow + kPiecesQueuedForWriting + 2;
+// Both windows, the write queue, the piece being written and the one being authenticated: the
+// pool never runs dry while the main thread waits on a window.
+constexpr std::size_t kBuffers =
+    kPiecesDeflating + kPiecesEnciphering + kPiecesQueuedForWriting + 2;
 constexpr std::uint8_t kStrength = 3;  // AES-256
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
 constexpr std::uint32_t kArchiveMode = 0600;
 
-// Where a piece of the source has come on its way into the archive.
-enum class PieceStage { Read, Deflated, Failed };
+// Where a piece of the source has come on its way into the archive, or where it stopped.
+enum class PieceStage { Planned, Deflated, Enciphered, ReadFailed, SourceChanged, Failed };
 
 struct Piece {
-    std::vector<unsigned char> data;  // plain, then what is stored
+    std::vector<unsigned char> data;  // plain, then what is stored, then enciphered
+    std::uint64_t sourceOffset = 0;
     std::size_t plainSize = 0;
+    std::uint64_t streamOffset = 0;  // where what is stored starts in the enciphered stream
     PieceDigest digest{};
     bool last = false;
-    PieceStage stage = PieceStage::Read;
+    PieceStage stage = PieceStage::Planned;
+    ErrorNumber readError = ErrorNumber::None;
 };
 
 // A deflater and a spare buffer for each worker thread, kept for all its pieces.
@@ -76,11 +81,32 @@ void deflatePiece(Piece& piece) {
     piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
 }
 
-// Takes a piece's digest and deflates it.
-Piece preparePiece(Piece piece) {
-    piece.plainSize = piece.data.size();
+// Reads the piece, takes its digest and deflates it. The last piece asks for a byte more: a file
+// that holds more than its size said has changed.
+Piece preparePiece(Piece piece, SourceFile& source) {
+    piece.data.resize(piece.plainSize + (piece.last ? 1 : 0));
+    auto read = source.readAt(piece.sourceOffset, piece.data.data(), piece.data.size());
+    if (!read.ok()) {
+        piece.stage = PieceStage::ReadFailed;
+        piece.readError = read.error;
+        return piece;
+    }
+    if (read.value != piece.plainSize) {
+        piece.stage = PieceStage::SourceChanged;
+        return piece;
+    }
+    piece.data.resize(piece.plainSize);
     piece.digest = digestOf(piece.data.data(), piece.data.size());
     deflatePiece(piece);
+    return piece;
+}
+
+// Enciphers what is stored of the piece where it stands in the stream: the counter mode needs
+// nothing of the pieces before it but their size.
+Piece encipherPiece(Piece piece, const AesKeys& keys) {
+    AesCounterCipher cipher(keys);
+    bool ok = cipher.apply(piece.data.data(), piece.data.size(), piece.streamOffset);
+    piece.stage = ok ? PieceStage::Enciphered : PieceStage::Failed;
     return piece;
 }
 
@@ -136,7 +162,7 @@ class Packer {
         if (salt_.empty() || !deriveAesKeys(password_, salt_.data(), kStrength, keys_)) {
             return {ArchiverExit::Failed, "no key could be made for " + archivePath_, ""};
         }
-        cipher_ = std::make_unique<CipherStream>(keys_);
+        authenticator_ = std::make_unique<AesAuthenticator>(keys_);
         std::vector<unsigned char> head(salt_);
         head.insert(head.end(), keys_.verifier.begin(), keys_.verifier.end());
         cipherStart_ = headerSize + head.size();
@@ -149,31 +175,28 @@ class Packer {
         return ArchiverOutcome::success();
     }
 
-    // The next piece of the source; the last one is the first that reaches its end.
-    ArchiverOutcome readPiece(Piece& piece) {
-        ArchiverOutcome outcome;
-        piece.data = buffers_.take();
-        piece.data.resize(kPieceSize);
-        long long n = source_.read(piece.data.data(), kPieceSize, outcome);
-        if (n < 0) {
-            buffers_.give(std::move(piece.data));
-            return outcome;
-        }
-        piece.data.resize(static_cast<std::size_t>(n));
-        plainBytes_ += static_cast<std::uint64_t>(n);
-        return outcome;
+    // The pieces the source is cut into: one, empty, for an empty file.
+    std::uint64_t pieceCount() const {
+        return std::max<std::uint64_t>(1, (source_.size() + kPieceSize - 1) / kPieceSize);
     }
 
-    static void submit(OrderedWindow<Piece>& window, Piece piece) {
-        window.submit(
-            [piece = std::move(piece)]() mutable { return preparePiece(std::move(piece)); });
+    void submitRead(OrderedWindow<Piece>& window, std::uint64_t k) {
+        Piece piece;
+        piece.data = buffers_.take();
+        piece.sourceOffset = k * kPieceSize;
+        piece.last = k + 1 == pieceCount();
+        piece.plainSize = static_cast<std::size_t>(
+            std::min<std::uint64_t>(kPieceSize, source_.size() - piece.sourceOffset));
+        window.submit([piece = std::move(piece), this]() mutable {
+            return preparePiece(std::move(piece), source_);
+        });
     }
 
     ArchiverOutcome packPieces() {
         BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
         ErrorNumber written = ErrorNumber::None;
         std::vector<std::uint32_t> checksums;
-        checksums.reserve(static_cast<std::size_t>(source_.size() / kPieceSize + 1));
+        checksums.reserve(static_cast<std::size_t>(pieceCount()));
         std::thread writer([&] {
             written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written, &checksums);
         });
@@ -191,54 +214,75 @@ class Packer {
         return outcome;
     }
 
+    // Pieces go through the two windows in order; enciphering goes ahead of the reads queued,
+    // since this thread waits on it.
     ArchiverOutcome packInOrder(BoundedQueue<Placed>& toWrite) {
-        OrderedWindow<Piece> window(workers_, kPiecesInWindow);
-        Piece next;
-        ArchiverOutcome outcome = readPiece(next);
-        while (outcome.ok()) {
-            Piece piece = std::exchange(next, Piece{});
-            piece.last = piece.data.size() < kPieceSize;
-            if (!piece.last) {
-                outcome = readPiece(next);
-                if (!outcome.ok()) break;
-                piece.last = next.data.empty();
+        OrderedWindow<Piece> deflating(workers_, kPiecesDeflating);
+        OrderedWindow<Piece> enciphering(workers_, kPiecesEnciphering, JobPlace::Ahead);
+        ArchiverOutcome outcome;
+        for (std::uint64_t k = 0; outcome.ok() && k < pieceCount(); ++k) {
+            submitRead(deflating, k);
+            while (outcome.ok() && deflating.full()) {
+                outcome = placeInStream(deflating.takeOldest(), enciphering, toWrite);
             }
-            bool last = piece.last;
-            submit(window, std::move(piece));
-            while (outcome.ok() && (window.full() || (last && !window.empty()))) {
-                outcome = store(window.takeOldest(), toWrite);
-            }
-            if (last) break;
         }
-        if (!next.data.empty()) buffers_.give(std::move(next.data));
+        while (outcome.ok() && !deflating.empty()) {
+            outcome = placeInStream(deflating.takeOldest(), enciphering, toWrite);
+        }
+        while (outcome.ok() && !enciphering.empty()) {
+            outcome = store(enciphering.takeOldest(), toWrite);
+        }
         return outcome;
     }
 
-    ArchiverOutcome store(Piece piece, BoundedQueue<Placed>& toWrite) {
-        if (piece.stage == PieceStage::Failed ||
-            !cipher_->add(piece.data.data(), piece.data.size())) {
-            buffers_.give(std::move(piece.data));
-            return {ArchiverExit::Failed, "the file could not be packed", ""};
+    ArchiverOutcome placeInStream(Piece piece, OrderedWindow<Piece>& enciphering,
+                                  BoundedQueue<Placed>& toWrite) {
+        if (piece.stage != PieceStage::Deflated) return stopAt(std::move(piece));
+        piece.streamOffset = streamSize_;
+        streamSize_ += piece.data.size();
+        enciphering.submit([piece = std::move(piece), this]() mutable {
+            return encipherPiece(std::move(piece), keys_);
+        });
+        ArchiverOutcome outcome;
+        while (outcome.ok() && enciphering.full()) {
+            outcome = store(enciphering.takeOldest(), toWrite);
         }
+        return outcome;
+    }
+
+    // What a piece that stopped on its way tells the user.
+    ArchiverOutcome stopAt(Piece piece) {
+        buffers_.give(std::move(piece.data));
+        switch (piece.stage) {
+            case PieceStage::ReadFailed:
+                return source_.readFailed(piece.readError);
+            case PieceStage::SourceChanged:
+                return source_.changed();
+            default:
+                return {ArchiverExit::Failed, "the file could not be packed", ""};
+        }
+    }
+
+    ArchiverOutcome store(Piece piece, BoundedQueue<Placed>& toWrite) {
+        if (piece.stage != PieceStage::Enciphered) return stopAt(std::move(piece));
+        authenticator_->update(piece.data.data(), piece.data.size());
         pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last, 0});
-        std::uint64_t offset = cipherStart_ + cipher_->size() - piece.data.size();
-        packedBytes_ += piece.plainSize;
-        if (!toWrite.push({std::move(piece.data), offset})) {
+        plainBytes_ += piece.plainSize;
+        if (!toWrite.push({std::move(piece.data), cipherStart_ + piece.streamOffset})) {
             return {ArchiverExit::Failed, "the archive could not be written", ""};
         }
-        if (progress_) progress_(packedBytes_, 2 * source_.size());
+        if (progress_) progress_(plainBytes_, 2 * source_.size());
         return ArchiverOutcome::success();
     }
 
     ArchiverOutcome end() {
-        auto code = cipher_->finish();
+        auto code = authenticator_->finish();
         if (!code) return {ArchiverExit::Failed, "the file could not be authenticated", ""};
         code_ = *code;
-        ArchiverOutcome outcome = write(code_.data(), code_.size(), cipherStart_ + cipher_->size());
+        ArchiverOutcome outcome = write(code_.data(), code_.size(), cipherStart_ + streamSize_);
         if (!outcome.ok()) return outcome;
         entry_.plainSize = plainBytes_;
-        entry_.storedSize =
-            salt_.size() + kAesVerifierSize + cipher_->size() + kAesAuthenticationSize;
+        entry_.storedSize = salt_.size() + kAesVerifierSize + streamSize_ + kAesAuthenticationSize;
         if (!zip64_ && (entry_.plainSize >= kZip32Limit || entry_.storedSize >= kZip32Limit)) {
             return {ArchiverExit::Failed, "the file grew past what its header has room for", ""};
         }
@@ -303,11 +347,11 @@ class Packer {
     bool zip64_ = false;
     std::vector<unsigned char> salt_;
     AesKeys keys_;
-    std::unique_ptr<CipherStream> cipher_;
+    std::unique_ptr<AesAuthenticator> authenticator_;
     std::array<unsigned char, kAesAuthenticationSize> code_{};
     std::uint64_t cipherStart_ = 0;
+    std::uint64_t streamSize_ = 0;  // of the enciphered stream placed so far
     std::uint64_t plainBytes_ = 0;
-    std::uint64_t packedBytes_ = 0;
     std::vector<PieceRecord> pieces_;
 };
 

@@ -16,22 +16,24 @@ ArchiverOutcome SourceFile::open() {
     return ArchiverOutcome::success();
 }
 
-long long SourceFile::read(unsigned char* buffer, std::size_t size, ArchiverOutcome& outcome) {
-    auto read = file_->read(buffer, size);
-    if (!read.ok()) {
-        outcome = outcomeFromError(read.error, "cannot read", path_);
-        return -1;
-    }
-    return static_cast<long long>(read.value);
+Result<std::size_t> SourceFile::readAt(std::uint64_t offset, unsigned char* buffer,
+                                       std::size_t size) {
+    return file_->readAt(offset, buffer, size);
+}
+
+ArchiverOutcome SourceFile::readFailed(ErrorNumber error) const {
+    return outcomeFromError(error, "cannot read", path_);
+}
+
+ArchiverOutcome SourceFile::changed() const {
+    return {ArchiverExit::SourceChanged,
+            path_ + " changed while it was packed; nothing was written", ""};
 }
 
 ArchiverOutcome SourceFile::checkUnchanged(std::uint64_t bytesRead) {
     auto now = file_->stamp();
-    if (!now.ok()) return outcomeFromError(now.error, "cannot read", path_);
-    if (!(now.value == opened_) || bytesRead != opened_.size) {
-        return {ArchiverExit::SourceChanged,
-                path_ + " changed while it was packed; nothing was written", ""};
-    }
+    if (!now.ok()) return readFailed(now.error);
+    if (!(now.value == opened_) || bytesRead != opened_.size) return changed();
     return ArchiverOutcome::success();
 }
 

@@ -16,8 +16,13 @@ class SourceFile {
     SourceFile(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
 
     ArchiverOutcome open();
-    // Fills buffer as far as the file goes; the count read, or -1 with outcome set.
-    long long read(unsigned char* buffer, std::size_t size, ArchiverOutcome& outcome);
+    // Fills buffer with the size bytes at offset, from any thread: the count read, less where
+    // the file ends sooner.
+    Result<std::size_t> readAt(std::uint64_t offset, unsigned char* buffer, std::size_t size);
+    // What a read that failed with error tells the user.
+    ArchiverOutcome readFailed(ErrorNumber error) const;
+    // What a file that is not as it was when opened tells the user.
+    ArchiverOutcome changed() const;
     // Whether the file still is what it was when opened and all of it was read.
     ArchiverOutcome checkUnchanged(std::uint64_t bytesRead);
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kKeyIterations = 1000;  // as the format requires
 constexpr std::size_t kBlock = 16;
-constexpr std::size_t kBatchBlocks = 4096;  // 64 KiB of key stream at a time
+constexpr std::size_t kBatchBlocks = 1024;  // 16 KiB of key stream at a time
 
 const EVP_CIPHER* cipherFor(std::uint8_t strength) {
     switch (strength) {

@@ -8,7 +8,8 @@ namespace brennik {
 
 namespace {
 
-// More threads than this gain nothing: the one thread that ciphers and writes is the limit.
+// More threads than this gain nothing: the one thread that authenticates, and the disk, are
+// the limit.
 constexpr unsigned kMostThreads = 16;
 
 }  // namespace
@@ -29,7 +30,7 @@ WorkerPool::~WorkerPool() {
 unsigned WorkerPool::threadsForThisMachine() {
     // The processors this process may use, not all the machine has: under taskset -c 0,1 two.
     unsigned cores = usableProcessors();
-    return std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostThreads);
+    return std::clamp(std::max(cores - 1, std::min(cores, 2u)), 1u, kMostThreads);
 }
 
 void WorkerPool::work() {
@@ -37,10 +38,11 @@ void WorkerPool::work() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
+            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty() || !ahead_.empty(); });
+            auto& queue = ahead_.empty() ? jobs_ : ahead_;
+            if (queue.empty()) return;
+            job = std::move(queue.front());
+            queue.pop_front();
         }
         job();
     }

@@ -10,7 +10,11 @@
 
 namespace brennik {
 
-// A fixed set of threads working off jobs in the order they came.
+// Whether a job waits behind those already queued or goes before them: a later stage's job,
+// which the thread handing out work waits on, is not kept behind a window of earlier ones.
+enum class JobPlace { Behind, Ahead };
+
+// A fixed set of threads working off jobs in the order they came, those queued ahead first.
 class WorkerPool {
   public:
     explicit WorkerPool(unsigned threads);
@@ -19,20 +23,20 @@ class WorkerPool {
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     template <typename Job>
-    auto submit(Job job) -> std::future<decltype(job())> {
+    auto submit(Job job, JobPlace place = JobPlace::Behind) -> std::future<decltype(job())> {
         using Result = decltype(job());
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
         std::future<Result> result = task->get_future();
         {
             std::lock_guard lock(mutex_);
-            jobs_.emplace_back([task] { (*task)(); });
+            (place == JobPlace::Ahead ? ahead_ : jobs_).emplace_back([task] { (*task)(); });
         }
         ready_.notify_one();
         return result;
     }
 
-    // Threads for jobs, leaving a core each to the thread that hands them out and the one
-    // that writes or flushes; at least one.
+    // Threads for jobs: one for each processor but one, which the thread that hands them out
+    // and the writer share, as both mostly wait; two on two processors, one on one.
     static unsigned threadsForThisMachine();
 
   private:
@@ -41,6 +45,7 @@ class WorkerPool {
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void()>> ahead_;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };

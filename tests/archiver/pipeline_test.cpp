@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "archiver/bounded_queue.h"
@@ -18,6 +20,28 @@ TEST(WorkerPoolTest, RunsEveryJobAndHandsBackEachResult) {
     unsigned threads = WorkerPool::threadsForThisMachine();
     EXPECT_GE(threads, 1u);
     EXPECT_LE(threads, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// A job queued ahead goes before those already waiting behind, which keep their order.
+TEST(WorkerPoolTest, AJobQueuedAheadGoesBeforeTheWaitingOnes) {
+    WorkerPool pool(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::vector<int> order;
+    auto note = [&](int job) {
+        std::lock_guard lock(mutex);
+        order.push_back(job);
+    };
+    std::vector<std::future<void>> done;
+    done.push_back(pool.submit([&] { released.wait(); }));
+    done.push_back(pool.submit([&] { note(1); }));
+    done.push_back(pool.submit([&] { note(2); }));
+    done.push_back(pool.submit([&] { note(3); }, JobPlace::Ahead));
+    done.push_back(pool.submit([&] { note(4); }, JobPlace::Ahead));
+    release.set_value();
+    for (auto& job : done) job.get();
+    EXPECT_EQ(order, (std::vector<int>{3, 4, 1, 2}));
 }
 
 // A giver waits while the queue is full and goes on as the taker takes; the taker gets every

@@ -79,7 +79,33 @@ class FlippingPendingFile final : public PendingFileWrapper {
     std::uint64_t bit_;
 };
 
-enum class Fault { None, DiskFullHalfWay, CommitRefused, FolderSyncFails, ReadsFail, BitFlipped };
+// A source whose size, as its stamp says it, is off by a byte from what it holds, as a file
+// being written or one the kernel makes up as it is read.
+class MisstatedSize final : public ReadableFileWrapper {
+  public:
+    MisstatedSize(std::unique_ptr<ReadableFile> target, int off)
+        : ReadableFileWrapper(std::move(target)), off_(off) {}
+    Result<FileStamp> stamp() override {
+        auto stamp = ReadableFileWrapper::stamp();
+        stamp.value.size =
+            static_cast<std::uint64_t>(static_cast<long long>(stamp.value.size) + off_);
+        return stamp;
+    }
+
+  private:
+    int off_;
+};
+
+enum class Fault {
+    None,
+    DiskFullHalfWay,
+    CommitRefused,
+    FolderSyncFails,
+    ReadsFail,
+    SizeUnderstated,
+    SizeOverstated,
+    BitFlipped
+};
 
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
@@ -109,6 +135,10 @@ class FaultyFileSystem final : public FileSystemWrapper {
         ReadOpening opening = target().openForReading(path, links);
         if (fault == Fault::ReadsFail && opening.file) {
             opening.file = std::make_unique<FailingReads>(std::move(opening.file));
+        }
+        if ((fault == Fault::SizeUnderstated || fault == Fault::SizeOverstated) && opening.file) {
+            opening.file = std::make_unique<MisstatedSize>(std::move(opening.file),
+                                                           fault == Fault::SizeOverstated ? 1 : -1);
         }
         return opening;
     }
@@ -166,6 +196,8 @@ TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
         {"DiskFullHalfWayThroughTheAdd", Fault::DiskFullHalfWay, true, ArchiverExit::DiskFull},
         {"ArchiveNameRefused", Fault::CommitRefused, true, ArchiverExit::NoWriteAccess},
         {"SourceUnreadable", Fault::ReadsFail, true, ArchiverExit::Failed},
+        {"SourceHoldsMoreThanItsSize", Fault::SizeUnderstated, true, ArchiverExit::SourceChanged},
+        {"SourceHoldsLessThanItsSize", Fault::SizeOverstated, true, ArchiverExit::SourceChanged},
         {"DiskFullHalfWayThroughTheExtract", Fault::DiskFullHalfWay, false, ArchiverExit::DiskFull},
         {"FileNameRefused", Fault::CommitRefused, false, ArchiverExit::NoWriteAccess},
         {"ArchiveUnreadable", Fault::ReadsFail, false, ArchiverExit::DamagedArchive},

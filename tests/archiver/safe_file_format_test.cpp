@@ -2,6 +2,7 @@
 // (libzip, 7-Zip) and against archives built byte by byte.
 #include <zip.h>
 
+#include <fstream>
 #include <map>
 
 #include "archiver/pkzip25_fixture.h"
@@ -48,6 +49,28 @@ void writeWithLibzip(const std::string& path, const std::vector<LibzipEntry>& en
                   0);
     }
     ASSERT_EQ(zip_close(archive), 0);
+}
+
+// What libzip reads of report.doc under "pw", at most atMost bytes and one more; its error
+// where it refuses the archive or the entry, or where the entry does not read to its end (a
+// wrong authentication code among them).
+std::string readWithLibzip(const std::string& path, std::size_t atMost) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) return "libzip cannot open it: " + std::to_string(error);
+    zip_file_t* entry = zip_fopen_encrypted(archive, "report.doc", 0, "pw");
+    if (!entry) {
+        std::string why = zip_strerror(archive);
+        zip_discard(archive);
+        return "libzip cannot open the entry: " + why;
+    }
+    std::string read(atMost + 1, '\0');
+    zip_int64_t n = zip_fread(entry, read.data(), read.size());
+    int closed = zip_fclose(entry);
+    zip_discard(archive);
+    if (n < 0 || closed != 0) return "libzip could not read the entry to its end";
+    read.resize(static_cast<std::size_t>(n));
+    return read;
 }
 
 // The text of file with each occurrence of from, counted from 0, in which (empty: all) put to.
@@ -228,16 +251,7 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
         ASSERT_EQ(::system(unpack.c_str()), 0);
         EXPECT_EQ(readTextFile(home() + "/Seven/report.doc"), content);
 
-        int error = 0;
-        zip_t* archive = zip_open(doc("ours.ZIP").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        ASSERT_NE(archive, nullptr) << error;
-        zip_file_t* entry = zip_fopen_encrypted(archive, "report.doc", 0, "pw");
-        ASSERT_NE(entry, nullptr) << zip_strerror(archive);
-        std::string read(content.size() + 1, '\0');
-        zip_int64_t n = zip_fread(entry, read.data(), read.size());
-        EXPECT_EQ(zip_fclose(entry), 0);
-        zip_discard(archive);
-        EXPECT_EQ(read.substr(0, static_cast<std::size_t>(std::max<zip_int64_t>(n, 0))), content);
+        EXPECT_EQ(readWithLibzip(doc("ours.ZIP"), content.size()), content);
     }
 
     // A stored entry (-mx0) is no safe file: no add of ours writes one.
@@ -272,6 +286,55 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     EXPECT_EQ(extract("pw", "C:\\Docs\\theirs.zip", home() + "/Out").exitCode,
               exitCodeOf(ArchiverExit::DamagedArchive));
     EXPECT_FALSE(fs::exists(home() + "/Out/theirs.txt"));
+}
+
+// Each piece is enciphered apart from the others, where it stands in the stream: readers that
+// decipher and authenticate the stream in order get the very bytes. Pieces stored and deflated
+// take turns, so that each starts anywhere in a cipher block; the sizes lie about a piece's end,
+// and the last piece is short.
+TEST_F(SafeFileFormatTest, PiecesEncipheredApartReadAsTheStreamInOrder) {
+    if (!have7z()) GTEST_SKIP() << "7z is not installed";
+    const std::size_t mib = std::size_t{1} << 20;
+    std::string words;
+    while (words.size() < mib) words += "each piece is enciphered where it stands ";
+    std::string turns;
+    for (unsigned i = 0; turns.size() < 5 * mib; ++i) {
+        turns += i % 2 ? words.substr(0, mib / 2 + i) : randomBytes(mib / 3 + i, i);
+    }
+    for (std::size_t size :
+         {std::size_t{0}, std::size_t{1}, mib - 1, mib, mib + 1, 2 * mib + 7, 5 * mib - 3}) {
+        const std::string content = turns.substr(0, size);
+        ourArchive(content);
+        EXPECT_EQ(readWithLibzip(doc("ours.ZIP"), content.size()), content) << size;
+        std::string test = "7z t -ppw '" + doc("ours.ZIP") + "' >/dev/null";
+        EXPECT_EQ(::system(test.c_str()), 0) << size;
+    }
+}
+
+// An entry past 4 GiB, over a sparse file with noise at its start, up to 4 GiB and at its end:
+// 7-Zip, deciphering and inflating it in order, finds the authentication code right and the
+// whole size there.
+TEST_F(SafeFileFormatTest, AnEntryPastFourGiBReadsAsTheStreamInOrder) {
+    if (!have7z()) GTEST_SKIP() << "7z is not installed";
+    const std::uint64_t size = (std::uint64_t{4} << 30) + 1;
+    {
+        std::ofstream file(doc("report.doc"), std::ios::binary);
+        for (std::uint64_t at : {std::uint64_t{0}, size - 300001, size - 1}) {
+            const std::string noise = randomBytes(at + 1 == size ? 1 : 300000, 9);
+            file.seekp(static_cast<std::streamoff>(at));
+            file.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+        }
+    }
+    ASSERT_EQ(fs::file_size(doc("report.doc")), size);
+    ArchiverRun added = add("pw", "C:\\Docs\\ours", "C:\\Docs\\report.doc");
+    ASSERT_EQ(added.exitCode, exitCodeOf(ArchiverExit::Ok)) << added.errors;
+    std::string test = "7z t -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/tested'";
+    EXPECT_EQ(::system(test.c_str()), 0) << readTextFile(home() + "/tested");
+    std::string list = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
+    ASSERT_EQ(::system(list.c_str()), 0);
+    EXPECT_NE(readTextFile(home() + "/listing").find("Size = " + std::to_string(size)),
+              std::string::npos)
+        << readTextFile(home() + "/listing");
 }
 
 // 7-Zip packs AES entries by methods this archiver does not unpack: each is refused as such,
