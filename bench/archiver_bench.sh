@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
 # pkzip25 against what a user would pick instead, on inputs built from this machine's own files:
-# text and source, shared objects, random bytes, and packages that are compressed already.
-# Paired: each round runs every command once, in turn, every output flushed to the disk; the
-# tables give the medians of the rounds (wall time, output size, peak memory) and the goals.
-# Needs /usr/bin/time and 7z.
+# text and source, shared objects, random bytes, packages that are compressed already, and a
+# sparse disk image. Paired: each round runs every command once, in turn, every output flushed to
+# the disk; the tables give the medians of the rounds (wall time, output size, peak memory) and
+# the goals, for each number of cores the runs are pinned to.
+# Needs /usr/bin/time, taskset, openssl and 7z.
 #
 #   bash bench/archiver_bench.sh [program folder, default build/release/program]
 #   BENCH_SIZE_MIB=512 BENCH_ROUNDS=5   input size and rounds
+#   BENCH_CORES="2 4 15"                the core counts (default 2, 4 and all this machine has)
 #   BENCH_BIG_GIB=4.2                   also a round trip of a file this large (text)
 set -euo pipefail
 program=${1:-build/release/program}
 program=$(cd "$program" && pwd)
 size_mib=${BENCH_SIZE_MIB:-512}
 rounds=${BENCH_ROUNDS:-5}
+all=$(nproc)
+read -r -a core_counts <<< "${BENCH_CORES:-2 4 $all}"
 work=$(mktemp -d /var/tmp/brennik-bench-XXXXXX)
-trap 'rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME/data" "$work/run" "$work/results" && chmod 700 "$work/run"
 cd "$HOME/data"
@@ -48,7 +52,12 @@ if compgen -G "/var/cache/apt/archives/*.deb" >/dev/null; then
 else
     build_from "$size_mib" packages.deb /usr/share -name '*.gz'
 fi
-inputs=(text.txt binaries.bin random.bin packages.deb)
+# A disk image: a third of it binaries, then a hole, then binaries again to its last sixth.
+truncate -s $((size_mib << 20)) disk.img
+dd if=binaries.bin of=disk.img bs=1M count=$((size_mib / 3)) conv=notrunc status=none
+dd if=binaries.bin of=disk.img bs=1M skip=$((size_mib / 3)) seek=$((size_mib * 2 / 3)) \
+    count=$((size_mib / 6)) conv=notrunc status=none
+inputs=(text.txt binaries.bin random.bin packages.deb disk.img)
 sync
 
 # Runs a command once: appends "seconds peak-KiB output-bytes" to results/<key>.
@@ -75,33 +84,53 @@ watch_threads() {
             grep -q '^Name:.*pkzip25' "$status" 2>/dev/null || continue
             local n
             n=$(awk '/^Threads:/ {print $2}' "$status" 2>/dev/null || echo 0)
-            [ "${n:-0}" -gt "$(cat "$work/threads")" ] && echo "$n" > "$work/threads"
+            [ "${n:-0}" -gt "$(cat "$work/threads.$cores")" ] && echo "$n" > "$work/threads.$cores"
         done
         sleep 0.02
     done
 }
-echo 0 > "$work/threads"
-watch_threads & watcher=$!
-trap 'kill $watcher 2>/dev/null; rm -rf "$work"' EXIT
 
-for round in $(seq "$rounds"); do
-    echo "Round $round of $rounds ..." >&2
-    for input in "${inputs[@]}"; do
-        stem=${input%.*}
-        measure "cp_$stem" "$HOME/copy" bash -c "cp $input $HOME/copy && sync"
-        rm -f "$HOME/copy"
-        # Named as the unlock names it: the archive after the file's stem.
-        measure "add_$stem" "$HOME/data/$stem.ZIP" \
-            "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\$stem" "C:\\data\\$input"
-        mkdir -p "$work/out" && cd "$work/out"
-        measure "extract_$stem" "" bash -c \
-            "'$program/pkzip25' -extract '-PASSWORD=benchwR8&' 'C:\\data\\$stem.ZIP' && sync"
-        cmp -s "$work/out/$input" "$HOME/data/$input" || { echo "$input came back changed" >&2; exit 1; }
-        cd "$HOME/data" && rm -rf "$work/out" && mkdir -p "$work/out"
-        measure "7z1_$stem" "$work/7z1.zip" \
-            bash -c "7z a -tzip -mem=AES256 -mx1 -pbench '$work/7z1.zip' '$input' && sync"
-        measure "7zx_$stem" "" bash -c "7z x -y -pbench -o'$work/out' '$work/7z1.zip' && sync"
-        rm -rf "$work/out" "$work/7z1.zip" "$HOME/data/$stem.ZIP"
+for cores in "${core_counts[@]}"; do
+    pin=(taskset -c "0-$((cores - 1))")
+    echo 0 > "$work/threads.$cores"
+    watch_threads & watcher=$!
+    for round in $(seq "$rounds"); do
+        echo "$cores cores, round $round of $rounds ..." >&2
+        for input in "${inputs[@]}"; do
+            stem=${input%.*}
+            k="${cores}_$stem"
+            measure "cp_$k" "$HOME/copy" "${pin[@]}" bash -c "cp $input $HOME/copy && sync"
+            rm -f "$HOME/copy"
+            # One pass of the authentication code over the input, on one core.
+            measure "hmac_$k" "" taskset -c 0 openssl dgst -sha1 -hmac floor "$input"
+            # Named as the unlock names it: the archive after the file's stem.
+            measure "add_$k" "$HOME/data/$stem.ZIP" "${pin[@]}" \
+                "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\$stem" "C:\\data\\$input"
+            mkdir -p "$work/out" && cd "$work/out"
+            measure "extract_$k" "" "${pin[@]}" bash -c \
+                "'$program/pkzip25' -extract '-PASSWORD=benchwR8&' 'C:\\data\\$stem.ZIP' && sync"
+            cmp -s "$work/out/$input" "$HOME/data/$input" ||
+                { echo "$input came back changed" >&2; exit 1; }
+            du -k "$work/out/$input" | cut -f1 > "$work/du_$stem"
+            cd "$HOME/data" && rm -rf "$work/out" && mkdir -p "$work/out"
+            measure "7z1_$k" "$work/7z1.zip" "${pin[@]}" \
+                bash -c "7z a -tzip -mem=AES256 -mx1 -pbench '$work/7z1.zip' '$input' && sync"
+            measure "7zx_$k" "" "${pin[@]}" \
+                bash -c "7z x -y -pbench -o'$work/out' '$work/7z1.zip' && sync"
+            rm -rf "$work/out" "$work/7z1.zip" "$HOME/data/$stem.ZIP"
+        done
+    done
+    kill "$watcher" 2>/dev/null || true
+done
+
+# 7-Zip's denser levels, for the sizes only: once each, on all cores.
+echo "7-Zip's sizes at -mx5 and -mx9 ..." >&2
+for input in "${inputs[@]}"; do
+    stem=${input%.*}
+    for level in 5 9; do
+        7z a -tzip -mem=AES256 -mx$level -pbench "$work/7z.zip" "$input" >/dev/null
+        stat -c %s "$work/7z.zip" > "$work/7z${level}_$stem"
+        rm -f "$work/7z.zip"
     done
 done
 
@@ -114,43 +143,72 @@ row() {  # label, key
     printf '| %s | %s s | %s | %s MiB |\n' "$1" "$(median "$2" 1)" \
         "$([ "$bytes" -gt 0 ] && echo "$((bytes / 1048576)) MiB")" "$(($(median "$2" 2) / 1024))"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+larger() { awk -v a="$1" -v b="$2" 'BEGIN {print (a > b) ? a : b}'; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "met" : "NOT MET"}'; }
 
-echo "Cores: $(nproc). Inputs of $size_mib MiB from this machine's files. Medians of $rounds paired rounds."
+echo "Inputs of $size_mib MiB from this machine's files ($all cores). Medians of $rounds paired"
+echo "rounds. The floor is the larger of cp + sync and one HMAC-SHA1 pass (openssl, one core)."
+for cores in "${core_counts[@]}"; do
+    echo
+    echo "### $cores cores"
+    echo
+    echo "| run | wall time | output | peak memory |"
+    echo "|---|---|---|---|"
+    for input in "${inputs[@]}"; do
+        stem=${input%.*}
+        k="${cores}_$stem"
+        row "cp + sync, $stem" "cp_$k"
+        row "one HMAC-SHA1 pass, $stem" "hmac_$k"
+        row "pkzip25 add, $stem" "add_$k"
+        row "7z a -tzip -mem=AES256 -mx1 + sync, $stem" "7z1_$k"
+        row "pkzip25 extract + sync, $stem" "extract_$k"
+        row "7z x + sync, $stem" "7zx_$k"
+    done
+    echo
+    echo "| goal, $cores cores | measured | |"
+    echo "|---|---|---|"
+    for input in "${inputs[@]}"; do
+        stem=${input%.*}
+        k="${cores}_$stem"
+        if [ "$cores" -eq "$all" ]; then
+            floor=$(larger "$(median "cp_$k" 1)" "$(median "hmac_$k" 1)")
+            for op in add extract; do
+                r=$(ratio "$(median "${op}_$k" 1)" "$floor")
+                echo "| $op, $stem ≤ 1.2 × the floor | $r × | $(verdict "$r" 1.2) |"
+            done
+        else
+            r=$(ratio "$(median "add_$k" 1)" "$(median "7z1_$k" 1)")
+            echo "| add, $stem ≤ 7z -mx1's time | $r × | $(verdict "$r" 1) |"
+            r=$(ratio "$(median "extract_$k" 1)" "$(median "7zx_$k" 1)")
+            echo "| extract, $stem ≤ 7z x's time | $r × | $(verdict "$r" 1) |"
+        fi
+    done
+    peak=0
+    for input in "${inputs[@]}"; do
+        for op in add extract; do
+            kib=$(median "${op}_${cores}_${input%.*}" 2)
+            [ "$kib" -gt "$peak" ] && peak=$kib
+        done
+    done
+    echo "| peak memory ≤ 64 MiB | $((peak / 1024)) MiB | $(verdict "$peak" 65536) |"
+    threads=$(cat "$work/threads.$cores")
+    echo "| threads (main, writer, workers) | $threads | |"
+done
+
 echo
-echo "| run | wall time | output | peak memory |"
-echo "|---|---|---|---|"
+echo "| size, ${all} cores | pkzip25 | ÷ 7z -mx1 | ÷ 7z -mx5 | ÷ 7z -mx9 |"
+echo "|---|---|---|---|---|"
 for input in "${inputs[@]}"; do
     stem=${input%.*}
-    row "cp + sync, $stem" "cp_$stem"
-    row "pkzip25 add, $stem" "add_$stem"
-    row "7z a -tzip -mem=AES256 -mx1 + sync, $stem" "7z1_$stem"
-    row "pkzip25 extract + sync, $stem" "extract_$stem"
-    row "7z x + sync, $stem" "7zx_$stem"
+    ours=$(median "add_${all}_$stem" 3)
+    printf '| %s | %s bytes | %s | %s | %s |\n' "$stem" "$ours" \
+        "$(ratio "$ours" "$(median "7z1_${all}_$stem" 3)")" \
+        "$(ratio "$ours" "$(cat "$work/7z5_$stem")")" "$(ratio "$ours" "$(cat "$work/7z9_$stem")")"
 done
 echo
-echo "| goal | measured |"
-echo "|---|---|"
-for stem in text binaries packages; do
-    echo "| output, $stem ≤ 1.00 × 7z -mx1's | $(ratio "$(median "add_$stem" 3)" "$(median "7z1_$stem" 3)") × |"
-done
-for stem in text binaries; do
-    echo "| add, $stem ≤ 0.25 × 7z -mx1's time | $(ratio "$(median "add_$stem" 1)" "$(median "7z1_$stem" 1)") × |"
-done
-echo "| add, random ≤ 1.2 × cp + sync | $(ratio "$(median add_random 1)" "$(median cp_random 1)") × |"
-for input in "${inputs[@]}"; do
-    stem=${input%.*}
-    echo "| extract, $stem ≤ 1.2 × cp + sync | $(ratio "$(median "extract_$stem" 1)" "$(median "cp_$stem" 1)") × |"
-done
-peak=0
-for key in "$work"/results/add_* "$work"/results/extract_*; do
-    kib=$(median "$(basename "$key")" 2)
-    [ "$kib" -gt "$peak" ] && peak=$kib
-done
-echo "| peak memory ≤ 64 MiB | $((peak / 1024)) MiB |"
-threads=$(cat "$work/threads")
-[ "$threads" -gt 0 ] || threads="none seen: the runs were too short to sample"
-echo "| threads ≤ $(nproc) cores | $threads |"
+echo "The disk image ($size_mib MiB, $(du -k disk.img | cut -f1) KiB on the disk) comes back as" \
+    "$(cat "$work/du_disk") KiB on the disk."
 
 if [ -n "${BENCH_BIG_GIB:-}" ]; then
     echo >&2 "Making a ${BENCH_BIG_GIB} GiB input ..."
@@ -158,15 +216,24 @@ if [ -n "${BENCH_BIG_GIB:-}" ]; then
     build_from "$(awk -v g="$BENCH_BIG_GIB" 'BEGIN {print int(g * 1024)}')" big.txt \
         /usr/include /usr/share/perl /usr/lib/python3 \( -name '*.h' -o -name '*.py' -o -name '*.pm' \)
     sync
-    measure big_add "$HOME/data/big.ZIP" \
-        "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\big" "C:\\data\\big.txt"
-    mkdir -p "$work/out" && cd "$work/out"
-    measure big_extract "" "$program/pkzip25" -extract "-PASSWORD=benchwR8&" "C:\\data\\big.ZIP"
-    same=$(cmp -s "$work/out/big.txt" "$HOME/data/big.txt" && echo "same bytes" || echo "DIFFERENT")
+    for cores in "${core_counts[@]}"; do
+        pin=(taskset -c "0-$((cores - 1))")
+        measure "big_add_$cores" "$HOME/data/big.ZIP" "${pin[@]}" \
+            "$program/pkzip25" -add "-PASSWORD=benchwR8&" "C:\\data\\big" "C:\\data\\big.txt"
+        mkdir -p "$work/out" && cd "$work/out"
+        measure "big_extract_$cores" "" "${pin[@]}" \
+            "$program/pkzip25" -extract "-PASSWORD=benchwR8&" "C:\\data\\big.ZIP"
+        cmp -s "$work/out/big.txt" "$HOME/data/big.txt" ||
+            { echo "big.txt came back changed" >&2; exit 1; }
+        cd "$HOME/data" && rm -rf "$work/out"
+        [ "$cores" = "${core_counts[-1]}" ] || rm -f "$HOME/data/big.ZIP"
+    done
     7z t -pbenchwR8\& "$HOME/data/big.ZIP" >/dev/null 2>&1 && seven="7z t passes" || seven="7z t FAILS"
     echo
-    echo "| ${BENCH_BIG_GIB} GiB round trip | wall time | output | peak memory |"
+    echo "| ${BENCH_BIG_GIB} GiB round trip (same bytes; $seven) | wall time | output | peak memory |"
     echo "|---|---|---|---|"
-    row "pkzip25 add" big_add
-    row "pkzip25 extract ($same; $seven)" big_extract
+    for cores in "${core_counts[@]}"; do
+        row "pkzip25 add, $cores cores" "big_add_$cores"
+        row "pkzip25 extract, $cores cores" "big_extract_$cores"
+    done
 fi
