@@ -1,7 +1,10 @@
 // Where pkzip25's time goes: each stage of the codec on one core, over 1 MiB pieces of this
-// machine's text and of random bytes, in MB/s. The add runs the digests and deflate on all
-// cores but one, and ciphers and authenticates on one, in order; the extract reads and
-// authenticates on one, in order, and deciphers and inflates on all cores.
+// machine's text and of random bytes, in MB/s. The add reads, digests, deflates and enciphers
+// on the workers and authenticates on one thread, in order; the writer takes the checksums.
+// The extract reads and authenticates on one thread, in order, and deciphers and inflates on
+// the workers. A piece that is not the last costs its deflate and the finding of its last
+// block (Deflate against DeflateLastPiece); one of random bytes costs the probe and the copy
+// into stored blocks (DeflateRandom).
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -87,6 +90,28 @@ void BM_Deflate(benchmark::State& state) {
 }
 BENCHMARK(BM_Deflate);
 
+void BM_DeflateLastPiece(benchmark::State& state) {
+    PieceDeflater deflater;
+    std::vector<unsigned char> out;
+    for (auto _ : state) {
+        deflater.deflate(textPiece().data(), kPiece, true, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    perPiece(state);
+}
+BENCHMARK(BM_DeflateLastPiece);
+
+void BM_DeflateRandom(benchmark::State& state) {
+    PieceDeflater deflater;
+    std::vector<unsigned char> out;
+    for (auto _ : state) {
+        deflater.deflate(randomPiece().data(), kPiece, false, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    perPiece(state);
+}
+BENCHMARK(BM_DeflateRandom);
+
 void BM_Inflate(benchmark::State& state) {
     PieceDeflater deflater;
     std::vector<unsigned char> deflated;
@@ -129,6 +154,12 @@ void BM_Sha256Digest(benchmark::State& state) {
     perPiece(state);
 }
 BENCHMARK(BM_Sha256Digest);
+
+void BM_Checksum(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(checksumOf(randomPiece().data(), kPiece));
+    perPiece(state);
+}
+BENCHMARK(BM_Checksum);
 
 }  // namespace
 }  // namespace brennik

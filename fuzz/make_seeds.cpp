@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     CraftedEntry piecedEntry;
     piecedEntry.stream = pieced.stream;
     piecedEntry.plainSize = figures.size();
-    piecedEntry.pieces = brennik::zip::PieceHint{brennik::zip::kWrittenPieceSize, pieced.storedSizes};
+    piecedEntry.pieces =
+        brennik::zip::PieceHint{brennik::zip::kWrittenPieceSize, pieced.storedSizes};
     for (const char* target : {"records_fuzzer", "extract_fuzzer"}) {
         writeSeed(folder / target, "deflated", craftSafeFile(deflatedEntry));
         writeSeed(folder / target, "stored", craftSafeFile(storedEntry));
@@ -71,5 +72,7 @@ int main(int argc, char** argv) {
     }
     writeSeed(folder / crafted, "pieced", hinted + pieced.stream);
     writeSeed(folder / "deflate_roundtrip_fuzzer", "text", repeated);
+    writeSeed(folder / "deflate_blocks_fuzzer", "deflated", deflatedEntry.stream);
+    writeSeed(folder / "deflate_blocks_fuzzer", "pieced", pieced.stream);
     return 0;
 }

@@ -2,9 +2,10 @@
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <array>
+
+#include "archiver/deflate_blocks.h"
 
 namespace brennik {
 
@@ -24,45 +25,14 @@ constexpr std::size_t kOutputCapacity = std::size_t{256} << 10;
 constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
 
-// The bit at which the stream's last block begins and the bit at which that block ends (its
-// end-of-block code, before the padding to a byte), found by inflating it block by block as
-// zlib's gzjoin does; false when it is no deflate stream or its end was not seen.
-bool findLastBlock(const std::vector<unsigned char>& stream, std::uint64_t& lastHeader,
-                   std::uint64_t& end) {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return false;
-    std::array<unsigned char, 1 << 16> sink{};
-    z.next_in = const_cast<unsigned char*>(stream.data());
-    z.avail_in = static_cast<uInt>(stream.size());
-    lastHeader = 0;
-    bool endSeen = false;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        z.next_out = sink.data();
-        z.avail_out = static_cast<uInt>(sink.size());
-        result = inflate(&z, Z_BLOCK);
-        if (result != Z_OK || !(z.data_type & 128)) continue;
-        // At the end of a block: of the last one, or else where the next one's header starts.
-        std::uint64_t at = std::uint64_t{z.total_in} * 8 - static_cast<unsigned>(z.data_type & 7);
-        if (z.data_type & 64) {
-            end = at;
-            endSeen = true;
-        } else {
-            lastHeader = at;
-        }
-    }
-    bool whole = result == Z_STREAM_END && endSeen && z.total_in == stream.size();
-    inflateEnd(&z);
-    return whole;
-}
-
 // Turns a whole stream into a piece that the next one follows: its last block is no longer
 // the last, and an empty stored block after it ends the piece on a byte, with nothing it
 // refers to beyond it (what zlib's full flush writes).
 bool endOnAFlush(std::vector<unsigned char>& stream) {
-    std::uint64_t lastHeader = 0;
-    std::uint64_t end = 0;
-    if (!findLastBlock(stream, lastHeader, end)) return false;
+    auto block = findLastBlock(stream.data(), stream.size());
+    if (!block) return false;
+    const std::uint64_t lastHeader = block->header;
+    const std::uint64_t end = block->end;
     stream[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
     // Three zero bits (not last, stored) after the end, then up to the next byte.
     std::uint64_t aligned = (end + 3 + 7) / 8;
