@@ -3,7 +3,7 @@
 // on the workers and authenticates on one thread, in order; the writer takes the checksums.
 // The extract reads and authenticates on one thread, in order, and deciphers and inflates on
 // the workers. A piece that is not the last costs its deflate and the finding of its last
-// block (Deflate against DeflateLastPiece); one of random bytes costs the probe and the copy
+// block (Deflate against DeflateLastPiece, and FindLastBlock alone); one of random bytes costs the probe and the copy
 // into stored blocks (DeflateRandom).
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "archiver/deflate_blocks.h"
 #include "archiver/deflate_engine.h"
 #include "archiver/stream_digest.h"
 #include "archiver/winzip_aes.h"
@@ -100,6 +101,15 @@ void BM_DeflateLastPiece(benchmark::State& state) {
     perPiece(state);
 }
 BENCHMARK(BM_DeflateLastPiece);
+
+void BM_FindLastBlock(benchmark::State& state) {
+    PieceDeflater deflater;
+    std::vector<unsigned char> stream;
+    deflater.deflate(textPiece().data(), kPiece, true, stream);
+    for (auto _ : state) benchmark::DoNotOptimize(findLastBlock(stream.data(), stream.size()));
+    perPiece(state);
+}
+BENCHMARK(BM_FindLastBlock);
 
 void BM_DeflateRandom(benchmark::State& state) {
     PieceDeflater deflater;
