@@ -60,7 +60,7 @@ void BM_ReadSafeListAtOnce(benchmark::State& state) {
         brennik::ProfileStore store(fs, path);
         brennik::Settings settings(store);
         int n = 0;
-        settings.readSafeList([&n](const std::string&) { ++n; });
+        settings.readSafeList([&n](std::string_view) { ++n; });
         if (n != records) state.SkipWithError("wrong record count");
     }
 }

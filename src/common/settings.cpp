@@ -13,7 +13,7 @@ ErrorNumber Settings::WriteSetting(std::string_view section, std::string_view ke
     return store_.write(section, key, value);
 }
 
-void Settings::readSafeList(const std::function<void(const std::string&)>& take) {
+void Settings::readSafeList(const std::function<void(std::string_view)>& take) {
     store_.readSequence(
         kFiles, [](long long n) { return numberText(n); }, take);
 }

@@ -40,7 +40,7 @@ class Settings {
 
     // Calls take(record) for each of the safe list's records, keys 1, 2, ... up to the first
     // empty one, read as ReadSetting reads them but from one look at the file.
-    void readSafeList(const std::function<void(const std::string&)>& take);
+    void readSafeList(const std::function<void(std::string_view)>& take);
 
     // Takes the record under key out of the safe list: the last one leaves an empty key, any
     // other is marked "None" and the hole closed. Saved once, so a crash leaves no half-done

@@ -71,13 +71,13 @@ bool MainWindow::load(const LaunchFacts& facts) {
 void MainWindow::fillSafeList() {
     std::string lastFolder;
     std::set<std::string> seen;
-    safeEntries_.load([&](const std::string& record) {
+    safeEntries_.load([&](std::string_view record) {
         // The folders to look in for leftovers, each once; records of a folder tend to follow
         // each other.
-        std::string folder = recordFolder(record);
+        std::string_view folder = recordFolder(record);
         if (folder.empty() || equalsIgnoringCase(folder, lastFolder)) return;
         lastFolder = folder;
-        if (seen.insert(lowered(folder)).second) recordFolders_.push_back(folder);
+        if (seen.insert(lowered(lastFolder)).second) recordFolders_.push_back(lastFolder);
     });
 }
 

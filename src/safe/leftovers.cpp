@@ -5,12 +5,12 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/nth_field.h"
 #include "platform/basics/process_identity.h"
 #include "platform/basics/text.h"
 #include "platform/processes/archiver_contract.h"
+#include "safe/name_index.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -57,8 +57,8 @@ std::optional<Temporary> asTemporary(const std::string& name) {
 // A folder of the safe list, listed once: its files, and an index of them by name.
 struct FolderListing {
     std::string folder;  // as the records spell it
-    std::vector<std::string> files;
-    std::unordered_set<std::string_view> index;
+    NameList files;
+    NameIndex index;
     // Whether it holds what the scan for leftovers looks at by name: hidden files and archives.
     bool holdsCandidates = false;
 
@@ -220,10 +220,10 @@ class SafeFileCheck {
 
 }  // namespace
 
-std::string recordFolder(const std::string& record) {
-    std::string path = NthField(record, ',', 1);
-    auto slash = path.find_last_of('\\');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+std::string_view recordFolder(std::string_view record) {
+    RecordFields fields = fieldsOf(record);
+    // A record without a name is passed over by the check: its folder needs no listing.
+    return fields.name.empty() ? std::string_view() : fields.folder;
 }
 
 namespace {
@@ -254,7 +254,8 @@ bool removeAbandoned(ProgramServices& services, const Temporary& temporary,
 void scanFolder(ProgramServices& services, const FolderListing& listing,
                 const std::vector<std::string>& names, Leftovers& found) {
     const std::string& folder = listing.folder;
-    for (const std::string& file : listing.files) {
+    for (std::size_t i = 0; i < listing.files.size(); ++i) {
+        const std::string file(listing.files[i]);
         if (auto temporary = asTemporary(file)) {
             // Only what the archiver names so, for an archive or a safe-list entry, is ours.
             bool ours = temporary->of.empty() ||
@@ -285,11 +286,14 @@ Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string
     Leftovers found;
     FolderListings listings;
     bool anyCandidates = false;
-    auto listingOf = [&](const std::string& folder) -> std::optional<std::vector<std::string>> {
-        for (ListedFolder& given : listed) {
-            if (equalsIgnoringCase(given.folder, folder)) return std::move(given.files);
+    auto listingOf = [&](const std::string& folder) -> std::optional<NameList> {
+        for (const ListedFolder& given : listed) {
+            if (!equalsIgnoringCase(given.folder, folder)) continue;
+            NameList names;
+            for (const std::string& file : given.files) names.add(file);
+            return names;
         }
-        auto files = services.files.listAllFiles(folder);
+        auto files = services.files.listAllFileNames(folder);
         if (!files.ok()) return std::nullopt;
         return std::move(files.value);
     };
@@ -303,17 +307,16 @@ Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string
         FolderListing& listing = listings[lowered(folder)];
         listing.folder = folder;
         listing.files = std::move(*files);
-        listing.index.reserve(listing.files.size());
-        for (const std::string& file : listing.files) {
-            listing.index.insert(file);
-            listing.holdsCandidates = listing.holdsCandidates || mayBeLeftover(file);
+        listing.index = NameIndex(listing.files);
+        for (std::size_t i = 0; i < listing.files.size() && !listing.holdsCandidates; ++i) {
+            listing.holdsCandidates = mayBeLeftover(listing.files[i]);
         }
         anyCandidates = anyCandidates || listing.holdsCandidates;
     }
     // One pass over the safe list; the entries' names are kept only for a scan that needs them.
     SafeFileCheck check(services, listings, found);
     std::vector<std::string> names;
-    services.settings.readSafeList([&](const std::string& record) {
+    services.settings.readSafeList([&](std::string_view record) {
         check.check(record);
         if (anyCandidates) names.push_back(NthField(record, ',', 2));
     });

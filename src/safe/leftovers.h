@@ -25,8 +25,9 @@ struct ListedFolder {
     std::vector<std::string> files;
 };
 
-// The folder of a safe-list record, ending in "\"; "" for a record without one.
-std::string recordFolder(const std::string& record);
+// The folder of a safe-list record, ending in "\"; "" for a record without one or without a
+// name.
+std::string_view recordFolder(std::string_view record);
 
 // Looks in the given folders (those of safe-list records, and where the last lock ran), each
 // listed once. An archive counts when it is the ".ZIP" of a lock ("report·doc.ZIP") beside its

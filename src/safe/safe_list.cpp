@@ -19,9 +19,9 @@ void SafeList::follow(SafeListObserver* observer) {
     if (observer_) observer_->linesReset(lines_);
 }
 
-void SafeList::load(const std::function<void(const std::string&)>& visit) {
+void SafeList::load(const std::function<void(std::string_view)>& visit) {
     lines_.assign(1, kSafeListHeading);
-    settings_.readSafeList([&](const std::string& record) {
+    settings_.readSafeList([&](std::string_view record) {
         lines_.push_back(NthField(record, ',', 2));
         if (visit) visit(record);
     });

@@ -40,7 +40,7 @@ class SafeList {
 
     // Fills the lines from [FILES] with one look at the file: the name of each record of the keys
     // 1, 2, ... up to the first empty one. visit, when given, sees each record as it goes by.
-    void load(const std::function<void(const std::string&)>& visit = {});
+    void load(const std::function<void(std::string_view)>& visit = {});
 
     // The lines, the heading included.
     int lineCount() const { return static_cast<int>(lines_.size()); }

@@ -195,6 +195,17 @@ Result<std::vector<std::string>> FileServices::listAllFiles(const std::string& f
     return listRegularFiles(folder, true);
 }
 
+Result<NameList> FileServices::listAllFileNames(const std::string& folder) {
+    auto host = toHost(folder);
+    if (!host.ok()) return {{}, host.error};
+    NameList names;
+    ErrorNumber error = fs_.visitFolder(host.value, [&](const FolderEntry& entry) {
+        if (entry.isRegularFile && isShown(entry.name, true)) names.add(entry.name);
+    });
+    if (failed(error)) return {{}, error};
+    return {std::move(names), ErrorNumber::None};
+}
+
 Result<FolderContents> FileServices::listContents(const std::string& folder) {
     auto listed = readFolder(folder);
     if (!listed.ok()) return {{}, listed.error};

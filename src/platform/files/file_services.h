@@ -7,6 +7,7 @@
 #include "platform/files/current_folders.h"
 #include "platform/files/drive_table.h"
 #include "platform/files/file_system.h"
+#include "platform/files/name_list.h"
 #include "platform/files/path_mapper.h"
 
 // The platform's file services on Windows paths: rename, delete, copy, lookup by name, byte
@@ -100,6 +101,8 @@ class FileServices {
     Result<std::vector<std::string>> listFiles(const std::string& folder);
     // Every regular file of a folder, hidden ones included. Unsorted.
     Result<std::vector<std::string>> listAllFiles(const std::string& folder);
+    // The same names in one buffer, for a folder that may hold very many.
+    Result<NameList> listAllFileNames(const std::string& folder);
     // The subfolders and the files of a folder on the same terms, from one reading. Unsorted.
     Result<FolderContents> listContents(const std::string& folder);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -117,6 +118,14 @@ class FileSystem {
     virtual Result<std::string> readLink(const std::string& path) = 0;
     // The entries of a folder, "." and ".." left out; PathNotFound when it is no folder.
     virtual Result<std::vector<FolderEntry>> listFolder(const std::string& path) = 0;
+    // Hands each entry of a folder to visit as it is read, on listFolder's terms, without
+    // keeping them; the entry is valid during the call only.
+    virtual ErrorNumber visitFolder(const std::string& path,
+                                    const std::function<void(const FolderEntry&)>& visit) {
+        auto listed = listFolder(path);
+        for (const FolderEntry& entry : listed.value) visit(entry);
+        return listed.error;
+    }
     // Whether a folder's entries could be listed, without listing them.
     virtual ErrorNumber checkListable(const std::string& path) = 0;
     // The whole content of a file.
@@ -162,6 +171,8 @@ class PosixFileSystem final : public FileSystem {
     FileInfo stat(const std::string& path) override;
     Result<std::string> readLink(const std::string& path) override;
     Result<std::vector<FolderEntry>> listFolder(const std::string& path) override;
+    ErrorNumber visitFolder(const std::string& path,
+                            const std::function<void(const FolderEntry&)>& visit) override;
     ErrorNumber checkListable(const std::string& path) override;
     Result<std::string> readFile(const std::string& path) override;
     Result<std::unique_ptr<WritableFile>> openForWriting(const std::string& path,

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace brennik {
 
@@ -118,28 +119,37 @@ Result<std::string> PosixFileSystem::readLink(const std::string& path) {
 }
 
 Result<std::vector<FolderEntry>> PosixFileSystem::listFolder(const std::string& path) {
+    std::vector<FolderEntry> entries;
+    ErrorNumber error =
+        visitFolder(path, [&](const FolderEntry& entry) { entries.push_back(entry); });
+    return {std::move(entries), error};
+}
+
+ErrorNumber PosixFileSystem::visitFolder(const std::string& path,
+                                         const std::function<void(const FolderEntry&)>& visit) {
     DIR* dir = ::opendir(path.c_str());
     if (!dir) {
         ErrorNumber e = lastError(path);
-        return {{}, e == ErrorNumber::FileNotFound ? ErrorNumber::PathNotFound : e};
+        return e == ErrorNumber::FileNotFound ? ErrorNumber::PathNotFound : e;
     }
-    std::vector<FolderEntry> entries;
+    FolderEntry entry;  // its name's room is kept from entry to entry
     while (dirent* d = ::readdir(dir)) {
-        std::string name = d->d_name;
+        std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        bool isFolder = d->d_type == DT_DIR;
-        bool isRegularFile = d->d_type == DT_REG;
+        entry.name.assign(name);
+        entry.isFolder = d->d_type == DT_DIR;
+        entry.isRegularFile = d->d_type == DT_REG;
         if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
             struct stat st {};
-            std::string full = path == "/" ? "/" + name : path + "/" + name;
+            std::string full = path == "/" ? "/" + entry.name : path + "/" + entry.name;
             bool found = ::stat(full.c_str(), &st) == 0;
-            isFolder = found && S_ISDIR(st.st_mode);
-            isRegularFile = found && S_ISREG(st.st_mode);
+            entry.isFolder = found && S_ISDIR(st.st_mode);
+            entry.isRegularFile = found && S_ISREG(st.st_mode);
         }
-        entries.push_back({std::move(name), isFolder, isRegularFile});
+        visit(entry);
     }
     ::closedir(dir);
-    return {std::move(entries), ErrorNumber::None};
+    return ErrorNumber::None;
 }
 
 ErrorNumber PosixFileSystem::checkListable(const std::string& path) {

@@ -251,12 +251,15 @@ std::string ProfileStore::read(std::string_view section, std::string_view key,
 
 void ProfileStore::readSequence(std::string_view section,
                                 const std::function<std::string(long long)>& keyOf,
-                                const std::function<void(const std::string&)>& take) {
+                                const std::function<void(std::string_view)>& take) {
     refresh();
     const Section* s = findSection(section);
     if (!s) return;
     for (long long n = 1;; ++n) {
-        std::string value = valueIn(*s, keyOf(n), kBufferSize);
+        auto found = lineOfKey(*s, trimmedItem(keyOf(n)));
+        if (!found) return;
+        std::string_view value =
+            firstCharacters(valueOfLine(textOf(s->lines[*found])), kBufferSize - 1);
         if (value.empty()) return;
         take(value);
     }

@@ -43,9 +43,10 @@ class ProfileStore {
     ErrorNumber write(std::string_view section, std::string_view key, std::string_view value);
 
     // Gives take the values of the keys keyOf(1), keyOf(2), ... of section, each as read()
-    // returns it, up to the first that is empty: a list read with one look at the file.
+    // returns it, up to the first that is empty: a list read with one look at the file. Each
+    // value is valid during its call only.
     void readSequence(std::string_view section, const std::function<std::string(long long)>& keyOf,
-                      const std::function<void(const std::string&)>& take);
+                      const std::function<void(std::string_view)>& take);
 
     // Moves the values of keys keyOf(from + 1), keyOf(from + 2), ... down one key each, whole
     // and as write() stores them, up to and including the first empty one: a list closing a
@@ -121,7 +122,7 @@ class ProfileStore {
     std::string lineEnding_ = "\n";
     Encoding encoding_ = Encoding::Utf8;
     bool unreadable_ = false;
-    bool readOnly_ = false;  // the file stands without its owner's write permission
+    bool readOnly_ = false;           // the file stands without its owner's write permission
     std::string content_;             // the file's text as last read
     std::vector<std::string> edits_;  // the texts of lines written since
     std::vector<Section> sections_;   // sections_[0] holds the lines before the first section
