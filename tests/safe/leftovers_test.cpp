@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "safe/name_index.h"
 #include "safe_fixture.h"
 
 namespace brennik {
@@ -78,6 +79,7 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/.pkzip25-999999992.part")));
     ::close(held);
     EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
+    EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc"), "");
     std::string message = leftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);
     EXPECT_EQ(leftoverMessage({}), "");
@@ -295,6 +297,28 @@ TEST_F(SafeTest, ArchivesBesideTheirPlainFilesAreSaidWithoutARecord) {
     EXPECT_TRUE(found.finishedLocks.empty());
     EXPECT_TRUE(pathExists(system.onC("WORK/huge" + kDot + "bin.ZIP")));
     EXPECT_EQ(system.readings(system.onC("WORK")), 0) << "the browser's listing serves";
+}
+
+// The index of a folder's names finds each name as spelled and nothing else, however full
+// its slots are: names that differ in case or by a character, and in an empty folder.
+TEST(NameIndexTest, FindsEveryNameAndNoOther) {
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{8}, std::size_t{5000}}) {
+        NameList names;
+        for (std::size_t i = 0; i < count; ++i) {
+            names.add("report" + std::to_string(i) + kDot + "doc.SAFE");
+        }
+        NameIndex index(names);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string name = "report" + std::to_string(i) + kDot + "doc.SAFE";
+            EXPECT_TRUE(index.contains(name)) << name;
+            EXPECT_FALSE(index.contains("Report" + std::to_string(i) + kDot + "doc.SAFE"));
+            EXPECT_FALSE(index.contains(name + "x"));
+            EXPECT_FALSE(index.contains(name.substr(0, name.size() - 1)));
+        }
+        EXPECT_FALSE(index.contains("report" + std::to_string(count) + kDot + "doc.SAFE"));
+        EXPECT_FALSE(index.contains(""));
+    }
+    EXPECT_FALSE(NameIndex().contains("report.doc"));
 }
 
 }  // namespace
