@@ -3,8 +3,8 @@
 // on the workers and authenticates on one thread, in order; the writer takes the checksums.
 // The extract reads and authenticates on one thread, in order, and deciphers and inflates on
 // the workers. A piece that is not the last costs its deflate and the finding of its last
-// block (Deflate against DeflateLastPiece, and FindLastBlock alone); one of random bytes costs the probe and the copy
-// into stored blocks (DeflateRandom).
+// block (Deflate against DeflateLastPiece, and FindLastBlock alone); one of random bytes costs
+// the probe and the copy into stored blocks (DeflateRandom).
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
