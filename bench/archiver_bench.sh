@@ -18,7 +18,7 @@ rounds=${BENCH_ROUNDS:-5}
 all=$(nproc)
 read -r -a core_counts <<< "${BENCH_CORES:-2 4 $all}"
 work=$(mktemp -d /var/tmp/brennik-bench-XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME/data" "$work/run" "$work/results" && chmod 700 "$work/run"
 cd "$HOME/data"
