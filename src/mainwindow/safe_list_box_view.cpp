@@ -2,11 +2,11 @@
 
 namespace brennik {
 
-void SafeListBoxView::linesReset(const std::vector<std::string>& lines) {
+void SafeListBoxView::linesReset(const NameList& lines) {
     box_.clearEntries();
     // In one pass: a list of many entries is drawn once.
     auto entries = box_.batch();
-    for (const std::string& line : lines) entries.add(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) entries.add(lines[i]);
 }
 
 void SafeListBoxView::lineAdded(const std::string& line) { box_.addEntry(line); }

@@ -10,7 +10,7 @@ class SafeListBoxView final : public SafeListObserver {
   public:
     explicit SafeListBoxView(PressListBox& box) : box_(box) {}
 
-    void linesReset(const std::vector<std::string>& lines) override;
+    void linesReset(const NameList& lines) override;
     void lineAdded(const std::string& line) override;
     void lineRemoved(int position) override;
 

@@ -12,7 +12,7 @@ constexpr int kLastRecordKey = 10000;
 
 }  // namespace
 
-SafeList::SafeList(Settings& settings) : settings_(settings), lines_{kSafeListHeading} {}
+SafeList::SafeList(Settings& settings) : settings_(settings) { lines_.add(kSafeListHeading); }
 
 void SafeList::follow(SafeListObserver* observer) {
     observer_ = observer;
@@ -20,17 +20,19 @@ void SafeList::follow(SafeListObserver* observer) {
 }
 
 void SafeList::load(const std::function<void(std::string_view)>& visit) {
-    lines_.assign(1, kSafeListHeading);
+    lines_.clear();
+    lines_.add(kSafeListHeading);
     settings_.readSafeList([&](std::string_view record) {
-        lines_.push_back(NthField(record, ',', 2));
+        lines_.add(NthField(record, ',', 2));
         if (visit) visit(record);
     });
     if (observer_) observer_->linesReset(lines_);
 }
 
 std::string SafeList::line(int position) const {
-    return position >= 0 && position < lineCount() ? lines_[static_cast<std::size_t>(position)]
-                                                   : std::string();
+    return position >= 0 && position < lineCount()
+               ? std::string(lines_[static_cast<std::size_t>(position)])
+               : std::string();
 }
 
 SafeRecord SafeList::find(const std::string& name) {
@@ -53,7 +55,7 @@ ErrorNumber SafeList::add(const std::string& plainPath, const std::string& name)
     const std::string key = safeListKey(lineCount() + 1);
     ErrorNumber e = settings_.WriteSetting(kFiles, key, safeRecord(plainPath, name));
     if (failed(e)) return e;
-    lines_.push_back(name);
+    lines_.add(name);
     if (observer_) observer_->lineAdded(name);
     return ErrorNumber::None;
 }
@@ -62,7 +64,7 @@ ErrorNumber SafeList::remove(int position) {
     if (!isEntry(position)) return ErrorNumber::FileNotFound;
     ErrorNumber e = settings_.removeSafeListRecord(position, position == lineCount() - 1);
     if (failed(e)) return e;
-    lines_.erase(lines_.begin() + position);
+    lines_.remove(static_cast<std::size_t>(position));
     if (observer_) observer_->lineRemoved(position);
     return ErrorNumber::None;
 }

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/settings.h"
+#include "platform/files/name_list.h"
 
 // The safe list: the [FILES] records of the settings file and the lines the safe-list box shows,
 // kept in step. Line 0 is the heading; the line at position k stands for the record of key k.
@@ -16,7 +18,7 @@ class SafeListObserver {
   public:
     virtual ~SafeListObserver() = default;
     // The lines are new as a whole, the heading first.
-    virtual void linesReset(const std::vector<std::string>& lines) = 0;
+    virtual void linesReset(const NameList& lines) = 0;
     // A line was added at the end.
     virtual void lineAdded(const std::string& line) = 0;
     virtual void lineRemoved(int position) = 0;
@@ -65,7 +67,7 @@ class SafeList {
 
   private:
     Settings& settings_;
-    std::vector<std::string> lines_;
+    NameList lines_;
     SafeListObserver* observer_ = nullptr;
 };
 

@@ -44,7 +44,10 @@ class FakeMainWindow final : public MainWindowView, public SafeListObserver {
         caption_ = caption;
         captions.push_back(caption);
     }
-    void linesReset(const std::vector<std::string>& lines) override { list = lines; }
+    void linesReset(const NameList& lines) override {
+        list.clear();
+        for (std::size_t i = 0; i < lines.size(); ++i) list.emplace_back(lines[i]);
+    }
     void lineAdded(const std::string& line) override { list.push_back(line); }
     void lineRemoved(int position) override { list.erase(list.begin() + position); }
     bool mayOverwrite(const std::string& path) override {
