@@ -199,6 +199,14 @@ Result<NameList> FileServices::listAllFileNames(const std::string& folder) {
     auto host = toHost(folder);
     if (!host.ok()) return {{}, host.error};
     NameList names;
+    // A folder's own size is about what its names take on most file systems (entries of a name
+    // and a few bytes each): a hint for the room, never a bound.
+    constexpr std::uint64_t kMostReserved = std::uint64_t{64} << 20;
+    FileInfo folderInfo = fs_.stat(host.value);
+    if (folderInfo.isFolder) {
+        auto hinted = static_cast<std::size_t>(std::min(folderInfo.size, kMostReserved));
+        names.reserve(hinted, hinted / 24);
+    }
     ErrorNumber error = fs_.visitFolder(host.value, [&](const FolderEntry& entry) {
         if (entry.isRegularFile && isShown(entry.name, true)) names.add(entry.name);
     });

@@ -27,6 +27,12 @@ class NameList {
         text_.clear();
         ends_.clear();
     }
+    // Room made beforehand for names of about textSize bytes in all, so that a long listing
+    // is not copied as it grows.
+    void reserve(std::size_t textSize, std::size_t count) {
+        text_.reserve(textSize);
+        ends_.reserve(count);
+    }
     std::size_t size() const { return ends_.size(); }
     std::string_view operator[](std::size_t i) const {
         std::size_t start = i == 0 ? 0 : ends_[i - 1];
