@@ -3,8 +3,8 @@
 // on the workers and authenticates on one thread, in order; the writer takes the checksums.
 // The extract reads and authenticates on one thread, in order, and deciphers and inflates on
 // the workers. A piece that is not the last costs its deflate and the finding of its last
-// block (Deflate against DeflateLastPiece, and FindLastBlock alone); one of random bytes costs
-// the probe and the copy into stored blocks (DeflateRandom).
+// block (Deflate/Text against Deflate/TextLastPiece, and FindLastBlock alone); one of random
+// bytes costs the probe and the copy into stored blocks (Deflate/Random).
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -79,28 +79,20 @@ void perPiece(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kPiece));
 }
 
-void BM_Deflate(benchmark::State& state) {
+// One piece deflated, as a piece that others follow or as the stream's last.
+void BM_Deflate(benchmark::State& state, const std::vector<unsigned char>& (*piece)(), bool last) {
     PieceDeflater deflater;
     std::vector<unsigned char> out;
     for (auto _ : state) {
-        deflater.deflate(textPiece().data(), kPiece, false, out);
+        deflater.deflate(piece().data(), kPiece, last, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["ratio"] = static_cast<double>(out.size()) / kPiece;
     perPiece(state);
 }
-BENCHMARK(BM_Deflate);
-
-void BM_DeflateLastPiece(benchmark::State& state) {
-    PieceDeflater deflater;
-    std::vector<unsigned char> out;
-    for (auto _ : state) {
-        deflater.deflate(textPiece().data(), kPiece, true, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    perPiece(state);
-}
-BENCHMARK(BM_DeflateLastPiece);
+BENCHMARK_CAPTURE(BM_Deflate, Text, textPiece, false);
+BENCHMARK_CAPTURE(BM_Deflate, TextLastPiece, textPiece, true);
+BENCHMARK_CAPTURE(BM_Deflate, Random, randomPiece, false);
 
 void BM_FindLastBlock(benchmark::State& state) {
     PieceDeflater deflater;
@@ -110,17 +102,6 @@ void BM_FindLastBlock(benchmark::State& state) {
     perPiece(state);
 }
 BENCHMARK(BM_FindLastBlock);
-
-void BM_DeflateRandom(benchmark::State& state) {
-    PieceDeflater deflater;
-    std::vector<unsigned char> out;
-    for (auto _ : state) {
-        deflater.deflate(randomPiece().data(), kPiece, false, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    perPiece(state);
-}
-BENCHMARK(BM_DeflateRandom);
 
 void BM_Inflate(benchmark::State& state) {
     PieceDeflater deflater;
