@@ -14,6 +14,11 @@ bool isShown(const std::string& name, bool hidden) {
     return (hidden || !name.starts_with('.')) && PathMapper::isShowable(name);
 }
 
+// A regular file (or a link to one) that a listing gives, hidden ones where hidden.
+bool isListedFile(const FolderEntry& entry, bool hidden) {
+    return entry.isRegularFile && isShown(entry.name, hidden);
+}
+
 }  // namespace
 
 FileServices::FileServices(FileSystem& fs, const DriveTable& drives)
@@ -173,26 +178,15 @@ Result<std::vector<FolderEntry>> FileServices::readFolder(const std::string& fol
     return fs_.listFolder(host.value);
 }
 
-Result<std::vector<std::string>> FileServices::listRegularFiles(const std::string& folder,
-                                                                bool hidden) {
+Result<std::vector<std::string>> FileServices::listFiles(const std::string& folder) {
     auto listed = readFolder(folder);
     if (!listed.ok()) return {{}, listed.error};
     std::vector<std::string> names;
     names.reserve(listed.value.size());
     for (auto& entry : listed.value) {
-        if (entry.isRegularFile && isShown(entry.name, hidden)) {
-            names.push_back(std::move(entry.name));
-        }
+        if (isListedFile(entry, false)) names.push_back(std::move(entry.name));
     }
     return {std::move(names), ErrorNumber::None};
-}
-
-Result<std::vector<std::string>> FileServices::listFiles(const std::string& folder) {
-    return listRegularFiles(folder, false);
-}
-
-Result<std::vector<std::string>> FileServices::listAllFiles(const std::string& folder) {
-    return listRegularFiles(folder, true);
 }
 
 Result<NameList> FileServices::listAllFileNames(const std::string& folder) {
@@ -208,7 +202,7 @@ Result<NameList> FileServices::listAllFileNames(const std::string& folder) {
         names.reserve(hinted, hinted / 24);
     }
     ErrorNumber error = fs_.visitFolder(host.value, [&](const FolderEntry& entry) {
-        if (entry.isRegularFile && isShown(entry.name, true)) names.add(entry.name);
+        if (isListedFile(entry, true)) names.add(entry.name);
     });
     if (failed(error)) return {{}, error};
     return {std::move(names), ErrorNumber::None};

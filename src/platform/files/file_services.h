@@ -45,7 +45,7 @@ struct FileLinks {
 struct FolderContents {
     std::vector<std::string> folders;
     std::vector<std::string> files;
-    std::vector<std::string> hiddenFiles;  // what listAllFiles gives beyond files
+    std::vector<std::string> hiddenFiles;  // what listAllFileNames gives beyond files
 };
 
 class FileServices {
@@ -99,9 +99,8 @@ class FileServices {
     // to them (no folders, FIFOs, sockets or devices), no hidden files (names beginning with
     // "."), no names holding "\". Unsorted.
     Result<std::vector<std::string>> listFiles(const std::string& folder);
-    // Every regular file of a folder, hidden ones included. Unsorted.
-    Result<std::vector<std::string>> listAllFiles(const std::string& folder);
-    // The same names in one buffer, for a folder that may hold very many.
+    // Every regular file of a folder, hidden ones included, in one buffer, for a folder that may
+    // hold very many. Unsorted.
     Result<NameList> listAllFileNames(const std::string& folder);
     // The subfolders and the files of a folder on the same terms, from one reading. Unsorted.
     Result<FolderContents> listContents(const std::string& folder);
@@ -133,7 +132,6 @@ class FileServices {
     Result<std::string> readPart(const std::string& path, std::size_t size, FilePart part);
 
     Result<std::vector<FolderEntry>> readFolder(const std::string& folder);
-    Result<std::vector<std::string>> listRegularFiles(const std::string& folder, bool hidden);
     void followWorkingDirectory();
 
     FileSystem& fs_;
