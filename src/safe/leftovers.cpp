@@ -58,7 +58,7 @@ std::optional<Temporary> asTemporary(const std::string& name) {
 struct FolderListing {
     std::string folder;  // as the records spell it
     NameList files;
-    NameIndex index;
+    NameIndex index;  // over files: a listing stays where the map put it
     // Whether it holds what the scan for leftovers looks at by name: hidden files and archives.
     bool holdsCandidates = false;
 
