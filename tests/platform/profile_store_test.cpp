@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +44,46 @@ TEST_F(ProfileStoreTest, ReadsAsThePlatformDoes) {
     EXPECT_EQ(store.read(" FILES ", " 1"), "C:\\a.txt,a.txt");
     EXPECT_EQ(store.read("FILES", "2"), "");
     EXPECT_EQ(store.read("NOSUCH", "1"), "");
+}
+
+// The values a list read gives, and those that reads key by key give up to the first empty one.
+std::vector<std::string> listRead(ProfileStore& store) {
+    std::vector<std::string> values;
+    store.readSequence(
+        "FILES", [](long long n) { return std::to_string(n); },
+        [&](std::string_view value) { values.emplace_back(value); });
+    return values;
+}
+
+std::vector<std::string> keyByKeyReads(ProfileStore& store) {
+    std::vector<std::string> values;
+    for (int n = 1; !store.read("FILES", std::to_string(n)).empty(); ++n) {
+        values.push_back(store.read("FILES", std::to_string(n)));
+    }
+    return values;
+}
+
+TEST_F(ProfileStoreTest, AListReadGivesWhatReadsKeyByKeyGive) {
+    const char* sections[] = {
+        "1=a\n2=b\n3=c\n",
+        "3=c\n1=a\n2=b\n",                // out of order
+        "2=first\n1=a\n2=second\n3=c\n",  // the line after 1's is not 2's first
+        "1=a\n1=again\n2=b\n",            // nor is the line after the first 1's
+        " 1 = a \n; note\n2=b\n\n3=c\n",  // blanks, a comment and an empty line between
+        "1=a\n3=c\n",                     // a hole ends the list
+        "1=a\n2=\n3=c\n",                 // and so does an empty value
+        "1=a\n2=b\n[OTHER]\n3=c\n",       // a key of another section is not the list's
+    };
+    for (const char* section : sections) {
+        writeTextFile(path(), std::string("[Files]\n") + section);
+        ProfileStore store(fs_, path());
+        EXPECT_EQ(listRead(store), keyByKeyReads(store)) << section;
+        // Written keys: one in place, one new at the end, one new after a hole was closed.
+        store.write("FILES", "1", "z");
+        store.write("FILES", "4", "d");
+        store.write("FILES", "2", "y");
+        EXPECT_EQ(listRead(store), keyByKeyReads(store)) << section << " written";
+    }
 }
 
 TEST_F(ProfileStoreTest, ReadCutsAtNinetyNineCharactersNeverInsideOne) {

@@ -29,17 +29,22 @@ class KeyIndex {
         }
     }
 
-    // Adds key on line unless the key is there already (the first line of a key counts).
+    // Adds key on line unless the key is there already (the first line of a key counts);
+    // whether it was added.
     template <typename KeyOf>
-    void add(std::string_view key, std::size_t line, KeyOf&& keyOf) {
-        if (find(key, keyOf)) return;
+    bool add(std::string_view key, std::size_t line, KeyOf&& keyOf) {
+        if (find(key, keyOf)) return false;
         if ((count_ + 1) * 5 > slots_.size() * 4) grow();
         place(hashOf(key), static_cast<std::uint32_t>(line + 1));
         ++count_;
+        return true;
     }
 
     // Lines at or after line move one down, for a line put in before them.
     void shiftFrom(std::size_t line);
+
+    // Whether two keys are one: without regard to case.
+    static bool sameKey(std::string_view a, std::string_view b);
 
   private:
     struct Slot {
@@ -48,7 +53,6 @@ class KeyIndex {
     };
 
     static std::uint32_t hashOf(std::string_view key);
-    static bool sameKey(std::string_view a, std::string_view b);
     std::size_t mask() const { return slots_.size() - 1; }
     void place(std::uint32_t hash, std::uint32_t linePlusOne);
     void grow();

@@ -209,8 +209,8 @@ void ProfileStore::setText(Line& line, std::string text) {
     }
 }
 
-ProfileStore::Line ProfileStore::newLine(std::string text, bool isKey) {
-    Line line{0, 0, -1, isKey};
+ProfileStore::Line ProfileStore::newLine(std::string text, bool indexed) {
+    Line line{0, 0, -1, indexed};
     setText(line, std::move(text));
     return line;
 }
@@ -219,14 +219,26 @@ void ProfileStore::indexKey(Section& section, std::size_t lineIndex) {
     Line& line = section.lines[lineIndex];
     std::string_view key;
     if (!keyOfLine(textOf(line), key) || key.empty()) return;
-    line.isKey = true;
-    section.keys.add(key, lineIndex, [&](std::size_t at) { return keyOf(section.lines[at]); });
+    line.indexed =
+        section.keys.add(key, lineIndex, [&](std::size_t at) { return keyOf(section.lines[at]); });
     if (lineIndex > section.lastKeyLine) section.lastKeyLine = lineIndex;
 }
 
 std::optional<std::size_t> ProfileStore::lineOfKey(const Section& section,
                                                    std::string_view key) const {
     return section.keys.find(key, [&](std::size_t at) { return keyOf(section.lines[at]); });
+}
+
+// A list's keys stand one a line, in order: the line after the last key's is looked at before
+// the index, which would miss the cache for each key of a long list.
+std::optional<std::size_t> ProfileStore::lineOfKeyAfter(const Section& section, std::size_t line,
+                                                        std::string_view key) const {
+    std::size_t next = line + 1;
+    if (next < section.lines.size() && section.lines[next].indexed &&
+        KeyIndex::sameKey(keyOf(section.lines[next]), key)) {
+        return next;
+    }
+    return lineOfKey(section, key);
 }
 
 const ProfileStore::Section* ProfileStore::findSection(std::string_view name) const {
@@ -255,8 +267,11 @@ void ProfileStore::readSequence(std::string_view section,
     refresh();
     const Section* s = findSection(section);
     if (!s) return;
+    std::optional<std::size_t> found;
     for (long long n = 1;; ++n) {
-        auto found = lineOfKey(*s, trimmedItem(keyOf(n)));
+        const std::string key = keyOf(n);
+        found =
+            found ? lineOfKeyAfter(*s, *found, trimmedItem(key)) : lineOfKey(*s, trimmedItem(key));
         if (!found) return;
         std::string_view value =
             firstCharacters(valueOfLine(textOf(s->lines[*found])), kBufferSize - 1);

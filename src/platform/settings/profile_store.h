@@ -81,7 +81,7 @@ class ProfileStore {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
         std::int32_t edited = -1;  // index into edits_, or -1
-        bool isKey = false;
+        bool indexed = false;      // the first line of its key, which the key index gives
     };
     struct Section {
         std::vector<Line> lines;  // lines[0] is the "[NAME]" line, except in the preamble
@@ -106,9 +106,11 @@ class ProfileStore {
     std::string_view textOf(const Line& line) const;
     std::string_view keyOf(const Line& line) const;
     void setText(Line& line, std::string text);
-    Line newLine(std::string text, bool isKey);
+    Line newLine(std::string text, bool indexed);
     void indexKey(Section& section, std::size_t lineIndex);
     std::optional<std::size_t> lineOfKey(const Section& section, std::string_view key) const;
+    std::optional<std::size_t> lineOfKeyAfter(const Section& section, std::size_t line,
+                                              std::string_view key) const;
     Section& sectionFor(std::string_view name);
     std::string serialize() const;
     ErrorNumber save();
