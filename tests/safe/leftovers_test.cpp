@@ -321,5 +321,27 @@ TEST(NameIndexTest, FindsEveryNameAndNoOther) {
     EXPECT_FALSE(NameIndex().contains("report.doc"));
 }
 
+// A name in the list's buffer ends where it ends, even for a name that reads on into the next.
+TEST(NameIndexTest, ANameIsToldFromTheNextOneInTheBuffer) {
+    NameList names;
+    names.add("abc");
+    names.add("d");
+    names.add("");
+    names.add("e");
+    EXPECT_TRUE(names.holdsAt(names.startOf(0), "abc"));
+    EXPECT_FALSE(names.holdsAt(names.startOf(0), "ab"));
+    EXPECT_FALSE(names.holdsAt(names.startOf(0), std::string_view("abc\0d", 5)));
+    EXPECT_TRUE(names.holdsAt(names.startOf(1), "d"));
+    EXPECT_TRUE(names.holdsAt(names.startOf(2), ""));
+    names.remove(1);
+    EXPECT_EQ(names[1], "");
+    EXPECT_EQ(names[2], "e");
+    EXPECT_TRUE(names.holdsAt(names.startOf(2), "e"));
+    NameIndex index(names);
+    EXPECT_TRUE(index.contains("abc"));
+    EXPECT_TRUE(index.contains(""));
+    EXPECT_FALSE(index.contains("d"));
+}
+
 }  // namespace
 }  // namespace brennik
