@@ -23,6 +23,7 @@
 
 #include "mainwindow/host_services.h"
 #include "mainwindow/main_window.h"
+#include "platform/basics/memory.h"
 #include "platform/qt/folder_box.h"
 #include "platform/qt/window_system.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     const std::string root = argv[2];
     const long long startNanos = std::atoll(argv[3]);
     useSystem(root);
+    // As the program itself starts.
+    brennik::returnLargeBuffersWhenFreed();
     // The program folder beside the bench folder, as the build lays them out.
     const std::string programFolder =
         fs::weakly_canonical(fs::absolute(argv[0]).parent_path() / ".." / "program").string();

@@ -12,6 +12,7 @@
 
 #include "mainwindow/host_services.h"
 #include "mainwindow/main_window.h"
+#include "platform/basics/memory.h"
 #include "platform/processes/secrets.h"
 #include "platform/qt/running_copy_channel.h"
 #include "platform/qt/session_end.h"
@@ -38,6 +39,7 @@ int runMainProgram(int argc, char** argv) {
     }
     // The password dialog's text passes through this process: no core dump keeps it.
     keepSecretsInProcess();
+    returnLargeBuffersWhenFreed();
     preferX11WhereAvailable();
     nameTheProgram("Brennik");
     // The command line is ours alone: Qt's own options are not taken from it.
