@@ -2,15 +2,19 @@
 
 namespace brennik {
 
-// A delimiter in the first place is no boundary: ".profile" has no second field.
 std::string NthField(std::string_view text, char delimiter, int n) {
-    if (n <= 0 || text.size() < 2) return "";
+    return std::string(nthFieldIn(text, delimiter, n));
+}
+
+// A delimiter in the first place is no boundary: ".profile" has no second field.
+std::string_view nthFieldIn(std::string_view text, char delimiter, int n) {
+    if (n <= 0 || text.size() < 2) return {};
     std::size_t boundaries = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (text[i] == delimiter) ++boundaries;
     }
     const auto index = static_cast<std::size_t>(n);
-    if (boundaries == 0 || index > boundaries + 1) return "";
+    if (boundaries == 0 || index > boundaries + 1) return {};
     std::size_t begin = 0;
     for (std::size_t i = 1, seen = 0; index > 1 && i < text.size(); ++i) {
         if (text[i] == delimiter && ++seen == index - 1) {
@@ -25,7 +29,7 @@ std::string NthField(std::string_view text, char delimiter, int n) {
             break;
         }
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace brennik

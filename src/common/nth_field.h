@@ -10,4 +10,7 @@ namespace brennik {
 // field 1 is then "". Fields come back exactly as they stand. "" whenever there is no field n.
 std::string NthField(std::string_view text, char delimiter, int n);
 
+// The same field as a view into text.
+std::string_view nthFieldIn(std::string_view text, char delimiter, int n);
+
 }  // namespace brennik

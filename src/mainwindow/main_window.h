@@ -166,12 +166,11 @@ class MainWindow : public QWidget, public MainWindowView {
     void loadLaterRun(const std::string& position);
     void loadFirstRun();
     void placeFirstStartHelp();
-    void fillSafeList();
-    // Says once at start-up what interrupted locks and unlocks left in the folders of the safe
-    // list and in lastFolder, where the last lock ran (its files in lastListing when the browser
-    // has read them). Whether it gave any file a new name.
-    bool reportLeftovers(const std::string& lastFolder,
-                         std::optional<std::vector<std::string>> lastListing);
+    // Fills the safe list and says once what interrupted locks and unlocks left in the folders
+    // of its records and in lastFolder, where the last lock ran (its files in lastListing when
+    // the browser has read them). Whether it gave any file a new name.
+    bool fillAndCheckSafeList(const std::string& lastFolder,
+                              std::optional<std::vector<std::string>> lastListing);
     void restoreWidth();
 
     bool confirmQuit();
@@ -248,8 +247,6 @@ class MainWindow : public QWidget, public MainWindowView {
         std::string folder;
     };
     Dropped dropped_;
-    // The folders of the safe list's records, gathered by the start-up's fill.
-    std::vector<std::string> recordFolders_;
     bool operationRunning_ = false;
     bool endAfterOperation_ = false;
 };

@@ -1,10 +1,7 @@
-#include <set>
-
 #include "common/nth_field.h"
 #include "common/number_text.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/window_places.h"
-#include "platform/basics/text.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 #include "safe/leftovers.h"
@@ -68,22 +65,7 @@ bool MainWindow::load(const LaunchFacts& facts) {
     return true;
 }
 
-void MainWindow::fillSafeList() {
-    std::string lastFolder;
-    std::set<std::string> seen;
-    safeEntries_.load([&](std::string_view record) {
-        // The folders to look in for leftovers, each once; records of a folder tend to follow
-        // each other.
-        std::string_view folder = recordFolder(record);
-        if (folder.empty() || equalsIgnoringCase(folder, lastFolder)) return;
-        lastFolder = folder;
-        if (seen.insert(lowered(lastFolder)).second) recordFolders_.push_back(lastFolder);
-    });
-}
-
 void MainWindow::loadLaterRun(const std::string& position) {
-    fillSafeList();
-
     const std::string lastFolder = services_.settings.ReadSetting(kOptions, "PATH");
     state_.CurrentFolder = lastFolder;
     // Only a file edited by hand has an empty PATH: the browser then shows the root of C:.
@@ -97,7 +79,7 @@ void MainWindow::loadLaterRun(const std::string& position) {
     // The folder box's reading of the last folder serves the check too.
     auto lastListing =
         lastFolder.empty() ? std::nullopt : folderList_->openFolderAllFiles(lastFolder);
-    if (reportLeftovers(lastFolder, std::move(lastListing))) {
+    if (fillAndCheckSafeList(lastFolder, std::move(lastListing))) {
         // Names changed since the folder box read the folder: the file list reads it anew.
         folderList_->takeOpenFolderFiles(state_.CurrentFolder);
     }
@@ -122,21 +104,21 @@ void MainWindow::loadLaterRun(const std::string& position) {
     playSoundsAction_->setChecked(services_.settings.ReadSetting(kOptions, "SOUND") != "False");
 }
 
-bool MainWindow::reportLeftovers(const std::string& lastFolder,
-                                 std::optional<std::vector<std::string>> lastListing) {
+bool MainWindow::fillAndCheckSafeList(const std::string& lastFolder,
+                                      std::optional<std::vector<std::string>> lastListing) {
     services_.settings.removeStaleTemporaries();
     // Where the last lock ran: a lock cut short before its record was written left its archive
     // there.
     std::vector<ListedFolder> listed;
+    std::vector<std::string> lastFolders;
     if (!lastFolder.empty()) {
-        if (lastListing) {
-            listed.push_back({withBackslash(lastFolder), std::move(*lastListing)});
-        } else {
-            recordFolders_.push_back(withBackslash(lastFolder));
-        }
+        lastFolders.push_back(withBackslash(lastFolder));
+        if (lastListing) listed.push_back({lastFolders.back(), std::move(*lastListing)});
     }
-    Leftovers found = findLeftovers(services_, recordFolders_, std::move(listed));
-    recordFolders_.clear();
+    // One pass over the list: each record is shown and checked as it is read.
+    LeftoverSearch search(services_, std::move(listed));
+    safeEntries_.load([&](std::string_view record) { search.checkRecord(record); });
+    Leftovers found = search.finish(lastFolders);
     std::string message = startupCheckMessage(found);
     if (!message.empty()) warn(message);
     return !found.finishedLocks.empty() || !found.finishedUnlocks.empty();
@@ -180,9 +162,8 @@ void MainWindow::loadFirstRun() {
     // later run's is, in the last folder of that run too.
     if (services_.settings.ReadSetting(kFiles, "1").empty()) {
         services_.settings.WriteSetting(kFiles, "1", "");
-    } else {
-        fillSafeList();
-        if (reportLeftovers(lastFolder, std::nullopt)) fileList_->refresh();
+    } else if (fillAndCheckSafeList(lastFolder, std::nullopt)) {
+        fileList_->refresh();
     }
     help_.keepPlace();
     placeFirstStartHelp();

@@ -65,9 +65,6 @@ struct FolderListing {
     bool has(std::string_view name) const { return index.contains(name); }
 };
 
-// The listings by folder, without regard to case.
-using FolderListings = std::unordered_map<std::string, FolderListing>;
-
 // Hidden files and archives ("<name>.zip", any case), which the scan looks at by name.
 bool mayBeLeftover(std::string_view file) {
     if (file.starts_with('.')) return true;
@@ -77,6 +74,72 @@ bool mayBeLeftover(std::string_view file) {
     extension = extension.substr(0, extension.find('.'));
     return equalsIgnoringCase(extension, "zip");
 }
+
+// Each folder listed once, when it is first asked for: from the files given for it, else from
+// the disk. A folder that cannot be listed is asked for once too.
+class FolderLister {
+  public:
+    FolderLister(ProgramServices& services, std::vector<ListedFolder> given)
+        : services_(services), given_(std::move(given)) {}
+
+    // nullptr for a folder that cannot be listed.
+    const FolderListing* listingOf(std::string_view folder) {
+        if (cached_ && folder == cachedFolder_) return cachedListing_;
+        cachedFolder_.assign(folder);
+        cached_ = true;
+        const std::string key = lowered(folder);
+        auto found = listings_.find(key);
+        if (found == listings_.end()) {
+            found = listings_.emplace(key, std::in_place).first;
+            if (!list(cachedFolder_, *found->second)) found->second.reset();
+        }
+        cachedListing_ = found->second ? &*found->second : nullptr;
+        return cachedListing_;
+    }
+
+    bool anyCandidates() const { return anyCandidates_; }
+
+    template <typename Visit>
+    void forEachListing(Visit visit) const {
+        for (const auto& [key, listing] : listings_) {
+            if (listing) visit(*listing);
+        }
+    }
+
+  private:
+    // Lists folder into its place in the map, where its index stays over its files.
+    bool list(const std::string& folder, FolderListing& listing) {
+        listing.folder = folder;
+        if (!readFiles(folder, listing.files)) return false;
+        listing.index = NameIndex(listing.files);
+        for (std::size_t i = 0; i < listing.files.size() && !listing.holdsCandidates; ++i) {
+            listing.holdsCandidates = mayBeLeftover(listing.files[i]);
+        }
+        anyCandidates_ = anyCandidates_ || listing.holdsCandidates;
+        return true;
+    }
+
+    bool readFiles(const std::string& folder, NameList& files) {
+        for (const ListedFolder& given : given_) {
+            if (!equalsIgnoringCase(given.folder, folder)) continue;
+            for (const std::string& file : given.files) files.add(file);
+            return true;
+        }
+        auto listed = services_.files.listAllFileNames(folder);
+        if (!listed.ok()) return false;
+        files = std::move(listed.value);
+        return true;
+    }
+
+    ProgramServices& services_;
+    std::vector<ListedFolder> given_;
+    // By folder, without regard to case; nodes, so that an index stays over its listing.
+    std::unordered_map<std::string, std::optional<FolderListing>> listings_;
+    bool anyCandidates_ = false;
+    bool cached_ = false;
+    std::string cachedFolder_;
+    const FolderListing* cachedListing_ = nullptr;
+};
 
 // Whether an archive ends as every archive of ours does, with its end record: an add names it
 // only once it is whole, so that end tells it from a file cut short by a copy.
@@ -126,18 +189,17 @@ RecordFields fieldsOf(std::string_view record) {
     return {stored, folder, name};
 }
 
-// Each record's safe file, looked up in the folders' listings as the records go by: a lock cut
+// Each record's safe file, looked up in its folder's listing as the records go by: a lock cut
 // short after its archive was made is finished, and a safe file that is not there is noted.
-// Nothing leaves the list, and no record costs a look at the disk of its own.
 class SafeFileCheck {
   public:
-    SafeFileCheck(ProgramServices& services, const FolderListings& listings, Leftovers& found)
-        : services_(services), listings_(listings), found_(found) {}
+    SafeFileCheck(ProgramServices& services, FolderLister& lister, Leftovers& found)
+        : services_(services), lister_(lister), found_(found) {}
 
     void check(std::string_view record) {
         RecordFields fields = fieldsOf(record);
         if (fields.name.empty()) return;
-        const FolderListing* listing = listingOf(fields.folder);
+        const FolderListing* listing = lister_.listingOf(fields.folder);
         if (!listing) {
             found_.missingSafeFiles.emplace_back(fields.storedPath);
             return;
@@ -166,16 +228,6 @@ class SafeFileCheck {
     }
 
   private:
-    const FolderListing* listingOf(std::string_view folder) {
-        if (!cached_ || folder != cachedFolder_) {
-            cachedFolder_.assign(folder);
-            auto found = listings_.find(lowered(folder));
-            listing_ = found == listings_.end() ? nullptr : &found->second;
-            cached_ = true;
-        }
-        return listing_;
-    }
-
     std::string_view named(std::string_view stem, const char* ending) {
         name_.assign(stem).append(ending);
         return name_;
@@ -209,24 +261,11 @@ class SafeFileCheck {
     }
 
     ProgramServices& services_;
-    const FolderListings& listings_;
+    FolderLister& lister_;
     Leftovers& found_;
-    bool cached_ = false;
-    std::string cachedFolder_;
-    const FolderListing* listing_ = nullptr;
     std::string stem_;
     std::string name_;
 };
-
-}  // namespace
-
-std::string_view recordFolder(std::string_view record) {
-    RecordFields fields = fieldsOf(record);
-    // A record without a name is passed over by the check: its folder needs no listing.
-    return fields.name.empty() ? std::string_view() : fields.folder;
-}
-
-namespace {
 
 // Whether the archive stem "<base>·<extension>" is a lock's whose plain file "<base>.<extension>"
 // stands in folder: a lock cut short before or after its record was written.
@@ -281,50 +320,37 @@ void scanFolder(ProgramServices& services, const FolderListing& listing,
 
 }  // namespace
 
-Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders,
-                        std::vector<ListedFolder> listed) {
+struct LeftoverSearch::Search {
+    Search(ProgramServices& services, std::vector<ListedFolder> listed)
+        : services(services), lister(services, std::move(listed)), check(services, lister, found) {}
+
+    ProgramServices& services;
+    FolderLister lister;
     Leftovers found;
-    FolderListings listings;
-    bool anyCandidates = false;
-    auto listingOf = [&](const std::string& folder) -> std::optional<NameList> {
-        for (const ListedFolder& given : listed) {
-            if (!equalsIgnoringCase(given.folder, folder)) continue;
-            NameList names;
-            for (const std::string& file : given.files) names.add(file);
-            return names;
-        }
-        auto files = services.files.listAllFileNames(folder);
-        if (!files.ok()) return std::nullopt;
-        return std::move(files.value);
-    };
-    std::vector<std::string> all;
-    for (const ListedFolder& given : listed) all.push_back(given.folder);
-    all.insert(all.end(), folders.begin(), folders.end());
-    for (const std::string& folder : all) {
-        if (listings.contains(lowered(folder))) continue;
-        auto files = listingOf(folder);
-        if (!files) continue;
-        FolderListing& listing = listings[lowered(folder)];
-        listing.folder = folder;
-        listing.files = std::move(*files);
-        listing.index = NameIndex(listing.files);
-        for (std::size_t i = 0; i < listing.files.size() && !listing.holdsCandidates; ++i) {
-            listing.holdsCandidates = mayBeLeftover(listing.files[i]);
-        }
-        anyCandidates = anyCandidates || listing.holdsCandidates;
-    }
-    // One pass over the safe list; the entries' names are kept only for a scan that needs them.
-    SafeFileCheck check(services, listings, found);
+    SafeFileCheck check;
+};
+
+LeftoverSearch::LeftoverSearch(ProgramServices& services, std::vector<ListedFolder> listed)
+    : search_(std::make_unique<Search>(services, std::move(listed))) {}
+
+LeftoverSearch::~LeftoverSearch() = default;
+
+void LeftoverSearch::checkRecord(std::string_view record) { search_->check.check(record); }
+
+Leftovers LeftoverSearch::finish(const std::vector<std::string>& lastFolders) {
+    for (const std::string& folder : lastFolders) search_->lister.listingOf(folder);
+    // The entries' names are read again only for a scan that needs them.
     std::vector<std::string> names;
-    services.settings.readSafeList([&](std::string_view record) {
-        check.check(record);
-        if (anyCandidates) names.push_back(NthField(record, ',', 2));
-    });
-    for (const auto& [key, listing] : listings) {
-        if (listing.holdsCandidates) scanFolder(services, listing, names, found);
+    if (search_->lister.anyCandidates()) {
+        search_->services.settings.readSafeList(
+            [&](std::string_view record) { names.push_back(NthField(record, ',', 2)); });
     }
+    Leftovers& found = search_->found;
+    search_->lister.forEachListing([&](const FolderListing& listing) {
+        if (listing.holdsCandidates) scanFolder(search_->services, listing, names, found);
+    });
     std::sort(found.archives.begin(), found.archives.end());
-    return found;
+    return std::move(found);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/program_services.h"
@@ -25,26 +27,38 @@ struct ListedFolder {
     std::vector<std::string> files;
 };
 
-// The folder of a safe-list record, ending in "\"; "" for a record without one or without a
-// name.
-std::string_view recordFolder(std::string_view record);
-
-// Looks in the given folders (those of safe-list records, and where the last lock ran), each
-// listed once. An archive counts when it is the ".ZIP" of a lock ("report·doc.ZIP") beside its
-// plain file, whether or not a record names it, or of an unlock ("report.ZIP") whose safe file
-// is gone. The archiver's temporaries whose process no longer runs are removed: its own
-// ".pkzip25-<process>.tmp" and ".part", and those that earlier versions named after what they
-// stood for (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
+// The start-up's look at what interrupted locks and unlocks left, made as the safe list is read:
+// each record is checked as it goes by, its folder listed once, the first time a record names it.
 //
-// With the same listings, each record's safe file is checked: where a whole "<stem·ext>.ZIP"
+// A record's safe file is looked up in its folder's listing: where a whole "<stem·ext>.ZIP"
 // stands alone in its place (a lock cut short after the archive was made and the plain file
 // deleted) it is given its safe name; where a whole "<stem>.ZIP" holding the entry's file stands
 // instead (an unlock cut short), it gets its safe name back, and a plain file beside it is noted;
 // where none of them stands, the entry is noted as missing its safe file. Nothing leaves the list
-// or the settings file, and no record costs a look at the disk of its own. A folder of listed is
-// looked at in the files given, not listed again.
-Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& folders,
-                        std::vector<ListedFolder> listed = {});
+// or the settings file, and no record costs a look at the disk of its own.
+//
+// At the end every folder looked in (and where the last lock ran) is scanned. An archive counts
+// when it is the ".ZIP" of a lock ("report·doc.ZIP") beside its plain file, whether or not a
+// record names it, or of an unlock ("report.ZIP") whose safe file is gone. The archiver's
+// temporaries whose process no longer runs are removed: its own ".pkzip25-<process>.tmp" and
+// ".part", and those that earlier versions named after what they stood for
+// (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.
+class LeftoverSearch {
+  public:
+    // A folder of listed is looked at in the files given, not listed again.
+    explicit LeftoverSearch(ProgramServices& services, std::vector<ListedFolder> listed = {});
+    ~LeftoverSearch();
+    LeftoverSearch(const LeftoverSearch&) = delete;
+    LeftoverSearch& operator=(const LeftoverSearch&) = delete;
+
+    void checkRecord(std::string_view record);
+    // Scans the folders of the records checked and lastFolders too; all that was found.
+    Leftovers finish(const std::vector<std::string>& lastFolders);
+
+  private:
+    struct Search;
+    std::unique_ptr<Search> search_;
+};
 
 // The start-up's one message about all it found; "" when there is nothing to say.
 std::string startupCheckMessage(const Leftovers& found);

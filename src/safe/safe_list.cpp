@@ -23,7 +23,7 @@ void SafeList::load(const std::function<void(std::string_view)>& visit) {
     lines_.clear();
     lines_.add(kSafeListHeading);
     settings_.readSafeList([&](std::string_view record) {
-        lines_.add(NthField(record, ',', 2));
+        lines_.add(nthFieldIn(record, ',', 2));
         if (visit) visit(record);
     });
     if (observer_) observer_->linesReset(lines_);

@@ -30,10 +30,20 @@ struct LeftoverCase {
     Found found;
 };
 
+// The start-up's search: the safe list read once, then its folders and the given ones scanned.
+Leftovers findLeftovers(ProgramServices& services, const std::vector<std::string>& lastFolders,
+                        std::vector<ListedFolder> listed = {}) {
+    LeftoverSearch search(services, std::move(listed));
+    services.settings.readSafeList([&](std::string_view record) { search.checkRecord(record); });
+    return search.finish(lastFolders);
+}
+
 TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     settings.WriteSetting("FILES", "1", "C:\\DOCS\\report.doc,report.doc");
     settings.WriteSetting("FILES", "2", "C:\\DOCS\\letter.doc,letter.doc");
     settings.WriteSetting("FILES", "3", "C:\\DOCS\\notes.txt,notes.txt");
+    // A record without a name, edited by hand: passed over, its folder not even read.
+    settings.WriteSetting("FILES", "4", "C:\\OTHER\\report.doc");
     const LeftoverCase cases[] = {
         {"an interrupted lock's plain file", "report.doc", Found::Kept},
         {"an interrupted lock's archive", "report" + kDot + "doc.ZIP", Found::Reported},
@@ -78,8 +88,8 @@ TEST_F(SafeTest, LeftoversAreReportedOrRemovedAndNothingElseIsTouched) {
     EXPECT_EQ(found.removedTemporaries, removed);
     EXPECT_TRUE(std::filesystem::is_symlink(system.onC("DOCS/.pkzip25-999999992.part")));
     ::close(held);
-    EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc,report.doc"), "C:\\DOCS\\");
-    EXPECT_EQ(recordFolder("C:\\DOCS\\report.doc"), "");
+    EXPECT_EQ(system.readings(system.onC("OTHER")), 0);
+    EXPECT_TRUE(found.missingSafeFiles.empty());
     std::string message = leftoverMessage(found.archives);
     EXPECT_NE(message.find("C:\\DOCS\\letter.ZIP"), std::string::npos);
     EXPECT_EQ(leftoverMessage({}), "");
