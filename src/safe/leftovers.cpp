@@ -191,6 +191,10 @@ RecordFields fieldsOf(std::string_view record) {
 
 // Each record's safe file, looked up in its folder's listing as the records go by: a lock cut
 // short after its archive was made is finished, and a safe file that is not there is noted.
+//
+// A look-up in a long listing misses the cache twice, for its slot and for its name. So a record
+// is checked only some records after it came: its slot is fetched as it comes, its name halfway,
+// while the records before it are checked. What is done and found keeps the records' order.
 class SafeFileCheck {
   public:
     SafeFileCheck(ProgramServices& services, FolderLister& lister, Leftovers& found)
@@ -199,19 +203,61 @@ class SafeFileCheck {
     void check(std::string_view record) {
         RecordFields fields = fieldsOf(record);
         if (fields.name.empty()) return;
-        const FolderListing* listing = lister_.listingOf(fields.folder);
+        if (waiting_ == kRing) checkOldest();
+        Waiting& next = ring_[(oldest_ + waiting_) % kRing];
+        ++waiting_;
+        next.record.assign(record);
+        next.listing = lister_.listingOf(fields.folder);
+        next.stem.assign(baseOf(fields.name)).append(kMiddleDot).append(extensionOf(fields.name));
+        next.safeName.assign(next.stem).append(".SAFE");
+        if (next.listing) next.listing->index.fetchSlot(next.safeName);
+        if (waiting_ > kAhead) {
+            const Waiting& halfway = ring_[(oldest_ + waiting_ - 1 - kAhead) % kRing];
+            if (halfway.listing) halfway.listing->index.fetchName(halfway.safeName);
+        }
+    }
+
+    // Checks the records still waiting.
+    void finish() {
+        while (waiting_ > 0) checkOldest();
+    }
+
+  private:
+    static constexpr std::size_t kAhead = 2;
+    static constexpr std::size_t kRing = 2 * kAhead;
+
+    // A record on its way, copied: the one given lives only during the call.
+    struct Waiting {
+        std::string record;
+        const FolderListing* listing = nullptr;  // nullptr: its folder cannot be listed
+        std::string stem;                        // "<base>·<extension>"
+        std::string safeName;
+    };
+
+    static std::string_view baseOf(std::string_view name) { return name.substr(0, name.find('.')); }
+    static std::string_view extensionOf(std::string_view name) {
+        std::string_view base = baseOf(name);
+        if (base.size() == name.size()) return {};
+        std::string_view extension = name.substr(base.size() + 1);
+        return extension.substr(0, extension.find('.'));
+    }
+
+    void checkOldest() {
+        Waiting& oldest = ring_[oldest_];
+        oldest_ = (oldest_ + 1) % kRing;
+        --waiting_;
+        checkNow(oldest);
+    }
+
+    void checkNow(const Waiting& waiting) {
+        RecordFields fields = fieldsOf(waiting.record);
+        const FolderListing* listing = waiting.listing;
         if (!listing) {
             found_.missingSafeFiles.emplace_back(fields.storedPath);
             return;
         }
-        std::string_view base = fields.name.substr(0, fields.name.find('.'));
-        std::string_view extension;
-        if (base.size() < fields.name.size()) {
-            extension = fields.name.substr(base.size() + 1);
-            extension = extension.substr(0, extension.find('.'));
-        }
-        stem_.assign(base).append(kMiddleDot).append(extension);
-        if (listing->has(named(stem_, ".SAFE"))) return;
+        stem_ = waiting.stem;
+        if (listing->has(waiting.safeName)) return;
         if (listing->has(named(stem_, ".ZIP")) && !isLink(services_, listing->folder + name_)) {
             // Beside its plain file it is a leftover, said as such; alone and whole, the lock's
             // last steps were cut short and are done now; else it is said as a leftover too.
@@ -220,6 +266,7 @@ class SafeFileCheck {
         }
         // An unlock cut short leaves its archive: a whole one of this entry gets its safe name
         // back, anything else is said as a leftover.
+        std::string_view base = baseOf(fields.name);
         if (listing->has(named(base, ".ZIP")) && !isLink(services_, listing->folder + name_)) {
             finishUnlock(*listing, base, fields.name);
             return;
@@ -263,6 +310,9 @@ class SafeFileCheck {
     ProgramServices& services_;
     FolderLister& lister_;
     Leftovers& found_;
+    Waiting ring_[kRing];
+    std::size_t oldest_ = 0;
+    std::size_t waiting_ = 0;
     std::string stem_;
     std::string name_;
 };
@@ -338,6 +388,7 @@ LeftoverSearch::~LeftoverSearch() = default;
 void LeftoverSearch::checkRecord(std::string_view record) { search_->check.check(record); }
 
 Leftovers LeftoverSearch::finish(const std::vector<std::string>& lastFolders) {
+    search_->check.finish();
     for (const std::string& folder : lastFolders) search_->lister.listingOf(folder);
     // The entries' names are read again only for a scan that needs them.
     std::vector<std::string> names;

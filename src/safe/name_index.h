@@ -40,6 +40,25 @@ class NameIndex {
         }
     }
 
+    // A look-up soon to come: fetchSlot asks the processor for the memory of name's first slot,
+    // and fetchName, a while later, for that of the name the slot points at.
+    void fetchSlot(std::string_view name) const {
+        if (names_) __builtin_prefetch(&slots_[hashOf(name) & (slots_.size() - 1)]);
+    }
+    void fetchName(std::string_view name) const {
+        if (!names_) return;
+        std::uint64_t hash = hashOf(name);
+        const std::uint64_t tag = tagOf(hash);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == kEmpty) return;
+            if ((slot >> kStartBits) == tag) {
+                __builtin_prefetch(names_->dataAt(slot & kStartMask));
+                return;
+            }
+        }
+    }
+
   private:
     // The low 40 bits say where a name starts (a terabyte of names), the high 24 part of its hash.
     static constexpr unsigned kStartBits = 40;

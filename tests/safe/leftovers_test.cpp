@@ -168,6 +168,34 @@ TEST_P(SafeFileCheckTest, EachRecordsSafeFileIsLookedAtOnceAndNothingLeavesTheLi
 INSTANTIATE_TEST_SUITE_P(FolderStates, SafeFileCheckTest, ::testing::ValuesIn(kSafeFileCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// A list longer than the check holds back at once: every record is checked, what is done and
+// found keeps the list's order, and a record of a folder that cannot be listed keeps its place.
+TEST_F(SafeTest, ALongListIsCheckedWholeInItsOwnOrder) {
+    testing::makeFolder(system.onC("DOCS"));
+    std::vector<std::string> missing, finished;
+    for (int k = 1; k <= 13; ++k) {
+        const std::string name = "f" + std::to_string(k) + ".doc";
+        const std::string folder = k == 7 ? "Q:\\" : "C:\\DOCS\\";
+        settings.WriteSetting("FILES", std::to_string(k), folder + name + "," + name);
+        const std::string stem = "f" + std::to_string(k) + kDot + "doc";
+        if (k == 7 || k % 3 == 1) {
+            missing.push_back(folder + name);
+        } else if (k % 3 == 2) {
+            writeTextFile(system.onC("DOCS/" + stem + ".ZIP"), wholeArchive());
+            finished.push_back("C:\\DOCS\\" + stem + ".SAFE");
+        } else {
+            writeTextFile(system.onC("DOCS/" + stem + ".SAFE"), "safe");
+        }
+    }
+    Leftovers found = findLeftovers(services, {});
+    EXPECT_EQ(found.missingSafeFiles, missing);
+    EXPECT_EQ(found.finishedLocks, finished);
+    EXPECT_TRUE(found.archives.empty());
+    for (const std::string& safeFile : finished) {
+        EXPECT_EQ(readTextFile(system.onC("DOCS/" + safeFile.substr(8))), wholeArchive());
+    }
+}
+
 // No lock or unlock makes a link: one named like an archive they leave is not called one, nor
 // given a safe file's name, whatever it points at; the entries without a safe file say so.
 TEST_F(SafeTest, LinksNamedLikeLeftoverArchivesAreNoArchivesOfOurs) {

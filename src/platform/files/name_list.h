@@ -49,6 +49,9 @@ class NameList {
                text_.compare(start, name.size(), name) == 0 && text_[start + name.size()] == '\0';
     }
 
+    // The buffer from start on, for asking the processor to fetch a name ahead of its use.
+    const char* dataAt(std::size_t start) const { return text_.data() + start; }
+
   private:
     std::string text_;
     std::vector<std::size_t> ends_;
