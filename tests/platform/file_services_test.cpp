@@ -169,6 +169,24 @@ TEST(FileServicesTest, FileCallsReturnErrorNumbers) {
     EXPECT_EQ(readTextFile(system.onC("Docs/b.txt")), "abc");
 }
 
+// A file is read whole, whatever its size said when it was opened: the kernel's own files say 0.
+TEST(FileServicesTest, AFileIsReadWholeWhateverItsSizeSaid) {
+    testing::TempFolder folder;
+    std::string big;
+    for (int i = 0; big.size() < 300 * 1024; ++i) big += std::to_string(i) + "\n";
+    writeTextFile(folder.at("empty"), "");
+    writeTextFile(folder.at("one"), "x");
+    writeTextFile(folder.at("big"), big);
+    PosixFileSystem fs;
+    for (const std::string& path : {folder.at("empty"), folder.at("one"), folder.at("big"),
+                                    std::string("/proc/self/cmdline")}) {
+        auto read = fs.readFile(path);
+        ASSERT_TRUE(read.ok()) << path;
+        EXPECT_EQ(read.value, readTextFile(path)) << path;
+    }
+    EXPECT_FALSE(fs.readFile("/proc/self/cmdline").value.empty());
+}
+
 TEST(FileServicesTest, ReadOnlyIsTheMissingWriteBit) {
     TestSystem system;
     writeTextFile(system.onC("a.txt"), "a");

@@ -172,10 +172,16 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
         return {{}, ErrorNumber::PathFileAccessError};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string content;
-    char buffer[65536];
+    // Read in place, into room of the file's size: a big file is neither copied as its buffer
+    // grows nor held twice. One that grows meanwhile is read to its end all the same.
+    std::string content(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t filled = 0;
+    char beyond[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const bool inRoom = filled < content.size();
+        char* into = inRoom ? content.data() + filled : beyond;
+        std::size_t room = inRoom ? content.size() - filled : sizeof beyond;
+        ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             ErrorNumber e = lastError(path);
@@ -183,9 +189,16 @@ Result<std::string> PosixFileSystem::readFile(const std::string& path) {
             return {{}, e};
         }
         if (n == 0) break;
-        content.append(buffer, static_cast<std::size_t>(n));
+        if (inRoom) {
+            filled += static_cast<std::size_t>(n);
+        } else {
+            content.append(beyond, static_cast<std::size_t>(n));
+            filled = content.size();
+        }
     }
     ::close(fd);
+    // A file that shrank meanwhile ends where its reading ended.
+    content.resize(filled);
     return {std::move(content), ErrorNumber::None};
 }
 
