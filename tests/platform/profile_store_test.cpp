@@ -181,8 +181,10 @@ class FailingReads : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Result<std::string> readFile(const std::string&) override {
+        ++reads;
         return {{}, ErrorNumber::PathFileAccessError};
     }
+    int reads = 0;
 };
 
 TEST_F(ProfileStoreTest, AFileThatCannotBeReadIsNeverWritten) {
@@ -223,6 +225,20 @@ TEST_F(ProfileStoreTest, AFileThatCannotBeReadIsNeverWritten) {
     EXPECT_FALSE(pipeInItsPlace.readable());
     EXPECT_NE(pipeInItsPlace.write("FILES", "1", ""), ErrorNumber::None);
     EXPECT_TRUE(std::filesystem::is_fifo(path()));
+}
+
+// A file past 4 GiB, made by hand or by a fault, is not even read: it would fill the memory.
+TEST_F(ProfileStoreTest, AFileTooLargeToBeSettingsIsNotReadAndNeverWritten) {
+    writeTextFile(path(), "[FILES]\n1=C:\\a.txt,a.txt\n");
+    const std::uintmax_t size = (std::uintmax_t{1} << 32) + 1;
+    std::filesystem::resize_file(path(), size);
+    FailingReads counted(fs_);
+    ProfileStore store(counted, path());
+    EXPECT_FALSE(store.readable());
+    EXPECT_EQ(store.read("FILES", "1"), "");
+    EXPECT_NE(store.write("FILES", "1", ""), ErrorNumber::None);
+    EXPECT_EQ(counted.reads, 0);
+    EXPECT_EQ(std::filesystem::file_size(path()), size);
 }
 
 TEST_F(ProfileStoreTest, ValuesWithLineBreaksAreRefusedAndReadBackFollowsTheReadRules) {

@@ -143,7 +143,10 @@ void ProfileStore::refresh() {
     unreadable_ = false;
     readOnly_ = now.exists && (now.mode & 0200) == 0;
     encoding_ = Encoding::Utf8;
-    if (now.exists) {
+    // Lines keep 32-bit places in the text: no settings file comes near that size, and one that
+    // says it is larger is not read at all.
+    if (now.exists && now.size > UINT32_MAX) unreadable_ = true;
+    if (now.exists && !unreadable_) {
         auto file = fs_.readFile(path_);
         // Read as empty, as the platform's routines do, but never written over.
         if (!file.ok()) unreadable_ = true;
@@ -155,7 +158,7 @@ void ProfileStore::refresh() {
             // NUL bytes mean another encoding or no text at all.
             if (content.find('\0') != std::string::npos) unreadable_ = true;
         }
-        // Lines keep 32-bit places in the text: no settings file comes near that size.
+        // One that grew past it while it was read.
         if (content.size() > UINT32_MAX) unreadable_ = true;
         if (unreadable_) content.clear();
     }
