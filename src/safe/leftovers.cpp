@@ -371,8 +371,8 @@ void scanFolder(ProgramServices& services, const FolderListing& listing,
 }  // namespace
 
 struct LeftoverSearch::Search {
-    Search(ProgramServices& services, std::vector<ListedFolder> listed)
-        : services(services), lister(services, std::move(listed)), check(services, lister, found) {}
+    Search(ProgramServices& used, std::vector<ListedFolder> listed)
+        : services(used), lister(used, std::move(listed)), check(used, lister, found) {}
 
     ProgramServices& services;
     FolderLister lister;
