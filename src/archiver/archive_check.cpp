@@ -81,26 +81,22 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
                 ""};
     };
     if (!recordsMatch(archive, archivePath, written)) return mismatch();
-    // This thread reads in order; the workers compare each piece's checksum, decipher it and
-    // compare it with the source's.
+    // The workers read each piece back, compare its checksum, decipher it and compare it with
+    // the source's; this thread hands them out in order.
     bool same = true;
     std::uint64_t checkedBytes = 0;
     OrderedWindow<bool> window(workers, kPiecesChecked);
     auto takeOldest = [&] { same = window.takeOldest() && same; };
     std::uint64_t offset = 0;
     for (const PieceRecord& record : written.pieces) {
-        std::vector<unsigned char> stored = buffers.take();
-        stored.resize(record.storedSize);
-        if (!readWhole(archive, written.cipherStart + offset, stored.data(), stored.size())) {
-            buffers.give(std::move(stored));
-            same = false;
-            break;
-        }
-        window.submit([stored = std::move(stored), &record, offset, &written, &buffers]() mutable {
+        window.submit([&archive, &record, offset, &written, &buffers] {
+            std::vector<unsigned char> stored = buffers.take();
+            stored.resize(record.storedSize);
             AesCounterCipher cipher(written.keys);
-            bool matches = checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
-                           cipher.apply(stored.data(), stored.size(), offset) &&
-                           matchesRecord(stored, record);
+            bool matches =
+                readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) &&
+                checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
+                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
             buffers.give(std::move(stored));
             return matches;
         });
