@@ -139,12 +139,12 @@ void BM_HmacSha1(benchmark::State& state) {
 }
 BENCHMARK(BM_HmacSha1);
 
-void BM_Sha256Digest(benchmark::State& state) {
+void BM_PieceDigest(benchmark::State& state) {
     StreamDigest digest;
     for (auto _ : state) digest.update(randomPiece().data(), kPiece);
     perPiece(state);
 }
-BENCHMARK(BM_Sha256Digest);
+BENCHMARK(BM_PieceDigest);
 
 void BM_Checksum(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(checksumOf(randomPiece().data(), kPiece));

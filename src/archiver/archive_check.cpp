@@ -38,7 +38,7 @@ bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& 
                               });
     bool ends = record.last ? step == StreamInflater::Step::Ended
                             : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return ends && digest.size() == record.plainSize && digest.finish() == record.digest;
+    return ends && digest.size() == record.plainSize && digest.digest() == record.digest;
 }
 
 bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,

@@ -9,13 +9,12 @@
 #include "archiver/archiver_status.h"
 #include "archiver/piece_pool.h"
 #include "archiver/safe_file_policy.h"
+#include "archiver/stream_digest.h"
 #include "archiver/winzip_aes.h"
 #include "archiver/worker_pool.h"
 #include "platform/files/file_system.h"
 
 namespace brennik {
-
-using PieceDigest = std::array<unsigned char, 32>;
 
 // What the check after writing needs of each piece: its size and checksum under the cipher,
 // and its plain text's size and digest.

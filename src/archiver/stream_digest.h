@@ -1,34 +1,32 @@
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 
 namespace brennik {
 
-// SHA-256 and byte count of a stream, fed in pieces; a checksum of a buffer.
-class StreamDigest {
-  public:
-    StreamDigest();
-    ~StreamDigest();
-    StreamDigest(const StreamDigest&) = delete;
-    StreamDigest& operator=(const StreamDigest&) = delete;
-
-    void reset();
-    void update(const void* data, std::size_t size);
-    // The digest so far; the stream may not be fed afterwards.
-    std::array<unsigned char, 32> finish();
-    std::uint64_t size() const { return size_; }
-
-  private:
-    struct State;
-    std::unique_ptr<State> state_;
-    std::uint64_t size_ = 0;
+// What the add's check knows a piece's plain text by: its CRC-64 and its byte count. It tells
+// the source's piece from one that the add's own work changed, and is kept in the process: the
+// archive's authentication code, not this, is what no one else can forge.
+struct PieceDigest {
+    std::uint64_t checksum = 0;
+    std::uint64_t size = 0;
+    bool operator==(const PieceDigest&) const = default;
 };
 
-// The SHA-256 of one buffer.
-std::array<unsigned char, 32> digestOf(const unsigned char* data, std::size_t size);
+// A piece's digest, fed in parts.
+class StreamDigest {
+  public:
+    void update(const void* data, std::size_t size);
+    PieceDigest digest() const { return digest_; }
+    std::uint64_t size() const { return digest_.size; }
+
+  private:
+    PieceDigest digest_;
+};
+
+// The digest of one buffer.
+PieceDigest digestOf(const unsigned char* data, std::size_t size);
 
 // The CRC-32 of one buffer: every flipped bit, and every burst of up to 32, changes it.
 std::uint32_t checksumOf(const unsigned char* data, std::size_t size);
