@@ -10,6 +10,7 @@
 #include "archiver/crafted_safe_file.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
+#include "archiver/stream_digest.h"
 #include "support/temp_folder.h"
 
 namespace brennik {
@@ -59,24 +60,25 @@ class FailingReads final : public ReadableFileWrapper {
     }
 };
 
-// Pending files that keep one bit other than it was written, as a failing disk would.
+// Pending files that keep some bits other than they were written, as a failing disk would: the
+// bytes from at on are written XOR mask.
 class FlippingPendingFile final : public PendingFileWrapper {
   public:
-    FlippingPendingFile(std::unique_ptr<PendingFile> target, std::uint64_t bit)
-        : PendingFileWrapper(std::move(target)), bit_(bit) {}
+    FlippingPendingFile(std::unique_ptr<PendingFile> target, std::uint64_t at,
+                        std::vector<unsigned char> mask)
+        : PendingFileWrapper(std::move(target)), at_(at), mask_(std::move(mask)) {}
     ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) override {
-        std::uint64_t byte = bit_ / 8;
-        if (byte < offset || byte >= offset + size) {
-            return PendingFileWrapper::writeAt(data, size, offset);
-        }
         std::vector<unsigned char> kept(static_cast<const unsigned char*>(data),
                                         static_cast<const unsigned char*>(data) + size);
-        kept[byte - offset] ^= static_cast<unsigned char>(1u << (bit_ % 8));
+        for (std::size_t i = 0; i < mask_.size(); ++i) {
+            if (at_ + i >= offset && at_ + i < offset + size) kept[at_ + i - offset] ^= mask_[i];
+        }
         return PendingFileWrapper::writeAt(kept.data(), size, offset);
     }
 
   private:
-    std::uint64_t bit_;
+    std::uint64_t at_;
+    std::vector<unsigned char> mask_;
 };
 
 // A source whose size, as its stamp says it, is off by a byte from what it holds, as a file
@@ -104,14 +106,16 @@ enum class Fault {
     ReadsFail,
     SizeUnderstated,
     SizeOverstated,
-    BitFlipped
+    BitFlipped,
+    ChecksumBlindChange
 };
 
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Fault fault = Fault::None;
-    std::uint64_t limit = 0;  // the size a disk fills at, or the bit that flips
+    std::uint64_t limit = 0;  // the size a disk fills at, the bit that flips, or where a change is
+    std::vector<unsigned char> change;  // the XOR of a checksum-blind change
 
     Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
                                                        const std::string& name,
@@ -123,7 +127,12 @@ class FaultyFileSystem final : public FileSystemWrapper {
         } else if (fault == Fault::CommitRefused) {
             pending.value = std::make_unique<RefusingCommit>(std::move(pending.value));
         } else if (fault == Fault::BitFlipped && name.ends_with(".ZIP")) {
-            pending.value = std::make_unique<FlippingPendingFile>(std::move(pending.value), limit);
+            pending.value = std::make_unique<FlippingPendingFile>(
+                std::move(pending.value), limit / 8,
+                std::vector<unsigned char>{static_cast<unsigned char>(1u << (limit % 8))});
+        } else if (fault == Fault::ChecksumBlindChange && name.ends_with(".ZIP")) {
+            pending.value =
+                std::make_unique<FlippingPendingFile>(std::move(pending.value), limit, change);
         }
         return pending;
     }
@@ -256,6 +265,36 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesASingleFlippedBitAnywhere) {
             ASSERT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"}) << "bit " << bit;
         }
     }
+}
+
+// A change on the disk that the enciphered piece's checksum cannot see (the XOR of a multiple of
+// CRC-32's polynomial) still fails the add: the piece no longer deciphers to the source's.
+TEST_F(SafeFileCodecTest, TheAddsCheckCatchesAChangeItsChecksumCannotSee) {
+    const std::vector<unsigned char> blind = {0x41, 0x06, 0x71, 0xDB, 0x01};
+    std::string piece = randomText(4096, 5);
+    std::string changed = piece;
+    for (std::size_t i = 0; i < blind.size(); ++i) changed[1000 + i] ^= static_cast<char>(blind[i]);
+    auto bytes = [](const std::string& text) {
+        return reinterpret_cast<const unsigned char*>(text.data());
+    };
+    ASSERT_EQ(checksumOf(bytes(piece), piece.size()), checksumOf(bytes(changed), changed.size()));
+
+    // Random bytes go into a stored block, which an inflate passes through as they are.
+    const std::string content = randomText(100000, 6);
+    ASSERT_TRUE(pack(content).ok());
+    const std::string written = readTextFile(archive());
+    auto le16 = [&](std::size_t at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(written[at])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(written[at + 1])) << 8;
+    };
+    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
+    fs::remove(archive());
+    fs_.fault = Fault::ChecksumBlindChange;
+    fs_.change = blind;
+    fs_.limit = dataStart + 1000;
+    ArchiverOutcome outcome = pack(content);
+    EXPECT_EQ(outcome.status, ArchiverExit::Failed) << outcome.message;
+    EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"});
 }
 
 // Once the output has its name it is whole: a folder that cannot be flushed then is a warning,
