@@ -208,7 +208,8 @@ class SafeFileCheck {
         ++waiting_;
         next.record.assign(record);
         next.listing = lister_.listingOf(fields.folder);
-        next.stem.assign(baseOf(fields.name)).append(kMiddleDot).append(extensionOf(fields.name));
+        next.stem.clear();
+        appendSafeStem(next.stem, fields.name);
         next.safeName.assign(next.stem).append(".SAFE");
         if (next.listing) next.listing->index.fetchSlot(next.safeName);
         if (waiting_ > kAhead) {
@@ -234,14 +235,6 @@ class SafeFileCheck {
         std::string safeName;
     };
 
-    static std::string_view baseOf(std::string_view name) { return name.substr(0, name.find('.')); }
-    static std::string_view extensionOf(std::string_view name) {
-        std::string_view base = baseOf(name);
-        if (base.size() == name.size()) return {};
-        std::string_view extension = name.substr(base.size() + 1);
-        return extension.substr(0, extension.find('.'));
-    }
-
     void checkOldest() {
         Waiting& oldest = ring_[oldest_];
         oldest_ = (oldest_ + 1) % kRing;
@@ -266,7 +259,7 @@ class SafeFileCheck {
         }
         // An unlock cut short leaves its archive: a whole one of this entry gets its safe name
         // back, anything else is said as a leftover.
-        std::string_view base = baseOf(fields.name);
+        std::string_view base = nthFieldIn(fields.name, '.', 1);
         if (listing->has(named(base, ".ZIP")) && !isLink(services_, listing->folder + name_)) {
             finishUnlock(*listing, base, fields.name);
             return;

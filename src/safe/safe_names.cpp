@@ -14,7 +14,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 std::string extensionOf(const std::string& name) { return NthField(name, '.', 2); }
 
 std::string SafeStem(const std::string& name) {
-    return NthField(name, '.', 1) + kMiddleDot + extensionOf(name);
+    std::string stem;
+    appendSafeStem(stem, name);
+    return stem;
+}
+
+void appendSafeStem(std::string& stem, std::string_view name) {
+    stem.append(nthFieldIn(name, '.', 1)).append(kMiddleDot).append(nthFieldIn(name, '.', 2));
 }
 
 std::optional<std::string> lockedNameOf(const std::string& safeFileName) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The naming rule of safe files: report.doc in C:\DOCS becomes C:\DOCS\report·doc.SAFE; a name
 // without extension is first given the ending ".(-)".
@@ -20,6 +21,8 @@ std::string joinPath(const std::string& folder, const std::string& name);
 std::string extensionOf(const std::string& name);
 // Base name, a middle dot and extension: the archive's name without an extension of its own.
 std::string SafeStem(const std::string& name);
+// The same, appended to stem: for a loop over many names, with no new string for each.
+void appendSafeStem(std::string& stem, std::string_view name);
 
 // The name a lock gives the file that a safe file of this name holds: "report·doc.SAFE" holds
 // "report.doc", "README·(-).SAFE" holds "README.(-)" (any letter case of ".SAFE"); nothing for
