@@ -28,16 +28,8 @@ class NameIndex {
     }
 
     bool contains(std::string_view name) const {
-        if (!names_) return false;
-        std::uint64_t hash = hashOf(name);
-        const std::uint64_t tag = tagOf(hash);
-        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const std::uint64_t slot = slots_[at];
-            if (slot == kEmpty) return false;
-            if ((slot >> kStartBits) == tag && names_->holdsAt(slot & kStartMask, name)) {
-                return true;
-            }
-        }
+        return names_ &&
+               anyCandidate(name, [&](std::size_t start) { return names_->holdsAt(start, name); });
     }
 
     // A look-up soon to come: fetchSlot asks the processor for the memory of name's first slot,
@@ -47,16 +39,10 @@ class NameIndex {
     }
     void fetchName(std::string_view name) const {
         if (!names_) return;
-        std::uint64_t hash = hashOf(name);
-        const std::uint64_t tag = tagOf(hash);
-        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
-            const std::uint64_t slot = slots_[at];
-            if (slot == kEmpty) return;
-            if ((slot >> kStartBits) == tag) {
-                __builtin_prefetch(names_->dataAt(slot & kStartMask));
-                return;
-            }
-        }
+        anyCandidate(name, [&](std::size_t start) {
+            __builtin_prefetch(names_->dataAt(start));
+            return true;
+        });
     }
 
   private:
@@ -64,6 +50,19 @@ class NameIndex {
     static constexpr unsigned kStartBits = 40;
     static constexpr std::uint64_t kStartMask = (std::uint64_t{1} << kStartBits) - 1;
     static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+
+    // Gives take where each name of name's hash part starts, in probe order, until take says
+    // yes; whether it did.
+    template <typename Take>
+    bool anyCandidate(std::string_view name, Take take) const {
+        const std::uint64_t hash = hashOf(name);
+        const std::uint64_t tag = tagOf(hash);
+        for (std::size_t at = hash & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == kEmpty) return false;
+            if ((slot >> kStartBits) == tag && take(slot & kStartMask)) return true;
+        }
+    }
 
     static std::uint64_t hashOf(std::string_view name) {
         return std::hash<std::string_view>{}(name);
