@@ -6,6 +6,7 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
+#include <bit>
 #include <cstring>
 
 namespace brennik {
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int kKeyIterations = 1000;  // as the format requires
 constexpr std::size_t kBlock = 16;
-constexpr std::size_t kBatchBlocks = 1024;  // 16 KiB of key stream at a time
+// 4 KiB of key stream at a time, so that it and its counters stay in the first-level cache.
+constexpr std::size_t kBatchBlocks = 256;
 
 const EVP_CIPHER* cipherFor(std::uint8_t strength) {
     switch (strength) {
@@ -30,15 +32,26 @@ const EVP_CIPHER* cipherFor(std::uint8_t strength) {
 // data ^= key, eight bytes at a time where it can.
 void xorInto(unsigned char* data, const unsigned char* key, std::size_t size) {
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t a;
-        std::uint64_t b;
-        std::memcpy(&a, data + i, 8);
-        std::memcpy(&b, key + i, 8);
-        a ^= b;
-        std::memcpy(data + i, &a, 8);
+    // A whole block at a time, which the compiler makes one vector operation.
+    for (; i + kBlock <= size; i += kBlock) {
+        unsigned char a[kBlock];
+        unsigned char b[kBlock];
+        std::memcpy(a, data + i, kBlock);
+        std::memcpy(b, key + i, kBlock);
+        for (std::size_t j = 0; j < kBlock; ++j) a[j] ^= b[j];
+        std::memcpy(data + i, a, kBlock);
     }
     for (; i < size; ++i) data[i] ^= key[i];
+}
+
+// One store in place of eight: building counters byte by byte cost twice the cipher itself.
+void putLittleEndian64(unsigned char* at, std::uint64_t value) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &value, sizeof value);
+    } else {
+        for (std::size_t b = 0; b < sizeof value; ++b)
+            at[b] = static_cast<unsigned char>(value >> (8 * b));
+    }
 }
 
 }  // namespace
@@ -103,13 +116,10 @@ bool AesCounterCipher::apply(unsigned char* data, std::size_t size, std::uint64_
     std::size_t skip = static_cast<std::size_t>(offset % kBlock);
     while (size > 0) {
         std::size_t blocks = std::min(kBatchBlocks, (skip + size + kBlock - 1) / kBlock);
-        for (std::size_t i = 0; i < blocks; ++i) {
-            // The counter of block n is n + 1, little-endian in the block's first eight bytes.
-            std::uint64_t counter = block + i + 1;
-            unsigned char* at = state_->counters + i * kBlock;
-            for (std::size_t b = 0; b < 8; ++b)
-                at[b] = static_cast<unsigned char>(counter >> (8 * b));
-        }
+        // The counter of block n is n + 1, little-endian in the block's first eight bytes.
+        unsigned char* counters = state_->counters;
+        for (std::size_t i = 0; i < blocks; ++i)
+            putLittleEndian64(counters + i * kBlock, block + i + 1);
         int produced = 0;
         if (EVP_EncryptUpdate(state_->context, state_->stream, &produced, state_->counters,
                               static_cast<int>(blocks * kBlock)) != 1 ||
