@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace brennik {
@@ -20,6 +22,23 @@ constexpr std::array<std::uint8_t, 29> kLengthExtraBits = {
     0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
 constexpr unsigned distanceExtraBits(unsigned symbol) { return symbol < 4 ? 0 : symbol / 2 - 1; }
 
+// Which extra bits follow a code's symbols: a walk skips them with the code.
+enum class ExtraBits { None, OfLengths, OfDistances };
+
+unsigned extraBitsAfter(ExtraBits extra, unsigned symbol) {
+    switch (extra) {
+        case ExtraBits::OfLengths:
+            return symbol > kEndOfBlock && symbol <= kLastLengthSymbol
+                       ? kLengthExtraBits[symbol - kEndOfBlock - 1]
+                       : 0;
+        case ExtraBits::OfDistances:
+            return symbol <= kLastDistanceSymbol ? distanceExtraBits(symbol) : 0;
+        case ExtraBits::None:
+            break;
+    }
+    return 0;
+}
+
 // The order in which a dynamic block gives the lengths of the code-length code.
 constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                            11, 4,  12, 3, 13, 2, 14, 1, 15};
@@ -33,13 +52,9 @@ class BitReader {
     std::uint64_t position() const { return consumed_; }
     bool overran() const { return consumed_ > std::uint64_t{size_} * 8; }
 
+    // count is at most 32.
     std::uint32_t peek(unsigned count) {
-        while (held_ <= 56) {
-            std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
-            ++next_;
-            buffer_ |= byte << held_;
-            held_ += 8;
-        }
+        if (held_ < 32) refill();
         return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << count) - 1));
     }
     void skip(unsigned count) {
@@ -61,6 +76,33 @@ class BitReader {
     }
 
   private:
+    // Holds at least 56 bits after. Eight bytes are loaded at once where there are eight; the
+    // bits of those not counted yet stand where the next load puts them again.
+    void refill() {
+        if (next_ + 8 <= size_) {
+            buffer_ |= loadLittleEndian64(data_ + next_) << held_;
+            next_ += (63 - held_) / 8;
+            held_ |= 56;
+            return;
+        }
+        while (held_ <= 56) {
+            std::uint64_t byte = next_ < size_ ? data_[next_] : 0;
+            ++next_;
+            buffer_ |= byte << held_;
+            held_ += 8;
+        }
+    }
+
+    static std::uint64_t loadLittleEndian64(const unsigned char* at) {
+        std::uint64_t value = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, at, sizeof value);
+        } else {
+            for (std::size_t b = 0; b < sizeof value; ++b) value |= std::uint64_t{at[b]} << (8 * b);
+        }
+        return value;
+    }
+
     const unsigned char* data_;
     std::size_t size_;
     std::size_t next_ = 0;
@@ -69,12 +111,14 @@ class BitReader {
     std::uint64_t consumed_ = 0;
 };
 
-// A Huffman code as a table indexed by the next bits: each entry the symbol and its length,
-// 0 where no code of the table starts so.
+// A Huffman code as tables indexed by the next bits: each entry the symbol and how many bits its
+// code and the extra bits after it take, 0 where no code of the table starts so. A small table,
+// which stays in the cache, serves the short codes, which are most of a stream; the whole table the
+// rest.
 class HuffmanTable {
   public:
     // False for lengths that over-subscribe the code.
-    bool build(const std::uint8_t* lengths, unsigned count) {
+    bool build(const std::uint8_t* lengths, unsigned count, ExtraBits extra) {
         std::array<unsigned, kLongestCode + 1> perLength{};
         unsigned longest = 0;
         for (unsigned s = 0; s < count; ++s) {
@@ -92,7 +136,10 @@ class HuffmanTable {
             nextCode[length + 1] = (nextCode[length] + perLength[length]) << 1;
         }
         bits_ = std::max(1u, longest);
+        const unsigned shortBits = std::min(bits_, kShortBits);
+        shortMask_ = (1u << shortBits) - 1;
         entries_.assign(std::size_t{1} << bits_, 0);
+        shortEntries_.fill(0);
         for (unsigned s = 0; s < count; ++s) {
             unsigned length = lengths[s];
             if (length == 0) continue;
@@ -100,24 +147,36 @@ class HuffmanTable {
             unsigned reversed = 0;
             for (unsigned b = 0; b < length; ++b)
                 reversed |= ((code >> b) & 1u) << (length - 1 - b);
+            const auto entry =
+                static_cast<std::uint16_t>(s << 5 | (length + extraBitsAfter(extra, s)));
             for (std::size_t i = reversed; i < entries_.size(); i += std::size_t{1} << length) {
-                entries_[i] = static_cast<std::uint16_t>(s << 4 | length);
+                entries_[i] = entry;
+            }
+            if (length > shortBits) continue;
+            for (std::size_t i = reversed; i <= shortMask_; i += std::size_t{1} << length) {
+                shortEntries_[i] = entry;
             }
         }
         return true;
     }
 
-    // The next symbol, or -1 where no code starts with the next bits.
+    // The next symbol, its extra bits skipped with it, or -1 where no code starts with the next
+    // bits.
     int decode(BitReader& in) const {
-        std::uint16_t entry = entries_[in.peek(bits_)];
+        const std::uint32_t next = in.peek(bits_);
+        std::uint16_t entry = shortEntries_[next & shortMask_];
+        if (entry == 0) entry = entries_[next];
         if (entry == 0) return -1;
-        in.skip(entry & 15u);
-        return entry >> 4;
+        in.skip(entry & 31u);
+        return entry >> 5;
     }
 
   private:
+    static constexpr unsigned kShortBits = 10;
+    std::array<std::uint16_t, std::size_t{1} << kShortBits> shortEntries_{};
     std::vector<std::uint16_t> entries_;
     unsigned bits_ = 1;
+    unsigned shortMask_ = 1;
 };
 
 struct BlockCodes {
@@ -132,8 +191,9 @@ bool buildFixedCodes(BlockCodes& codes) {
     }
     std::array<std::uint8_t, kDistanceSymbols> distances{};
     distances.fill(5);
-    return codes.literalsAndLengths.build(lengths.data(), kLiteralLengthSymbols) &&
-           codes.distances.build(distances.data(), kDistanceSymbols);
+    return codes.literalsAndLengths.build(lengths.data(), kLiteralLengthSymbols,
+                                          ExtraBits::OfLengths) &&
+           codes.distances.build(distances.data(), kDistanceSymbols, ExtraBits::OfDistances);
 }
 
 // Reads a dynamic block's code lengths and builds its two codes.
@@ -147,7 +207,7 @@ bool readDynamicCodes(BitReader& in, BlockCodes& codes) {
         lengthCodeLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(in.take(3));
     }
     HuffmanTable lengthCode;
-    if (!lengthCode.build(lengthCodeLengths.data(), 19)) return false;
+    if (!lengthCode.build(lengthCodeLengths.data(), 19, ExtraBits::None)) return false;
     std::array<std::uint8_t, 286 + 30> lengths{};
     unsigned total = literalCount + distanceCount;
     for (unsigned i = 0; i < total;) {
@@ -172,23 +232,31 @@ bool readDynamicCodes(BitReader& in, BlockCodes& codes) {
         for (unsigned t = 0; t < times; ++t) lengths[i++] = repeated;
     }
     if (lengths[kEndOfBlock] == 0) return false;
-    return codes.literalsAndLengths.build(lengths.data(), literalCount) &&
-           codes.distances.build(lengths.data() + literalCount, distanceCount);
+    return codes.literalsAndLengths.build(lengths.data(), literalCount, ExtraBits::OfLengths) &&
+           codes.distances.build(lengths.data() + literalCount, distanceCount,
+                                 ExtraBits::OfDistances);
 }
 
 // Walks a coded block's symbols up to its end-of-block code.
-bool skipCodedBlock(BitReader& in, const BlockCodes& codes) {
+bool walkSymbols(BitReader& in, const BlockCodes& codes) {
     for (;;) {
         int symbol = codes.literalsAndLengths.decode(in);
         if (symbol < 0 || in.overran()) return false;
         if (symbol < static_cast<int>(kEndOfBlock)) continue;
         if (symbol == static_cast<int>(kEndOfBlock)) return true;
         if (symbol > static_cast<int>(kLastLengthSymbol)) return false;
-        in.skip(kLengthExtraBits[static_cast<std::size_t>(symbol) - 257]);
         int distance = codes.distances.decode(in);
         if (distance < 0 || distance > static_cast<int>(kLastDistanceSymbol)) return false;
-        in.skip(distanceExtraBits(static_cast<unsigned>(distance)));
     }
+}
+
+// The walk reads a copy of the reader: one held by reference would be stored back after every
+// symbol, as the stream's bytes might be it.
+bool skipCodedBlock(BitReader& in, const BlockCodes& codes) {
+    BitReader local = in;
+    bool walked = walkSymbols(local, codes);
+    in = local;
+    return walked;
 }
 
 }  // namespace
