@@ -1,5 +1,7 @@
 #include "archiver/archive_check.h"
 
+#include <algorithm>
+
 #include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/stream_digest.h"
@@ -8,7 +10,8 @@ namespace brennik {
 
 namespace {
 
-constexpr std::size_t kPiecesChecked = 16;
+constexpr std::size_t kCheckedPart = std::size_t{64} << 10;
+constexpr std::size_t kPiecesReread = 16;
 
 bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
     auto read = file.readAt(offset, buffer, size);
@@ -26,19 +29,54 @@ class PendingArchiveReader final : public zip::ArchiveReader {
     PendingFile& file_;
 };
 
-// Whether a deciphered piece of the deflate stream inflates to the plain text that the record
-// describes, ending where the extract lets such a piece end.
-bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record) {
-    StreamDigest digest;
+// Whether a piece read back has the checksum it was written with and deciphers to a piece of
+// the deflate stream that inflates to the plain text the record describes, ending where the
+// extract lets such a piece end. It goes through in parts, so that a check under way beside
+// the packing holds little memory.
+bool pieceMatches(PendingFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
+                  const PieceRecord& record, std::uint64_t offset) {
+    std::vector<unsigned char> part(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, record.storedSize)));
+    AesCounterCipher cipher(keys);
     StreamInflater inflater;
-    auto step = inflater.feed(stored.data(), stored.size(),
-                              [&](const unsigned char* data, std::size_t size) {
-                                  digest.update(data, size);
-                                  return digest.size() <= record.plainSize;
-                              });
+    StreamDigest digest;
+    auto sink = [&](const unsigned char* data, std::size_t size) {
+        digest.update(data, size);
+        return digest.size() <= record.plainSize;
+    };
+    std::uint32_t checksum = 0;
+    auto step = StreamInflater::Step::More;
+    for (std::uint64_t done = 0; done < record.storedSize;) {
+        const auto size = static_cast<std::size_t>(
+            std::min<std::uint64_t>(part.size(), record.storedSize - done));
+        if (step != StreamInflater::Step::More ||
+            !readWhole(archive, cipherStart + offset + done, part.data(), size)) {
+            return false;
+        }
+        checksum = checksumOf(part.data(), size, checksum);
+        if (!cipher.apply(part.data(), size, offset + done)) return false;
+        step = inflater.feed(part.data(), size, sink);
+        done += size;
+    }
     bool ends = record.last ? step == StreamInflater::Step::Ended
                             : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return ends && digest.size() == record.plainSize && digest.digest() == record.digest;
+    return checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
+           digest.digest() == record.digest;
+}
+
+// Whether the piece at offset in the archive still has the checksum it was written with.
+bool checksumUnchanged(PendingFile& archive, std::uint64_t offset, const PieceRecord& record) {
+    std::vector<unsigned char> part(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, record.storedSize)));
+    std::uint32_t checksum = 0;
+    for (std::uint64_t done = 0; done < record.storedSize;) {
+        const auto size = static_cast<std::size_t>(
+            std::min<std::uint64_t>(part.size(), record.storedSize - done));
+        if (!readWhole(archive, offset + done, part.data(), size)) return false;
+        checksum = checksumOf(part.data(), size, checksum);
+        done += size;
+    }
+    return checksum == record.storedChecksum;
 }
 
 bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,
@@ -72,43 +110,55 @@ bool recordsMatch(PendingFile& archive, const std::string& archivePath, const Wr
 
 }  // namespace
 
+PieceChecks::~PieceChecks() {
+    for (auto& check : pending_) check.wait();
+}
+
+void PieceChecks::start(WorkerPool& workers, PendingFile& archive, const AesKeys& keys,
+                        std::uint64_t cipherStart, const PieceRecord& record,
+                        std::uint64_t streamOffset) {
+    pending_.push_back(workers.submit([&archive, &keys, cipherStart, record, streamOffset] {
+        return pieceMatches(archive, keys, cipherStart, record, streamOffset);
+    }));
+}
+
+bool PieceChecks::takeOldest() {
+    bool matches = pending_.front().get();
+    pending_.pop_front();
+    return matches;
+}
+
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
-                                    const WrittenEntry& written, WorkerPool& workers,
-                                    PiecePool& buffers,
+                                    const WrittenEntry& written, PieceChecks& pieces,
+                                    WorkerPool& workers,
                                     const std::function<void(std::uint64_t)>& progress) {
     auto mismatch = [&archivePath]() -> ArchiverOutcome {
         return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
                 ""};
     };
-    if (!recordsMatch(archive, archivePath, written)) return mismatch();
-    // The workers read each piece back, compare its checksum, decipher it and compare it with
-    // the source's; this thread hands them out in order.
-    bool same = true;
+    bool same =
+        recordsMatch(archive, archivePath, written) && pieces.count() == written.pieces.size();
+    // A piece was checked once it was written; what was written after it, or a file system
+    // that put it down wrong later, must not have changed it since.
+    OrderedWindow<bool> rereads(workers, kPiecesReread);
+    auto takeReread = [&] { same = rereads.takeOldest() && same; };
     std::uint64_t checkedBytes = 0;
-    OrderedWindow<bool> window(workers, kPiecesChecked);
-    auto takeOldest = [&] { same = window.takeOldest() && same; };
-    std::uint64_t offset = 0;
+    std::uint64_t streamSize = 0;
     for (const PieceRecord& record : written.pieces) {
-        window.submit([&archive, &record, offset, &written, &buffers] {
-            std::vector<unsigned char> stored = buffers.take();
-            stored.resize(record.storedSize);
-            AesCounterCipher cipher(written.keys);
-            bool matches =
-                readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) &&
-                checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
-                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
-            buffers.give(std::move(stored));
-            return matches;
+        if (pieces.count() == 0) break;
+        same = pieces.takeOldest() && same;
+        rereads.submit([&archive, &record, at = written.cipherStart + streamSize] {
+            return checksumUnchanged(archive, at, record);
         });
-        offset += record.storedSize;
         checkedBytes += record.plainSize;
-        while (same && window.full()) takeOldest();
+        streamSize += record.storedSize;
+        while (rereads.full()) takeReread();
         if (progress) progress(checkedBytes);
-        if (!same) break;
     }
-    while (!window.empty()) takeOldest();
+    while (!rereads.empty()) takeReread();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
-    if (!same || !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
+    if (!same ||
+        !readWhole(archive, written.cipherStart + streamSize, stored.data(), stored.size()) ||
         !sameSecretBytes(stored.data(), written.code.data(), stored.size())) {
         return mismatch();
     }
