@@ -29,14 +29,30 @@ class PendingArchiveReader final : public zip::ArchiveReader {
     PendingFile& file_;
 };
 
+// Reads size bytes at offset in parts small enough to stay in the cache while visit goes over
+// each (a callable taking a pointer, a size and the part's place from offset, and saying
+// whether to go on), so that a check under way beside the packing holds little memory.
+template <typename Visit>
+bool readInParts(PendingFile& archive, std::uint64_t offset, std::uint64_t size, Visit&& visit) {
+    std::vector<unsigned char> part(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, size)));
+    for (std::uint64_t done = 0; done < size;) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), size - done));
+        if (!readWhole(archive, offset + done, part.data(), length) ||
+            !visit(part.data(), length, done)) {
+            return false;
+        }
+        done += length;
+    }
+    return true;
+}
+
 // Whether a piece read back has the checksum it was written with and deciphers to a piece of
 // the deflate stream that inflates to the plain text the record describes, ending where the
-// extract lets such a piece end. It goes through in parts, so that a check under way beside
-// the packing holds little memory.
+// extract lets such a piece end.
 bool pieceMatches(PendingFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
                   const PieceRecord& record, std::uint64_t offset) {
-    std::vector<unsigned char> part(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, record.storedSize)));
     AesCounterCipher cipher(keys);
     StreamInflater inflater;
     StreamDigest digest;
@@ -46,37 +62,29 @@ bool pieceMatches(PendingFile& archive, const AesKeys& keys, std::uint64_t ciphe
     };
     std::uint32_t checksum = 0;
     auto step = StreamInflater::Step::More;
-    for (std::uint64_t done = 0; done < record.storedSize;) {
-        const auto size = static_cast<std::size_t>(
-            std::min<std::uint64_t>(part.size(), record.storedSize - done));
-        if (step != StreamInflater::Step::More ||
-            !readWhole(archive, cipherStart + offset + done, part.data(), size)) {
-            return false;
-        }
-        checksum = checksumOf(part.data(), size, checksum);
-        if (!cipher.apply(part.data(), size, offset + done)) return false;
-        step = inflater.feed(part.data(), size, sink);
-        done += size;
-    }
+    bool read = readInParts(archive, cipherStart + offset, record.storedSize,
+                            [&](unsigned char* data, std::size_t size, std::uint64_t at) {
+                                if (step != StreamInflater::Step::More) return false;
+                                checksum = checksumOf(data, size, checksum);
+                                if (!cipher.apply(data, size, offset + at)) return false;
+                                step = inflater.feed(data, size, sink);
+                                return true;
+                            });
     bool ends = record.last ? step == StreamInflater::Step::Ended
                             : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
+    return read && checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
            digest.digest() == record.digest;
 }
 
 // Whether the piece at offset in the archive still has the checksum it was written with.
 bool checksumUnchanged(PendingFile& archive, std::uint64_t offset, const PieceRecord& record) {
-    std::vector<unsigned char> part(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, record.storedSize)));
     std::uint32_t checksum = 0;
-    for (std::uint64_t done = 0; done < record.storedSize;) {
-        const auto size = static_cast<std::size_t>(
-            std::min<std::uint64_t>(part.size(), record.storedSize - done));
-        if (!readWhole(archive, offset + done, part.data(), size)) return false;
-        checksum = checksumOf(part.data(), size, checksum);
-        done += size;
-    }
-    return checksum == record.storedChecksum;
+    bool read = readInParts(archive, offset, record.storedSize,
+                            [&](const unsigned char* data, std::size_t size, std::uint64_t) {
+                                checksum = checksumOf(data, size, checksum);
+                                return true;
+                            });
+    return read && checksum == record.storedChecksum;
 }
 
 bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,

@@ -6,9 +6,10 @@
 //        └──► writer thread: writes it, starts the write-back
 //                 └──► workers: read piece k back, decipher and compare it (archive_check)
 //
-// Then a flusher thread syncs the archive while the main thread reads the records back and
-// takes the pieces' checks. Every piece's buffer comes from one pool of
-// kBuffers, so memory stays flat for any size; each worker keeps one buffer more for its deflate.
+// Then a flusher thread syncs the archive while the main thread reads the records back, takes
+// the pieces' checks and has the workers read each piece once more. Every piece's buffer comes
+// from one pool of kBuffers, so memory stays flat for any size; each worker keeps one buffer
+// more for its deflate.
 #include <algorithm>
 #include <array>
 #include <memory>
