@@ -10,7 +10,9 @@ namespace brennik {
 
 namespace {
 
-constexpr std::size_t kCheckedPart = std::size_t{64} << 10;
+// The parts a check reads and inflates: small, since a check runs on each worker beside the
+// packing, whose buffers are at their most then.
+constexpr std::size_t kCheckedPart = std::size_t{32} << 10;
 constexpr std::size_t kPiecesReread = 16;
 
 bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
@@ -54,7 +56,7 @@ bool readInParts(PendingFile& archive, std::uint64_t offset, std::uint64_t size,
 bool pieceMatches(PendingFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
                   const PieceRecord& record, std::uint64_t offset) {
     AesCounterCipher cipher(keys);
-    StreamInflater inflater;
+    StreamInflater inflater(kCheckedPart);
     StreamDigest digest;
     auto sink = [&](const unsigned char* data, std::size_t size) {
         digest.update(data, size);
