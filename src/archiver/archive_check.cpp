@@ -1,7 +1,5 @@
 #include "archiver/archive_check.h"
 
-#include <algorithm>
-
 #include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/stream_digest.h"
@@ -10,10 +8,7 @@ namespace brennik {
 
 namespace {
 
-// The parts a check reads and inflates: small, since a check runs on each worker beside the
-// packing, whose buffers are at their most then.
-constexpr std::size_t kCheckedPart = std::size_t{32} << 10;
-constexpr std::size_t kPiecesReread = 16;
+constexpr std::size_t kPiecesChecked = 16;
 
 bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
     auto read = file.readAt(offset, buffer, size);
@@ -31,62 +26,19 @@ class PendingArchiveReader final : public zip::ArchiveReader {
     PendingFile& file_;
 };
 
-// Reads size bytes at offset in parts small enough to stay in the cache while visit goes over
-// each (a callable taking a pointer, a size and the part's place from offset, and saying
-// whether to go on), so that a check under way beside the packing holds little memory.
-template <typename Visit>
-bool readInParts(PendingFile& archive, std::uint64_t offset, std::uint64_t size, Visit&& visit) {
-    std::vector<unsigned char> part(
-        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, size)));
-    for (std::uint64_t done = 0; done < size;) {
-        const auto length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), size - done));
-        if (!readWhole(archive, offset + done, part.data(), length) ||
-            !visit(part.data(), length, done)) {
-            return false;
-        }
-        done += length;
-    }
-    return true;
-}
-
-// Whether a piece read back has the checksum it was written with and deciphers to a piece of
-// the deflate stream that inflates to the plain text the record describes, ending where the
-// extract lets such a piece end.
-bool pieceMatches(PendingFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
-                  const PieceRecord& record, std::uint64_t offset) {
-    AesCounterCipher cipher(keys);
-    StreamInflater inflater(kCheckedPart);
+// Whether a deciphered piece of the deflate stream inflates to the plain text that the record
+// describes, ending where the extract lets such a piece end.
+bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record) {
     StreamDigest digest;
-    auto sink = [&](const unsigned char* data, std::size_t size) {
-        digest.update(data, size);
-        return digest.size() <= record.plainSize;
-    };
-    std::uint32_t checksum = 0;
-    auto step = StreamInflater::Step::More;
-    bool read = readInParts(archive, cipherStart + offset, record.storedSize,
-                            [&](unsigned char* data, std::size_t size, std::uint64_t at) {
-                                if (step != StreamInflater::Step::More) return false;
-                                checksum = checksumOf(data, size, checksum);
-                                if (!cipher.apply(data, size, offset + at)) return false;
-                                step = inflater.feed(data, size, sink);
-                                return true;
-                            });
+    StreamInflater inflater;
+    auto step = inflater.feed(stored.data(), stored.size(),
+                              [&](const unsigned char* data, std::size_t size) {
+                                  digest.update(data, size);
+                                  return digest.size() <= record.plainSize;
+                              });
     bool ends = record.last ? step == StreamInflater::Step::Ended
                             : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return read && checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
-           digest.digest() == record.digest;
-}
-
-// Whether the piece at offset in the archive still has the checksum it was written with.
-bool checksumUnchanged(PendingFile& archive, std::uint64_t offset, const PieceRecord& record) {
-    std::uint32_t checksum = 0;
-    bool read = readInParts(archive, offset, record.storedSize,
-                            [&](const unsigned char* data, std::size_t size, std::uint64_t) {
-                                checksum = checksumOf(data, size, checksum);
-                                return true;
-                            });
-    return read && checksum == record.storedChecksum;
+    return ends && digest.size() == record.plainSize && digest.digest() == record.digest;
 }
 
 bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,
@@ -120,55 +72,43 @@ bool recordsMatch(PendingFile& archive, const std::string& archivePath, const Wr
 
 }  // namespace
 
-PieceChecks::~PieceChecks() {
-    for (auto& check : pending_) check.wait();
-}
-
-void PieceChecks::start(WorkerPool& workers, PendingFile& archive, const AesKeys& keys,
-                        std::uint64_t cipherStart, const PieceRecord& record,
-                        std::uint64_t streamOffset) {
-    pending_.push_back(workers.submit([&archive, &keys, cipherStart, record, streamOffset] {
-        return pieceMatches(archive, keys, cipherStart, record, streamOffset);
-    }));
-}
-
-bool PieceChecks::takeOldest() {
-    bool matches = pending_.front().get();
-    pending_.pop_front();
-    return matches;
-}
-
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
-                                    const WrittenEntry& written, PieceChecks& pieces,
-                                    WorkerPool& workers,
+                                    const WrittenEntry& written, WorkerPool& workers,
+                                    PiecePool& buffers,
                                     const std::function<void(std::uint64_t)>& progress) {
     auto mismatch = [&archivePath]() -> ArchiverOutcome {
         return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
                 ""};
     };
-    bool same =
-        recordsMatch(archive, archivePath, written) && pieces.count() == written.pieces.size();
-    // A piece was checked once it was written; what was written after it, or a file system
-    // that put it down wrong later, must not have changed it since.
-    OrderedWindow<bool> rereads(workers, kPiecesReread);
-    auto takeReread = [&] { same = rereads.takeOldest() && same; };
+    if (!recordsMatch(archive, archivePath, written)) return mismatch();
+    // The workers read each piece back, compare its checksum, decipher it and compare it with
+    // the source's; this thread hands them out in order.
+    bool same = true;
     std::uint64_t checkedBytes = 0;
-    std::uint64_t streamSize = 0;
+    OrderedWindow<bool> window(workers, kPiecesChecked);
+    auto takeOldest = [&] { same = window.takeOldest() && same; };
+    std::uint64_t offset = 0;
     for (const PieceRecord& record : written.pieces) {
-        if (pieces.count() == 0) break;
-        same = pieces.takeOldest() && same;
-        rereads.submit([&archive, &record, at = written.cipherStart + streamSize] {
-            return checksumUnchanged(archive, at, record);
+        window.submit([&archive, &record, offset, &written, &buffers] {
+            std::vector<unsigned char> stored = buffers.take();
+            stored.resize(record.storedSize);
+            AesCounterCipher cipher(written.keys);
+            bool matches =
+                readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) &&
+                checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
+                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
+            buffers.give(std::move(stored));
+            return matches;
         });
+        offset += record.storedSize;
         checkedBytes += record.plainSize;
-        streamSize += record.storedSize;
-        while (rereads.full()) takeReread();
+        while (same && window.full()) takeOldest();
         if (progress) progress(checkedBytes);
+        if (!same) break;
     }
-    while (!rereads.empty()) takeReread();
+    while (!window.empty()) takeOldest();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
-    if (!same ||
-        !readWhole(archive, written.cipherStart + streamSize, stored.data(), stored.size()) ||
+    if (!same || !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
         !sameSecretBytes(stored.data(), written.code.data(), stored.size())) {
         return mismatch();
     }

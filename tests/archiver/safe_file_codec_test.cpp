@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -82,25 +81,6 @@ class FlippingPendingFile final : public PendingFileWrapper {
     std::vector<unsigned char> mask_;
 };
 
-// Pending files whose byte at at reads changed from its second reading on, as on a file system
-// that puts a block down wrong after it was first read back.
-class ChangedOnceRead final : public PendingFileWrapper {
-  public:
-    ChangedOnceRead(std::unique_ptr<PendingFile> target, std::uint64_t at)
-        : PendingFileWrapper(std::move(target)), at_(at) {}
-    Result<std::size_t> readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
-        auto read = PendingFileWrapper::readAt(offset, buffer, size);
-        if (read.ok() && at_ >= offset && at_ < offset + read.value && readBefore_.exchange(true)) {
-            static_cast<unsigned char*>(buffer)[at_ - offset] ^= 1u;
-        }
-        return read;
-    }
-
-  private:
-    std::uint64_t at_;
-    std::atomic<bool> readBefore_ = false;
-};
-
 // A source whose size, as its stamp says it, is off by a byte from what it holds, as a file
 // being written or one the kernel makes up as it is read.
 class MisstatedSize final : public ReadableFileWrapper {
@@ -127,16 +107,14 @@ enum class Fault {
     SizeUnderstated,
     SizeOverstated,
     BitFlipped,
-    ChecksumBlindChange,
-    ChangedOnceRead
+    ChecksumBlindChange
 };
 
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Fault fault = Fault::None;
-    // The size a disk fills at, the bit that flips, or the byte that changes.
-    std::uint64_t limit = 0;
+    std::uint64_t limit = 0;  // the size a disk fills at, the bit that flips, or where a change is
     std::vector<unsigned char> change;  // the XOR of a checksum-blind change
 
     Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
@@ -155,8 +133,6 @@ class FaultyFileSystem final : public FileSystemWrapper {
         } else if (fault == Fault::ChecksumBlindChange && name.ends_with(".ZIP")) {
             pending.value =
                 std::make_unique<FlippingPendingFile>(std::move(pending.value), limit, change);
-        } else if (fault == Fault::ChangedOnceRead && name.ends_with(".ZIP")) {
-            pending.value = std::make_unique<ChangedOnceRead>(std::move(pending.value), limit);
         }
         return pending;
     }
@@ -319,27 +295,6 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesAChangeItsChecksumCannotSee) {
     ArchiverOutcome outcome = pack(content);
     EXPECT_EQ(outcome.status, ArchiverExit::Failed) << outcome.message;
     EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"});
-}
-
-// Each piece is checked once it is written, while the rest is packed; a piece that changes after
-// that, whatever changed it, still fails the add.
-TEST_F(SafeFileCodecTest, APieceThatChangesAfterItsCheckStillFailsTheAdd) {
-    const std::string content = randomText(3 * zip::kWrittenPieceSize / 2, 7);
-    ASSERT_TRUE(pack(content).ok());
-    const std::string written = readTextFile(archive());
-    auto le16 = [&](std::size_t at) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(written[at])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(written[at + 1])) << 8;
-    };
-    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
-    for (std::uint64_t at : {dataStart + 1000, dataStart + zip::kWrittenPieceSize + 1000}) {
-        fs::remove(archive());
-        fs_.fault = Fault::ChangedOnceRead;
-        fs_.limit = at;
-        ArchiverOutcome outcome = pack(content);
-        EXPECT_EQ(outcome.status, ArchiverExit::Failed) << at << ": " << outcome.message;
-        EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"}) << at;
-    }
 }
 
 // Once the output has its name it is whole: a folder that cannot be flushed then is a warning,
