@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <vector>
+
+#include "archiver/little_endian.h"
 
 namespace brennik {
 
@@ -93,16 +93,6 @@ class BitReader {
         }
     }
 
-    static std::uint64_t loadLittleEndian64(const unsigned char* at) {
-        std::uint64_t value = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&value, at, sizeof value);
-        } else {
-            for (std::size_t b = 0; b < sizeof value; ++b) value |= std::uint64_t{at[b]} << (8 * b);
-        }
-        return value;
-    }
-
     const unsigned char* data_;
     std::size_t size_;
     std::size_t next_ = 0;
@@ -112,9 +102,8 @@ class BitReader {
 };
 
 // A Huffman code as tables indexed by the next bits: each entry the symbol and how many bits its
-// code and the extra bits after it take, 0 where no code of the table starts so. A small table,
-// which stays in the cache, serves the short codes, which are most of a stream; the whole table the
-// rest.
+// code and the extra bits after it take, 0 where no code of the table starts so. A small table
+// that stays in the cache serves the short codes, most of a stream; the whole table the rest.
 class HuffmanTable {
   public:
     // False for lengths that over-subscribe the code.

@@ -6,8 +6,9 @@
 #include <openssl/params.h>
 #include <openssl/rand.h>
 
-#include <bit>
 #include <cstring>
+
+#include "archiver/little_endian.h"
 
 namespace brennik {
 
@@ -29,7 +30,7 @@ const EVP_CIPHER* cipherFor(std::uint8_t strength) {
     }
 }
 
-// data ^= key, eight bytes at a time where it can.
+// data ^= key.
 void xorInto(unsigned char* data, const unsigned char* key, std::size_t size) {
     std::size_t i = 0;
     // A whole block at a time, which the compiler makes one vector operation.
@@ -42,16 +43,6 @@ void xorInto(unsigned char* data, const unsigned char* key, std::size_t size) {
         std::memcpy(data + i, a, kBlock);
     }
     for (; i < size; ++i) data[i] ^= key[i];
-}
-
-// One store in place of eight: building counters byte by byte cost twice the cipher itself.
-void putLittleEndian64(unsigned char* at, std::uint64_t value) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(at, &value, sizeof value);
-    } else {
-        for (std::size_t b = 0; b < sizeof value; ++b)
-            at[b] = static_cast<unsigned char>(value >> (8 * b));
-    }
 }
 
 }  // namespace
@@ -116,10 +107,11 @@ bool AesCounterCipher::apply(unsigned char* data, std::size_t size, std::uint64_
     std::size_t skip = static_cast<std::size_t>(offset % kBlock);
     while (size > 0) {
         std::size_t blocks = std::min(kBatchBlocks, (skip + size + kBlock - 1) / kBlock);
-        // The counter of block n is n + 1, little-endian in the block's first eight bytes.
+        // The counter of block n is n + 1, little-endian in the block's first eight bytes: one
+        // store each, since building them byte by byte cost twice the cipher itself.
         unsigned char* counters = state_->counters;
         for (std::size_t i = 0; i < blocks; ++i)
-            putLittleEndian64(counters + i * kBlock, block + i + 1);
+            storeLittleEndian64(counters + i * kBlock, block + i + 1);
         int produced = 0;
         if (EVP_EncryptUpdate(state_->context, state_->stream, &produced, state_->counters,
                               static_cast<int>(blocks * kBlock)) != 1 ||
