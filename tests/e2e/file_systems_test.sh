@@ -61,16 +61,27 @@ unlock_as_program() {  # folder name
   rm "$folder/$base.ZIP"
 }
 hidden_names() { find "$1" -maxdepth 1 -name '.*' ! -name . -printf '%f\n'; }
-# How far the archiver's one run has come, from its window entry: "done total".
-progress() { sed -n 2p "$XDG_RUNTIME_DIR"/brennik/windows/*.window 2>/dev/null; }
-halfway() {
+# How far an archiver's run has come, from its window entry: "done total". A killed run's entry
+# stays until the program next looks, so the entry is the run's own.
+progress() {  # pid
+  local entry
+  for entry in "$XDG_RUNTIME_DIR/brennik/windows/$1"-*.window; do
+    [ -f "$entry" ] && sed -n 2p "$entry"
+  done
+}
+halfway() {  # pid
   local done total
-  read -r done total < <(progress; echo) && [ "${done:-0}" -gt 0 ] && [ "$done" -lt "$total" ]
+  read -r done total < <(progress "$1"; echo) && [ "${done:-0}" -gt 0 ] && [ "$done" -lt "$total" ]
 }
 # Kills the run once it has come part of the way; false when it ended or never came that far.
 kill_halfway() {  # pid
   for _ in $(seq 3000); do
-    if halfway; then kill -9 "$1"; wait "$1" 2>/dev/null; return 0; fi
+    if halfway "$1"; then
+      [ "$(cat "/proc/$1/comm" 2>/dev/null)" = pkzip25 ] || fail "the run to kill, $1, is no archiver"
+      kill -9 "$1"
+      wait "$1" 2>/dev/null
+      return 0
+    fi
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.01
   done
@@ -212,8 +223,10 @@ check_killed_runs() {  # name dir
   local fs=$1 dir=$2
   random_file "$dir/big.doc" 300000000
   cp "$dir/big.doc" "$work/big.$fs"
-  (cd "$dir" && printf %s "$password" |
-    exec "$archiver" -add -PASSWORD-FD=0 "$(win "$dir")\\big${dot}doc" "$(win "$dir")\\big.doc" 2>/dev/null) &
+  # The archiver takes the subshell's place, so that the kill reaches it and not a shell that
+  # would leave it running.
+  (cd "$dir" && exec "$archiver" -add -PASSWORD-FD=0 "$(win "$dir")\\big${dot}doc" "$(win "$dir")\\big.doc" \
+    2>/dev/null < <(printf %s "$password")) &
   kill_halfway $! || fail "$fs: the add ended before it could be killed halfway"
   [ ! -e "$dir/big${dot}doc.ZIP" ] || fail "$fs: a killed add left an archive under its name"
   cmp -s "$dir/big.doc" "$work/big.$fs" || fail "$fs: a killed add changed the plain file"
@@ -222,7 +235,8 @@ check_killed_runs() {  # name dir
   [ -z "$(hidden_names "$dir")" ] || fail "$fs: the add after a killed one left $(hidden_names "$dir")"
 
   mv "$dir/big${dot}doc.SAFE" "$dir/big.ZIP"
-  (cd "$dir" && printf %s "$password" | exec "$archiver" -extract -PASSWORD-FD=0 "$(win "$dir")\\big.ZIP" 2>/dev/null) &
+  (cd "$dir" && exec "$archiver" -extract -PASSWORD-FD=0 "$(win "$dir")\\big.ZIP" 2>/dev/null \
+    < <(printf %s "$password")) &
   kill_halfway $! || fail "$fs: the extract ended before it could be killed halfway"
   [ ! -e "$dir/big.doc" ] || fail "$fs: a killed extract left a file under its name"
   echo "  $fs: a killed extract left: $(hidden_names "$dir" | tr '\n' ' ')"
