@@ -10,20 +10,20 @@ namespace {
 
 constexpr std::size_t kPiecesChecked = 16;
 
-bool readWhole(PendingFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
+bool readWhole(ReadableFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
     auto read = file.readAt(offset, buffer, size);
     return read.ok() && read.value == size;
 }
 
-class PendingArchiveReader final : public zip::ArchiveReader {
+class ReadBackReader final : public zip::ArchiveReader {
   public:
-    explicit PendingArchiveReader(PendingFile& file) : file_(file) {}
+    explicit ReadBackReader(ReadableFile& file) : file_(file) {}
     bool read(std::uint64_t offset, void* buffer, std::size_t size) override {
         return readWhole(file_, offset, buffer, size);
     }
 
   private:
-    PendingFile& file_;
+    ReadableFile& file_;
 };
 
 // Whether a deciphered piece of the deflate stream inflates to the plain text that the record
@@ -41,7 +41,7 @@ bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& 
     return ends && digest.size() == record.plainSize && digest.digest() == record.digest;
 }
 
-bool sameBytesAt(PendingFile& archive, std::uint64_t offset, const unsigned char* expected,
+bool sameBytesAt(ReadableFile& archive, std::uint64_t offset, const unsigned char* expected,
                  std::size_t size) {
     std::vector<unsigned char> read(size);
     return readWhole(archive, offset, read.data(), size) &&
@@ -54,11 +54,12 @@ const unsigned char* bytesOf(const std::string& text) {
 
 // Whether the records read back parse as the reader parses them and are, with the salt and the
 // check value, the very bytes written.
-bool recordsMatch(PendingFile& archive, const std::string& archivePath, const WrittenEntry& w) {
-    PendingArchiveReader reader(archive);
+bool recordsMatch(ReadableFile& archive, std::uint64_t size, const std::string& archivePath,
+                  const WrittenEntry& w) {
+    ReadBackReader reader(archive);
     zip::ParsedEntry parsed;
-    if (archive.size() != w.directoryAt + w.directory.size() ||
-        !zip::parseSafeFile(reader, archive.size(), archivePath, parsed).ok() ||
+    if (size != w.directoryAt + w.directory.size() ||
+        !zip::parseSafeFile(reader, size, archivePath, parsed).ok() ||
         parsed.dataOffset != w.header.size() ||
         parsed.dataOffset + w.salt.size() + kAesVerifierSize != w.cipherStart) {
         return false;
@@ -80,7 +81,10 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
         return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
                 ""};
     };
-    if (!recordsMatch(archive, archivePath, written)) return mismatch();
+    auto view = archive.openReadBack();
+    if (!view.ok()) return outcomeFromError(view.error, "cannot read back", archivePath);
+    ReadableFile& readBack = *view.value;
+    if (!recordsMatch(readBack, archive.size(), archivePath, written)) return mismatch();
     // The workers read each piece back, compare its checksum, decipher it and compare it with
     // the source's; this thread hands them out in order.
     bool same = true;
@@ -89,12 +93,12 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     auto takeOldest = [&] { same = window.takeOldest() && same; };
     std::uint64_t offset = 0;
     for (const PieceRecord& record : written.pieces) {
-        window.submit([&archive, &record, offset, &written, &buffers] {
+        window.submit([&readBack, &record, offset, &written, &buffers] {
             std::vector<unsigned char> stored = buffers.take();
             stored.resize(record.storedSize);
             AesCounterCipher cipher(written.keys);
             bool matches =
-                readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) &&
+                readWhole(readBack, written.cipherStart + offset, stored.data(), stored.size()) &&
                 checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
                 cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
             buffers.give(std::move(stored));
@@ -108,7 +112,7 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     }
     while (!window.empty()) takeOldest();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
-    if (!same || !readWhole(archive, written.cipherStart + offset, stored.data(), stored.size()) ||
+    if (!same || !readWhole(readBack, written.cipherStart + offset, stored.data(), stored.size()) ||
         !sameSecretBytes(stored.data(), written.code.data(), stored.size())) {
         return mismatch();
     }

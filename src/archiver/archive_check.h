@@ -39,12 +39,12 @@ struct WrittenEntry {
     std::uint64_t directoryAt = 0;
 };
 
-// Reads the written archive back: its records parse as the reader parses them, and every byte
-// is the one written: the headers, the salt, the check value and the authentication code
-// compared as they are, each piece of the stream by its checksum under the cipher (which the
-// authentication code was computed over). The workers also decipher every piece, which must
-// inflate by the extract's own rule to the source's piece. progress is told the plain bytes
-// checked. A mismatch is a failure that names archivePath.
+// Reads the written archive back, as the file system holds it: its records parse as the reader
+// parses them, and every byte is the one written: the headers, the salt, the check value and the
+// authentication code compared as they are, each piece of the stream by its checksum under the
+// cipher (which the authentication code was computed over). The workers also decipher every piece,
+// which must inflate by the extract's own rule to the source's piece. progress is told the plain
+// bytes checked. A mismatch is a failure that names archivePath.
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
                                     const WrittenEntry& written, WorkerPool& workers,
                                     PiecePool& buffers,

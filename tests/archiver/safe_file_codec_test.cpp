@@ -51,6 +51,14 @@ class RefusingCommit final : public PendingFileWrapper {
     ErrorNumber commit() override { return ErrorNumber::PermissionDenied; }
 };
 
+class RefusingReadBack final : public PendingFileWrapper {
+  public:
+    using PendingFileWrapper::PendingFileWrapper;
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        return {nullptr, ErrorNumber::DiskNotReady};
+    }
+};
+
 class FailingReads final : public ReadableFileWrapper {
   public:
     using ReadableFileWrapper::ReadableFileWrapper;
@@ -102,6 +110,7 @@ enum class Fault {
     None,
     DiskFullHalfWay,
     CommitRefused,
+    ReadBackRefused,
     FolderSyncFails,
     ReadsFail,
     SizeUnderstated,
@@ -126,6 +135,8 @@ class FaultyFileSystem final : public FileSystemWrapper {
             pending.value = std::make_unique<FillingPendingFile>(std::move(pending.value), limit);
         } else if (fault == Fault::CommitRefused) {
             pending.value = std::make_unique<RefusingCommit>(std::move(pending.value));
+        } else if (fault == Fault::ReadBackRefused) {
+            pending.value = std::make_unique<RefusingReadBack>(std::move(pending.value));
         } else if (fault == Fault::BitFlipped && name.ends_with(".ZIP")) {
             pending.value = std::make_unique<FlippingPendingFile>(
                 std::move(pending.value), limit / 8,
@@ -204,6 +215,7 @@ TEST_F(SafeFileCodecTest, AFaultOnEitherSideLeavesNothingBehind) {
     } cases[] = {
         {"DiskFullHalfWayThroughTheAdd", Fault::DiskFullHalfWay, true, ArchiverExit::DiskFull},
         {"ArchiveNameRefused", Fault::CommitRefused, true, ArchiverExit::NoWriteAccess},
+        {"ArchiveCannotBeReadBack", Fault::ReadBackRefused, true, ArchiverExit::Failed},
         {"SourceUnreadable", Fault::ReadsFail, true, ArchiverExit::Failed},
         {"SourceHoldsMoreThanItsSize", Fault::SizeUnderstated, true, ArchiverExit::SourceChanged},
         {"SourceHoldsLessThanItsSize", Fault::SizeOverstated, true, ArchiverExit::SourceChanged},

@@ -261,6 +261,26 @@ check_lock_names_refused() {  # name dir
   rm -f "$dir/report.doc"
 }
 
+# Where the names a lock gives are refused, the archiver still adds and extracts under ASCII names
+# as its other callers give them: files of many pieces, stored and deflated, come back whole.
+check_ascii_round_trip() {  # name dir
+  local fs=$1 dir=$2 name
+  random_file "$dir/random.bin" 6000000
+  seq 1 900000 >"$dir/counts.txt"
+  for name in random.bin counts.txt; do
+    cp "$dir/$name" "$work/$name.$fs"
+    archive_in "$dir" -add "$(win "$dir")\\${name%.*}" "$(win "$dir")\\$name" ||
+      { fail "$fs: the add of $name under an ASCII name failed: $(tail -n 1 "$work/archiver.log")"; continue; }
+    rm "$dir/$name"
+    archive_in "$dir" -extract "$(win "$dir")\\${name%.*}.ZIP" ||
+      { fail "$fs: the extract of $name failed: $(tail -n 1 "$work/archiver.log")"; continue; }
+    cmp -s "$dir/$name" "$work/$name.$fs" || fail "$fs: $name came back changed"
+    rm -f "$dir/$name" "$dir/${name%.*}.ZIP" "$work/$name.$fs"
+  done
+  [ -z "$(ls -A "$dir")" ] || fail "$fs: the ASCII round trips left $(ls -A "$dir")"
+  echo "  $fs: random.bin and counts.txt came back through ASCII names"
+}
+
 # FAT32's largest file is 4 GiB - 1: a file of zeros that size comes back; an unlock of a file
 # one byte past it, and a lock whose archive would be larger, end as "too large" (14), keeping
 # what was there and leaving nothing else. The safe files are made elsewhere and the names are
@@ -398,6 +418,7 @@ for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xf
   tried+="$fs "
   if [[ $facts == *ascii-names ]]; then
     check_lock_names_refused "$fs" "$dir"
+    check_ascii_round_trip "$fs" "$dir"
     continue
   fi
   check_round_trips "$fs" "$dir" "$facts"

@@ -140,8 +140,13 @@ class PosixPendingFile final : public PendingFile {
         return ErrorNumber::None;
     }
 
-    Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
-        return readFullyAt(fd_, offset, data, size, target_);
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        // Opened anew through the descriptor's entry, which an anonymous file has too, and which
+        // no one can swap as they could the hidden name.
+        std::string descriptor = "/proc/self/fd/" + std::to_string(fd_);
+        int fd = ::open(descriptor.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return {nullptr, errorFromErrno(errno, target_)};
+        return {std::make_unique<PosixReadableFile>(fd, target_), ErrorNumber::None};
     }
 
     ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) override {

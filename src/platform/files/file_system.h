@@ -90,8 +90,10 @@ class PendingFile {
     virtual ~PendingFile() = default;
     // Writes all of data at offset; DiskFull or PermissionDenied when the host refuses part.
     virtual ErrorNumber writeAt(const void* data, std::size_t size, std::uint64_t offset) = 0;
-    // Fills data from offset, as far as the file goes: the count read.
-    virtual Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) = 0;
+    // The bytes written so far as the file system holds them, as another program that opened
+    // the file would read them. The writer's own descriptor may see other bytes: a FUSE driver
+    // (fusefat) can leave the kernel a stale copy of the last page that only an open replaces.
+    virtual Result<std::unique_ptr<ReadableFile>> openReadBack() = 0;
     // Leaves size zero bytes at offset without writing them where nothing is written from there
     // on: the file's end moves on, and the finish leaves a hole where the file system makes
     // holes (elsewhere it writes the zeros itself). Written zeros elsewhere.
@@ -268,8 +270,8 @@ class PendingFileWrapper : public PendingFile {
     ErrorNumber writeAt(const void* d, std::size_t n, std::uint64_t at) override {
         return target_->writeAt(d, n, at);
     }
-    Result<std::size_t> readAt(std::uint64_t at, void* d, std::size_t n) override {
-        return target_->readAt(at, d, n);
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        return target_->openReadBack();
     }
     ErrorNumber leaveZerosAt(std::uint64_t at, std::size_t n) override {
         return target_->leaveZerosAt(at, n);
