@@ -1,5 +1,7 @@
 #include "archiver/archive_check.h"
 
+#include <algorithm>
+
 #include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/stream_digest.h"
@@ -8,7 +10,10 @@ namespace brennik {
 
 namespace {
 
-constexpr std::size_t kPiecesChecked = 16;
+// The parts a check reads and inflates: small, since a check runs on each worker beside the
+// packing, whose buffers are at their most then.
+constexpr std::size_t kCheckedPart = std::size_t{32} << 10;
+constexpr std::size_t kPiecesReread = 16;
 
 bool readWhole(ReadableFile& file, std::uint64_t offset, void* buffer, std::size_t size) {
     auto read = file.readAt(offset, buffer, size);
@@ -26,19 +31,62 @@ class ReadBackReader final : public zip::ArchiveReader {
     ReadableFile& file_;
 };
 
-// Whether a deciphered piece of the deflate stream inflates to the plain text that the record
-// describes, ending where the extract lets such a piece end.
-bool matchesRecord(const std::vector<unsigned char>& stored, const PieceRecord& record) {
+// Reads size bytes at offset in parts small enough to stay in the cache while visit goes over
+// each (a callable taking a pointer, a size and the part's place from offset, and saying
+// whether to go on), so that a check under way beside the packing holds little memory.
+template <typename Visit>
+bool readInParts(ReadableFile& archive, std::uint64_t offset, std::uint64_t size, Visit&& visit) {
+    std::vector<unsigned char> part(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCheckedPart, size)));
+    for (std::uint64_t done = 0; done < size;) {
+        const auto length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(part.size(), size - done));
+        if (!readWhole(archive, offset + done, part.data(), length) ||
+            !visit(part.data(), length, done)) {
+            return false;
+        }
+        done += length;
+    }
+    return true;
+}
+
+// Whether a piece read back has the checksum it was written with and deciphers to a piece of
+// the deflate stream that inflates to the plain text the record describes, ending where the
+// extract lets such a piece end.
+bool pieceMatches(ReadableFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
+                  const PieceRecord& record, std::uint64_t offset) {
+    AesCounterCipher cipher(keys);
+    StreamInflater inflater(kCheckedPart);
     StreamDigest digest;
-    StreamInflater inflater;
-    auto step = inflater.feed(stored.data(), stored.size(),
-                              [&](const unsigned char* data, std::size_t size) {
-                                  digest.update(data, size);
-                                  return digest.size() <= record.plainSize;
-                              });
+    auto sink = [&](const unsigned char* data, std::size_t size) {
+        digest.update(data, size);
+        return digest.size() <= record.plainSize;
+    };
+    std::uint32_t checksum = 0;
+    auto step = StreamInflater::Step::More;
+    bool read = readInParts(archive, cipherStart + offset, record.storedSize,
+                            [&](unsigned char* data, std::size_t size, std::uint64_t at) {
+                                if (step != StreamInflater::Step::More) return false;
+                                checksum = checksumOf(data, size, checksum);
+                                if (!cipher.apply(data, size, offset + at)) return false;
+                                step = inflater.feed(data, size, sink);
+                                return true;
+                            });
     bool ends = record.last ? step == StreamInflater::Step::Ended
                             : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return ends && digest.size() == record.plainSize && digest.digest() == record.digest;
+    return read && checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
+           digest.digest() == record.digest;
+}
+
+// Whether the piece at offset in the archive still has the checksum it was written with.
+bool checksumUnchanged(ReadableFile& archive, std::uint64_t offset, const PieceRecord& record) {
+    std::uint32_t checksum = 0;
+    bool read = readInParts(archive, offset, record.storedSize,
+                            [&](const unsigned char* data, std::size_t size, std::uint64_t) {
+                                checksum = checksumOf(data, size, checksum);
+                                return true;
+                            });
+    return read && checksum == record.storedChecksum;
 }
 
 bool sameBytesAt(ReadableFile& archive, std::uint64_t offset, const unsigned char* expected,
@@ -73,9 +121,29 @@ bool recordsMatch(ReadableFile& archive, std::uint64_t size, const std::string& 
 
 }  // namespace
 
+PieceChecks::PieceChecks(PendingFile& archive) : view_(std::move(archive.openReadBack().value)) {}
+
+PieceChecks::~PieceChecks() {
+    for (auto& check : pending_) check.wait();
+}
+
+void PieceChecks::start(WorkerPool& workers, const AesKeys& keys, std::uint64_t cipherStart,
+                        const PieceRecord& record, std::uint64_t streamOffset) {
+    pending_.push_back(
+        workers.submit([view = view_.get(), &keys, cipherStart, record, streamOffset] {
+            return view && pieceMatches(*view, keys, cipherStart, record, streamOffset);
+        }));
+}
+
+bool PieceChecks::takeOldest() {
+    bool matches = pending_.front().get();
+    pending_.pop_front();
+    return matches;
+}
+
 ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& archivePath,
-                                    const WrittenEntry& written, WorkerPool& workers,
-                                    PiecePool& buffers,
+                                    const WrittenEntry& written, PieceChecks& pieces,
+                                    WorkerPool& workers,
                                     const std::function<void(std::uint64_t)>& progress) {
     auto mismatch = [&archivePath]() -> ArchiverOutcome {
         return {ArchiverExit::Failed, "the new archive " + archivePath + " does not match the file",
@@ -84,35 +152,31 @@ ArchiverOutcome checkWrittenArchive(PendingFile& archive, const std::string& arc
     auto view = archive.openReadBack();
     if (!view.ok()) return outcomeFromError(view.error, "cannot read back", archivePath);
     ReadableFile& readBack = *view.value;
-    if (!recordsMatch(readBack, archive.size(), archivePath, written)) return mismatch();
-    // The workers read each piece back, compare its checksum, decipher it and compare it with
-    // the source's; this thread hands them out in order.
-    bool same = true;
+    bool same = recordsMatch(readBack, archive.size(), archivePath, written) &&
+                pieces.count() == written.pieces.size();
+    // A piece found as written once it was written must not have changed since, by what was
+    // written after it or by a file system that put it down wrong later.
+    OrderedWindow<bool> rereads(workers, kPiecesReread);
+    auto takeReread = [&] { same = rereads.takeOldest() && same; };
     std::uint64_t checkedBytes = 0;
-    OrderedWindow<bool> window(workers, kPiecesChecked);
-    auto takeOldest = [&] { same = window.takeOldest() && same; };
-    std::uint64_t offset = 0;
+    std::uint64_t streamSize = 0;
     for (const PieceRecord& record : written.pieces) {
-        window.submit([&readBack, &record, offset, &written, &buffers] {
-            std::vector<unsigned char> stored = buffers.take();
-            stored.resize(record.storedSize);
-            AesCounterCipher cipher(written.keys);
-            bool matches =
-                readWhole(readBack, written.cipherStart + offset, stored.data(), stored.size()) &&
-                checksumOf(stored.data(), stored.size()) == record.storedChecksum &&
-                cipher.apply(stored.data(), stored.size(), offset) && matchesRecord(stored, record);
-            buffers.give(std::move(stored));
-            return matches;
+        if (pieces.count() == 0) break;
+        const bool vouched = pieces.takeOldest();
+        rereads.submit([&readBack, &written, &record, vouched, streamSize] {
+            return vouched ? checksumUnchanged(readBack, written.cipherStart + streamSize, record)
+                           : pieceMatches(readBack, written.keys, written.cipherStart, record,
+                                          streamSize);
         });
-        offset += record.storedSize;
         checkedBytes += record.plainSize;
-        while (same && window.full()) takeOldest();
+        streamSize += record.storedSize;
+        while (rereads.full()) takeReread();
         if (progress) progress(checkedBytes);
-        if (!same) break;
     }
-    while (!window.empty()) takeOldest();
+    while (!rereads.empty()) takeReread();
     std::array<unsigned char, kAesAuthenticationSize> stored{};
-    if (!same || !readWhole(readBack, written.cipherStart + offset, stored.data(), stored.size()) ||
+    if (!same ||
+        !readWhole(readBack, written.cipherStart + streamSize, stored.data(), stored.size()) ||
         !sameSecretBytes(stored.data(), written.code.data(), stored.size())) {
         return mismatch();
     }

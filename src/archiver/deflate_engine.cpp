@@ -21,7 +21,6 @@ constexpr int kLevel = 6;
 constexpr int kProbeLevel = 1;
 constexpr std::size_t kProbeSize = std::size_t{64} << 10;
 constexpr std::size_t kProbeShrunk = kProbeSize * 97 / 100;
-constexpr std::size_t kOutputCapacity = std::size_t{256} << 10;
 constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
 
@@ -136,11 +135,12 @@ bool inflatePiece(const unsigned char* data, std::size_t size, bool last, std::s
 
 struct StreamInflater::State {
     inflate_state stream{};
-    std::vector<unsigned char> output = std::vector<unsigned char>(kOutputCapacity);
+    std::vector<unsigned char> output;
     std::size_t produced = 0;
 };
 
-StreamInflater::StreamInflater() : state_(std::make_unique<State>()) {
+StreamInflater::StreamInflater(std::size_t outputCapacity) : state_(std::make_unique<State>()) {
+    state_->output.resize(outputCapacity);
     isal_inflate_init(&state_->stream);
     state_->stream.crc_flag = ISAL_DEFLATE;
 }

@@ -39,8 +39,10 @@ bool inflatePiece(const unsigned char* data, std::size_t size, bool last, std::s
 class StreamInflater {
   public:
     enum class Step { More, Ended, Broken };
+    static constexpr std::size_t kLargeOutput = std::size_t{256} << 10;
 
-    StreamInflater();
+    // What it inflates is handed on in runs of at most outputCapacity bytes.
+    explicit StreamInflater(std::size_t outputCapacity = kLargeOutput);
     ~StreamInflater();
     StreamInflater(const StreamInflater&) = delete;
     StreamInflater& operator=(const StreamInflater&) = delete;

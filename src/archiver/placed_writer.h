@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "archiver/bounded_queue.h"
@@ -39,21 +40,27 @@ inline ErrorNumber placeAt(PendingFile& file, const unsigned char* data, std::si
     return error;
 }
 
+// Told of each piece once it is written, with the checksum of the bytes handed over.
+using PlacedWritten = std::function<void(const Placed& placed, std::uint32_t checksum)>;
+
 // The writer thread's work: writes what the queue hands over until it ends, has the system
 // start putting each on the disk at once (so the flush at the end has little left to wait
-// for), and gives each buffer back to the pool. Where checksums is given, it appends the
-// checksum of each piece in order, off the thread that fills the queue. At the first error it
-// abandons the queue and returns that error; None once all was written.
+// for), and gives each buffer back to the pool. Where written is given, it takes the checksum
+// of each piece, off the thread that fills the queue, and tells written once the piece is
+// written. At the first error it abandons the queue and returns that error; None once all was
+// written.
 inline ErrorNumber writePlaced(BoundedQueue<Placed>& queue, PendingFile& file, PiecePool& buffers,
-                               ZeroRuns zeros, std::vector<std::uint32_t>* checksums = nullptr) {
+                               ZeroRuns zeros, const PlacedWritten& written = {}) {
     while (auto placed = queue.pop()) {
-        if (checksums) checksums->push_back(checksumOf(placed->data.data(), placed->data.size()));
+        const std::uint32_t checksum =
+            written ? checksumOf(placed->data.data(), placed->data.size()) : 0;
         ErrorNumber error =
             placeAt(file, placed->data.data(), placed->data.size(), placed->offset, zeros);
         if (failed(error)) {
             queue.abandon();
             return error;
         }
+        if (written) written(*placed, checksum);
         buffers.give(std::move(placed->data));
     }
     return ErrorNumber::None;

@@ -4,10 +4,12 @@
 //        └──► the ordered window ──► main thread: gives piece k its place in the stream
 //   workers: encipher piece k there ──► main thread: authenticates it in order
 //        └──► writer thread: writes it, starts the write-back
+//                 └──► workers: read piece k back, decipher and compare it (archive_check)
 //
-// Then a flusher thread syncs the archive while the main thread reads it back and the workers
-// decipher and compare each piece (archive_check). Every piece's buffer comes from one pool of
-// kBuffers, so memory stays flat for any size; each worker keeps one buffer more for its deflate.
+// Then a flusher thread syncs the archive while the main thread reads the records back, takes
+// the pieces' checks and has the workers read each piece once more. Every piece's buffer comes
+// from one pool of kBuffers, so memory stays flat for any size; each worker keeps one buffer
+// more for its deflate.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -192,24 +194,30 @@ class Packer {
         });
     }
 
+    // Each piece's check starts on the workers once it is written, so that the checks fill the
+    // time the workers would wait on the packing's order and end soon after the last write.
     ArchiverOutcome packPieces() {
         BoundedQueue<Placed> toWrite(kPiecesQueuedForWriting);
         ErrorNumber written = ErrorNumber::None;
-        std::vector<std::uint32_t> checksums;
-        checksums.reserve(static_cast<std::size_t>(pieceCount()));
+        pieces_.resize(static_cast<std::size_t>(pieceCount()));
+        pieceChecks_ = std::make_unique<PieceChecks>(*archive_);
         std::thread writer([&] {
-            written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written, &checksums);
+            std::size_t next = 0;
+            written = writePlaced(toWrite, *archive_, buffers_, ZeroRuns::Written,
+                                  [&](const Placed& placed, std::uint32_t checksum) {
+                                      PieceRecord& record = pieces_[next++];
+                                      record.storedChecksum = checksum;
+                                      pieceChecks_->start(workers_, keys_, cipherStart_, record,
+                                                          placed.offset - cipherStart_);
+                                  });
         });
         ArchiverOutcome outcome = packInOrder(toWrite);
         toWrite.end();
         writer.join();
         // A writer that stopped made the packing stop: its error is the one to say.
         if (failed(written)) return outcomeFromError(written, "cannot write", archivePath_);
-        if (outcome.ok() && checksums.size() != pieces_.size()) {
+        if (outcome.ok() && pieceChecks_->count() != pieces_.size()) {
             return {ArchiverExit::Failed, "the archive could not be written", ""};
-        }
-        for (std::size_t i = 0; outcome.ok() && i < pieces_.size(); ++i) {
-            pieces_[i].storedChecksum = checksums[i];
         }
         return outcome;
     }
@@ -266,7 +274,9 @@ class Packer {
     ArchiverOutcome store(Piece piece, BoundedQueue<Placed>& toWrite) {
         if (piece.stage != PieceStage::Enciphered) return stopAt(std::move(piece));
         authenticator_->update(piece.data.data(), piece.data.size());
-        pieces_.push_back({piece.data.size(), piece.plainSize, piece.digest, piece.last, 0});
+        // Before the piece goes to the writer, which reads its record once it is written.
+        pieces_[storedPieces_++] = {piece.data.size(), piece.plainSize, piece.digest, piece.last,
+                                    0};
         plainBytes_ += piece.plainSize;
         if (!toWrite.push({std::move(piece.data), cipherStart_ + piece.streamOffset})) {
             return {ArchiverExit::Failed, "the archive could not be written", ""};
@@ -322,7 +332,7 @@ class Packer {
         WrittenEntry written{entry_, header_, salt_,      keys_,       cipherStart_,
                              code_,  pieces_, directory_, directoryAt_};
         ArchiverOutcome checked = checkWrittenArchive(
-            *archive_, archivePath_, written, workers_, buffers_, [this](std::uint64_t done) {
+            *archive_, archivePath_, written, *pieceChecks_, workers_, [this](std::uint64_t done) {
                 if (progress_) progress_(source_.size() + done, 2 * source_.size());
             });
         flusher.join();
@@ -352,7 +362,10 @@ class Packer {
     std::uint64_t cipherStart_ = 0;
     std::uint64_t streamSize_ = 0;  // of the enciphered stream placed so far
     std::uint64_t plainBytes_ = 0;
-    std::vector<PieceRecord> pieces_;
+    std::vector<PieceRecord> pieces_;  // one for each piece, filled as each is stored
+    std::size_t storedPieces_ = 0;
+    // Last, so that the checks still under way end before what they read goes.
+    std::unique_ptr<PieceChecks> pieceChecks_;
 };
 
 }  // namespace

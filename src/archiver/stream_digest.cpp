@@ -17,8 +17,8 @@ PieceDigest digestOf(const unsigned char* data, std::size_t size) {
     return digest.digest();
 }
 
-std::uint32_t checksumOf(const unsigned char* data, std::size_t size) {
-    return crc32_gzip_refl(0, data, size);
+std::uint32_t checksumOf(const unsigned char* data, std::size_t size, std::uint32_t before) {
+    return crc32_gzip_refl(before, data, size);
 }
 
 }  // namespace brennik

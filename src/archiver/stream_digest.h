@@ -28,7 +28,8 @@ class StreamDigest {
 // The digest of one buffer.
 PieceDigest digestOf(const unsigned char* data, std::size_t size);
 
-// The CRC-32 of one buffer: every flipped bit, and every burst of up to 32, changes it.
-std::uint32_t checksumOf(const unsigned char* data, std::size_t size);
+// The CRC-32 of one buffer, or of it after the bytes whose CRC-32 is before: every flipped bit,
+// and every burst of up to 32, changes it.
+std::uint32_t checksumOf(const unsigned char* data, std::size_t size, std::uint32_t before = 0);
 
 }  // namespace brennik

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -89,6 +90,59 @@ class FlippingPendingFile final : public PendingFileWrapper {
     std::vector<unsigned char> mask_;
 };
 
+// A view of an archive whose byte at at reads changed from the second reading of it by any
+// view on, as on a file system that puts a block down wrong after it was first read back.
+class ChangingView final : public ReadableFileWrapper {
+  public:
+    ChangingView(std::unique_ptr<ReadableFile> target, std::uint64_t at,
+                 std::shared_ptr<std::atomic<bool>> readBefore)
+        : ReadableFileWrapper(std::move(target)), at_(at), readBefore_(std::move(readBefore)) {}
+    Result<std::size_t> readAt(std::uint64_t offset, void* buffer, std::size_t size) override {
+        auto read = ReadableFileWrapper::readAt(offset, buffer, size);
+        if (read.ok() && at_ >= offset && at_ < offset + read.value &&
+            readBefore_->exchange(true)) {
+            static_cast<unsigned char*>(buffer)[at_ - offset] ^= 1u;
+        }
+        return read;
+    }
+
+  private:
+    std::uint64_t at_;
+    std::shared_ptr<std::atomic<bool>> readBefore_;
+};
+
+class ChangedOnceRead final : public PendingFileWrapper {
+  public:
+    ChangedOnceRead(std::unique_ptr<PendingFile> target, std::uint64_t at)
+        : PendingFileWrapper(std::move(target)), at_(at) {}
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        auto view = PendingFileWrapper::openReadBack();
+        if (view.ok())
+            view.value = std::make_unique<ChangingView>(std::move(view.value), at_, readBefore_);
+        return view;
+    }
+
+  private:
+    std::uint64_t at_;
+    std::shared_ptr<std::atomic<bool>> readBefore_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Pending files whose first view, opened while they grow, fails every read, as fusefat's does.
+class BlindWhileGrowing final : public PendingFileWrapper {
+  public:
+    using PendingFileWrapper::PendingFileWrapper;
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        auto view = PendingFileWrapper::openReadBack();
+        if (view.ok() && !opened_)
+            view.value = std::make_unique<FailingReads>(std::move(view.value));
+        opened_ = true;
+        return view;
+    }
+
+  private:
+    bool opened_ = false;
+};
+
 // A source whose size, as its stamp says it, is off by a byte from what it holds, as a file
 // being written or one the kernel makes up as it is read.
 class MisstatedSize final : public ReadableFileWrapper {
@@ -116,14 +170,17 @@ enum class Fault {
     SizeUnderstated,
     SizeOverstated,
     BitFlipped,
-    ChecksumBlindChange
+    ChecksumBlindChange,
+    ChangedOnceRead,
+    BlindWhileGrowing
 };
 
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Fault fault = Fault::None;
-    std::uint64_t limit = 0;  // the size a disk fills at, the bit that flips, or where a change is
+    // The size a disk fills at, the bit that flips, or the byte that changes.
+    std::uint64_t limit = 0;
     std::vector<unsigned char> change;  // the XOR of a checksum-blind change
 
     Result<std::unique_ptr<PendingFile>> createPending(const std::string& folder,
@@ -144,6 +201,15 @@ class FaultyFileSystem final : public FileSystemWrapper {
         } else if (fault == Fault::ChecksumBlindChange && name.ends_with(".ZIP")) {
             pending.value =
                 std::make_unique<FlippingPendingFile>(std::move(pending.value), limit, change);
+        } else if (fault == Fault::ChangedOnceRead && name.ends_with(".ZIP")) {
+            pending.value = std::make_unique<ChangedOnceRead>(std::move(pending.value), limit);
+        } else if (fault == Fault::BlindWhileGrowing && name.ends_with(".ZIP")) {
+            // With a change, where one is given, that the disk keeps.
+            if (!change.empty()) {
+                pending.value =
+                    std::make_unique<FlippingPendingFile>(std::move(pending.value), limit, change);
+            }
+            pending.value = std::make_unique<BlindWhileGrowing>(std::move(pending.value));
         }
         return pending;
     }
@@ -279,10 +345,13 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesASingleFlippedBitAnywhere) {
     }
 }
 
-// A change on the disk that the enciphered piece's checksum cannot see (the XOR of a multiple of
-// CRC-32's polynomial) still fails the add: the piece no longer deciphers to the source's.
+// The XOR of a multiple of CRC-32's polynomial, which no checksum of the bytes can see.
+const std::vector<unsigned char> kChecksumBlindChange = {0x41, 0x06, 0x71, 0xDB, 0x01};
+
+// A change on the disk that the enciphered piece's checksum cannot see still fails the add: the
+// piece no longer deciphers to the source's.
 TEST_F(SafeFileCodecTest, TheAddsCheckCatchesAChangeItsChecksumCannotSee) {
-    const std::vector<unsigned char> blind = {0x41, 0x06, 0x71, 0xDB, 0x01};
+    const std::vector<unsigned char>& blind = kChecksumBlindChange;
     std::string piece = randomText(4096, 5);
     std::string changed = piece;
     for (std::size_t i = 0; i < blind.size(); ++i) changed[1000 + i] ^= static_cast<char>(blind[i]);
@@ -303,6 +372,50 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesAChangeItsChecksumCannotSee) {
     fs::remove(archive());
     fs_.fault = Fault::ChecksumBlindChange;
     fs_.change = blind;
+    fs_.limit = dataStart + 1000;
+    ArchiverOutcome outcome = pack(content);
+    EXPECT_EQ(outcome.status, ArchiverExit::Failed) << outcome.message;
+    EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"});
+}
+
+// Each piece is checked once it is written, while the rest is packed; a piece that changes after
+// that, whatever changed it, still fails the add.
+TEST_F(SafeFileCodecTest, APieceThatChangesAfterItsCheckStillFailsTheAdd) {
+    const std::string content = randomText(3 * zip::kWrittenPieceSize / 2, 7);
+    ASSERT_TRUE(pack(content).ok());
+    const std::string written = readTextFile(archive());
+    auto le16 = [&](std::size_t at) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(written[at])) |
+               static_cast<std::uint64_t>(static_cast<unsigned char>(written[at + 1])) << 8;
+    };
+    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
+    for (std::uint64_t at : {dataStart + 1000, dataStart + zip::kWrittenPieceSize + 1000}) {
+        fs::remove(archive());
+        fs_.fault = Fault::ChangedOnceRead;
+        fs_.limit = at;
+        ArchiverOutcome outcome = pack(content);
+        EXPECT_EQ(outcome.status, ArchiverExit::Failed) << at << ": " << outcome.message;
+        EXPECT_EQ(namesIn(docs()), std::vector<std::string>{"report.doc"}) << at;
+    }
+}
+
+// Where the view opened while the archive grows reads nothing, as fusefat's, every piece is
+// checked whole after the last write: the add counts, and a change that the disk keeps fails it,
+// even one that the piece's checksum cannot see.
+TEST_F(SafeFileCodecTest, PiecesUncheckedWhileWrittenAreCheckedWholeAfterTheLastWrite) {
+    const std::string content =
+        randomText(zip::kWrittenPieceSize, 8) + std::string(zip::kWrittenPieceSize / 2, 'x');
+    fs_.fault = Fault::BlindWhileGrowing;
+    ArchiverOutcome packed = pack(content);
+    ASSERT_TRUE(packed.ok()) << packed.message;
+    ASSERT_TRUE(extract().ok());
+    EXPECT_EQ(readTextFile(out() + "/report.doc"), content);
+
+    const std::string written = readTextFile(archive());
+    const std::uint64_t dataStart =
+        30 + static_cast<unsigned char>(written[26]) + static_cast<unsigned char>(written[28]);
+    fs::remove(archive());
+    fs_.change = kChecksumBlindChange;
     fs_.limit = dataStart + 1000;
     ArchiverOutcome outcome = pack(content);
     EXPECT_EQ(outcome.status, ArchiverExit::Failed) << outcome.message;
