@@ -247,14 +247,14 @@ check_killed_runs() {  # name dir
   rm -f "$dir/big.ZIP" "$dir/big.doc" "$work/big.$fs"
 }
 
-# A file system that takes no name a lock gives: the lock ends with an error and keeps the plain
-# file, and leaves nothing.
+# A file system that takes no name a lock gives: the lock ends as refused there (7, no right to
+# write), not as an archive that failed its check, and keeps the plain file, and leaves nothing.
 check_lock_names_refused() {  # name dir
   local fs=$1 dir=$2 code=0
   random_file "$dir/report.doc" 100000
   cp "$dir/report.doc" "$work/report.$fs"
   archive_in "$dir" -add "$(win "$dir")\\report${dot}doc" "$(win "$dir")\\report.doc" || code=$?
-  [ "$code" -ne 0 ] && [ "$code" -lt 100 ] || fail "$fs: the add ended with $code"
+  [ "$code" -eq 7 ] || fail "$fs: the add ended with $code, not 7: $(tail -n 1 "$work/archiver.log")"
   cmp -s "$dir/report.doc" "$work/report.$fs" || fail "$fs: the refused lock changed the plain file"
   [ "$(ls -A "$dir")" = report.doc ] || fail "$fs: the refused lock left $(ls -A "$dir")"
   echo "  $fs: a lock ends with $code ($(tail -n 1 "$work/archiver.log")); the plain file stays"
