@@ -412,8 +412,11 @@ TEST_F(SafeFileCodecTest, PiecesUncheckedWhileWrittenAreCheckedWholeAfterTheLast
     EXPECT_EQ(readTextFile(out() + "/report.doc"), content);
 
     const std::string written = readTextFile(archive());
-    const std::uint64_t dataStart =
-        30 + static_cast<unsigned char>(written[26]) + static_cast<unsigned char>(written[28]);
+    auto le16 = [&](std::size_t at) {
+        return std::uint64_t{static_cast<unsigned char>(written[at])} |
+               std::uint64_t{static_cast<unsigned char>(written[at + 1])} << 8;
+    };
+    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
     fs::remove(archive());
     fs_.change = kChecksumBlindChange;
     fs_.limit = dataStart + 1000;
