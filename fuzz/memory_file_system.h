@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,30 +12,34 @@
 
 namespace brennik::fuzzing {
 
+// Reads the bytes that bytes gives at each read, so that a view of a file being written sees
+// what was written since it was opened.
 class MemoryReadableFile final : public ReadableFile {
   public:
-    explicit MemoryReadableFile(std::string_view bytes) : bytes_(bytes) {}
+    explicit MemoryReadableFile(std::function<std::string_view()> bytes)
+        : bytes_(std::move(bytes)) {}
     Result<std::size_t> read(void* data, std::size_t size) override {
         auto read = readAt(position_, data, size);
         position_ += read.value;
         return read;
     }
     Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
-        if (offset >= bytes_.size()) return {0, ErrorNumber::None};
-        std::size_t n = std::min<std::size_t>(size, bytes_.size() - offset);
+        const std::string_view bytes = bytes_();
+        if (offset >= bytes.size()) return {0, ErrorNumber::None};
+        std::size_t n = std::min<std::size_t>(size, bytes.size() - offset);
         if (n == 0) return {0, ErrorNumber::None};
-        std::memcpy(data, bytes_.data() + offset, n);
+        std::memcpy(data, bytes.data() + offset, n);
         return {n, ErrorNumber::None};
     }
     Result<FileStamp> stamp() override {
         FileStamp stamp;
-        stamp.size = bytes_.size();
+        stamp.size = bytes_().size();
         stamp.mode = 0600;
         return {stamp, ErrorNumber::None};
     }
 
   private:
-    std::string_view bytes_;
+    std::function<std::string_view()> bytes_;
     std::uint64_t position_ = 0;
 };
 
@@ -50,8 +55,9 @@ class MemoryPendingFile final : public PendingFile {
         std::memcpy(bytes_.data() + offset, data, size);
         return ErrorNumber::None;
     }
-    Result<std::size_t> readAt(std::uint64_t offset, void* data, std::size_t size) override {
-        return MemoryReadableFile(bytes_).readAt(offset, data, size);
+    Result<std::unique_ptr<ReadableFile>> openReadBack() override {
+        return {std::make_unique<MemoryReadableFile>([this] { return std::string_view(bytes_); }),
+                ErrorNumber::None};
     }
     ErrorNumber leaveZerosAt(std::uint64_t offset, std::size_t size) override {
         if (offset + size > kRoom) return ErrorNumber::DiskFull;
@@ -82,8 +88,8 @@ class MemoryFileSystem final : public FileSystemWrapper {
 
     ReadOpening openForReading(const std::string& path, LinkPolicy) override {
         if (path != archivePath_) return {nullptr, ErrorNumber::FileNotFound, FileKind::Other};
-        return {std::make_unique<MemoryReadableFile>(archive_), ErrorNumber::None,
-                FileKind::RegularFile};
+        return {std::make_unique<MemoryReadableFile>([archive = archive_] { return archive; }),
+                ErrorNumber::None, FileKind::RegularFile};
     }
     Result<std::unique_ptr<PendingFile>> createPending(const std::string&, const std::string&,
                                                        const std::string&) override {
