@@ -32,6 +32,21 @@ std::string randomText(std::size_t size, unsigned seed) {
     return bytes;
 }
 
+// The little-endian field of size bytes at at in an archive's bytes.
+std::uint64_t fieldAt(const std::string& archive, std::size_t at, int size) {
+    std::uint64_t value = 0;
+    for (int i = size; i-- > 0;) {
+        value =
+            (value << 8) | static_cast<unsigned char>(archive[at + static_cast<std::size_t>(i)]);
+    }
+    return value;
+}
+
+// Where an archive's entry data starts: after its local header, name and extra field.
+std::uint64_t dataStartOf(const std::string& archive) {
+    return 30 + fieldAt(archive, 26, 2) + fieldAt(archive, 28, 2);
+}
+
 // Pending files whose writes fail once the file would grow past a limit, as on a full disk.
 class FillingPendingFile final : public PendingFileWrapper {
   public:
@@ -321,16 +336,8 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesASingleFlippedBitAnywhere) {
         fs_.fault = Fault::None;
         ASSERT_TRUE(pack(content).ok());
         const std::string written = readTextFile(archive());
-        auto le = [&](std::size_t at, int size) {
-            std::uint64_t v = 0;
-            for (int i = size; i-- > 0;) {
-                v = (v << 8) |
-                    static_cast<unsigned char>(written[at + static_cast<std::size_t>(i)]);
-            }
-            return v;
-        };
-        const std::uint64_t dataStart = 30 + le(26, 2) + le(28, 2);
-        const std::uint64_t dataEnd = dataStart + le(18, 4);
+        const std::uint64_t dataStart = dataStartOf(written);
+        const std::uint64_t dataEnd = dataStart + fieldAt(written, 18, 4);
         fs::remove(archive());
         fs_.fault = Fault::BitFlipped;
         for (std::uint64_t bit = 0; bit < written.size() * 8; ++bit) {
@@ -364,11 +371,7 @@ TEST_F(SafeFileCodecTest, TheAddsCheckCatchesAChangeItsChecksumCannotSee) {
     const std::string content = randomText(100000, 6);
     ASSERT_TRUE(pack(content).ok());
     const std::string written = readTextFile(archive());
-    auto le16 = [&](std::size_t at) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(written[at])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(written[at + 1])) << 8;
-    };
-    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
+    const std::uint64_t dataStart = dataStartOf(written);
     fs::remove(archive());
     fs_.fault = Fault::ChecksumBlindChange;
     fs_.change = blind;
@@ -384,11 +387,7 @@ TEST_F(SafeFileCodecTest, APieceThatChangesAfterItsCheckStillFailsTheAdd) {
     const std::string content = randomText(3 * zip::kWrittenPieceSize / 2, 7);
     ASSERT_TRUE(pack(content).ok());
     const std::string written = readTextFile(archive());
-    auto le16 = [&](std::size_t at) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(written[at])) |
-               static_cast<std::uint64_t>(static_cast<unsigned char>(written[at + 1])) << 8;
-    };
-    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
+    const std::uint64_t dataStart = dataStartOf(written);
     for (std::uint64_t at : {dataStart + 1000, dataStart + zip::kWrittenPieceSize + 1000}) {
         fs::remove(archive());
         fs_.fault = Fault::ChangedOnceRead;
@@ -412,11 +411,7 @@ TEST_F(SafeFileCodecTest, PiecesUncheckedWhileWrittenAreCheckedWholeAfterTheLast
     EXPECT_EQ(readTextFile(out() + "/report.doc"), content);
 
     const std::string written = readTextFile(archive());
-    auto le16 = [&](std::size_t at) {
-        return std::uint64_t{static_cast<unsigned char>(written[at])} |
-               std::uint64_t{static_cast<unsigned char>(written[at + 1])} << 8;
-    };
-    const std::uint64_t dataStart = 30 + le16(26) + le16(28);
+    const std::uint64_t dataStart = dataStartOf(written);
     fs::remove(archive());
     fs_.change = kChecksumBlindChange;
     fs_.limit = dataStart + 1000;
