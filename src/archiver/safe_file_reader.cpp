@@ -91,6 +91,9 @@ class Unpacker {
         if (outcome.ok()) {
             outcome = commitOutput(fs_, *target, folder_, folder_ + "/" + entry().name);
         }
+        // What was written of a file that does not come back leaves nothing plain in the blocks
+        // its temporary frees.
+        if (!outcome.ok() && target) target->overwriteWritten();
         return outcome;
     }
 

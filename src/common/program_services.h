@@ -2,6 +2,7 @@
 
 #include "common/settings.h"
 #include "platform/basics/clock.h"
+#include "platform/desktop/thumbnail_cache.h"
 #include "platform/desktop/window_services.h"
 #include "platform/files/file_services.h"
 #include "platform/processes/process_starter.h"
@@ -21,6 +22,7 @@ struct ProgramServices {
     ProgramEnd& end;
     ProcessStarter& processes;
     WindowRegistry& windows;
+    ThumbnailCache& thumbnails;
 };
 
 }  // namespace brennik

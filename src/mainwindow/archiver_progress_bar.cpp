@@ -47,7 +47,19 @@ void ArchiverProgressBar::refresh() {
     if (clock_.nowMilliseconds() - began_ < kShownAfter) return;
     auto progress = windows_.progress(kArchiverWindowTitle);
     if (!progress || progress->total == 0) return;
-    setValue(static_cast<int>(progress->done * kSteps / progress->total));
+    showFraction(progress->done, progress->total);
+}
+
+bool ArchiverProgressBar::showStep(std::uint64_t done, std::uint64_t total) {
+    std::int64_t now = clock_.nowMilliseconds();
+    if (now - began_ < kShownAfter || now - stepShown_ < kPollInterval || total == 0) return false;
+    stepShown_ = now;
+    showFraction(done, total);
+    return true;
+}
+
+void ArchiverProgressBar::showFraction(std::uint64_t done, std::uint64_t total) {
+    setValue(static_cast<int>(done * kSteps / total));
     if (isHidden()) {
         placeOverPicture();
         show();

@@ -46,6 +46,7 @@ class HostServices {
     ImmediateProgramEnd end_;
     HostProcessStarter processes_;
     WindowRegistry windows_;
+    ThumbnailCache thumbnails_;
     ProgramServices services_;
     LaunchFacts facts_;
 };

@@ -274,6 +274,10 @@ void MainWindow::setCaption(const std::string& caption) {
 
 void MainWindow::refreshFileList() { fileList_->refresh(); }
 
+void MainWindow::showProgress(std::uint64_t done, std::uint64_t total) {
+    if (archiverProgress_->showStep(done, total)) services_.clock.sleep(1);
+}
+
 void MainWindow::comeForward() {
     if (icon_.shown()) {
         icon_.bringMainWindowBack();

@@ -87,6 +87,7 @@ class MainWindow : public QWidget, public MainWindowView {
     std::string caption() const override { return windowTitle().toStdString(); }
     void setCaption(const std::string& caption) override;
     void refreshFileList() override;
+    void showProgress(std::uint64_t done, std::uint64_t total) override;
     // F5: the browser reads its folder anew, its subfolders and its files.
     void rereadFolder();
     // Delete or the entry's menu: an entry whose safe file is gone leaves the list, after a

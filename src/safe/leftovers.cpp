@@ -11,6 +11,7 @@
 #include "platform/basics/text.h"
 #include "platform/processes/archiver_contract.h"
 #include "safe/name_index.h"
+#include "safe/plain_file_removal.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -338,6 +339,12 @@ void scanFolder(ProgramServices& services, const FolderListing& listing,
     const std::string& folder = listing.folder;
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
         const std::string file(listing.files[i]);
+        if (isWipeName(file)) {
+            if (finishPlainFileRemoval(services.files, folder + file)) {
+                found.finishedRemovals.push_back(folder);
+            }
+            continue;
+        }
         if (auto temporary = asTemporary(file)) {
             // Only what the archiver names so, for an archive or a safe-list entry, is ours.
             bool ours = temporary->of.empty() ||
@@ -435,6 +442,17 @@ std::string finishedUnlocksMessage(const Leftovers& found) {
            someOf(found.plainFilesBeside);
 }
 
+std::string finishedRemovalsMessage(const std::vector<std::string>& folders) {
+    if (folders.empty()) return "";
+    return (folders.size() == 1
+                ? std::string("A lock was cut short while the old copy of its file was being "
+                              "overwritten; that is done now, and the copy is gone, in:\r")
+                : std::string("Locks were cut short while the old copies of their files were "
+                              "being overwritten; that is done now, and the copies are gone, "
+                              "in:\r")) +
+           someOf(folders) + "Their safe files hold the files.";
+}
+
 std::string missingSafeFilesMessage(const std::vector<std::string>& storedPaths) {
     if (storedPaths.empty()) return "";
     if (storedPaths.size() == 1) {
@@ -458,7 +476,8 @@ std::string startupCheckMessage(const Leftovers& found) {
     std::string text;
     for (const std::string& part :
          {leftoverMessage(found.archives), finishedLocksMessage(found.finishedLocks),
-          finishedUnlocksMessage(found), missingSafeFilesMessage(found.missingSafeFiles)}) {
+          finishedUnlocksMessage(found), finishedRemovalsMessage(found.finishedRemovals),
+          missingSafeFilesMessage(found.missingSafeFiles)}) {
         if (part.empty()) continue;
         if (!text.empty()) text += "\r\r";
         text += part;

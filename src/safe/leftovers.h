@@ -19,6 +19,8 @@ struct Leftovers {
     std::vector<std::string> finishedUnlocks;   // safe files given their name back
     std::vector<std::string> plainFilesBeside;  // plain files that stand beside those
     std::vector<std::string> missingSafeFiles;  // the stored paths of entries without one
+    // Folders where a lock's overwrite of its plain file was finished, Windows paths.
+    std::vector<std::string> finishedRemovals;
 };
 
 // A folder whose files were listed already (by the browser): every regular file, hidden ones too.
@@ -39,7 +41,9 @@ struct ListedFolder {
 //
 // At the end every folder looked in (and where the last lock ran) is scanned. An archive counts
 // when it is the ".ZIP" of a lock ("report·doc.ZIP") beside its plain file, whether or not a
-// record names it, or of an unlock ("report.ZIP") whose safe file is gone. The archiver's
+// record names it, or of an unlock ("report.ZIP") whose safe file is gone. A plain file that a
+// lock cut short left under its wipe name is overwritten and removed: the lock recorded its
+// safe file before it gave it that name. The archiver's
 // temporaries whose process no longer runs are removed: its own ".pkzip25-<process>.tmp" and
 // ".part", and those that earlier versions named after what they stood for
 // (".<stem>.ZIP.<process>.tmp", ".<entry>.<process>.part"); nothing else is touched.

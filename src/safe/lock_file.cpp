@@ -1,6 +1,9 @@
 #include "safe/lock_file.h"
 
+#include <vector>
+
 #include "safe/lock_refusal.h"
+#include "safe/plain_file_removal.h"
 #include "safe/safe_names.h"
 
 namespace brennik {
@@ -22,9 +25,10 @@ bool giveNoExtensionEnding(SafeContext& c, const LockRequest& request, const Saf
 }
 
 // The safe file takes the plain file's place: it gets its name, the record goes in, then the
-// plain file goes. A step that fails undoes the ones before it.
+// plain file goes, its bytes overwritten (how, in plainEnd). A step that fails undoes the ones
+// before it.
 LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
-                              const Result<FileIdentity>& packed) {
+                              const Result<FileIdentity>& packed, PlainFileEnd& plainEnd) {
     FileServices& files = c.services.files;
     c.services.clock.sleep(kSettleTime);
     bool renamed = !failed(files.rename(names.lockArchive(), names.safeFile()));
@@ -47,12 +51,26 @@ LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
         recorded = !failed(c.safeList.add(names.plainPath(), names.name()));
         if (!recorded) failure = LockResult::NotRecorded;
     }
-    if (recorded && !failed(files.removeFile(names.plainPath()))) return LockResult::Locked;
+    if (recorded) {
+        plainEnd = removePlainFile(files, names.plainPath(), [&](std::uint64_t done,
+                                                                  std::uint64_t total) {
+            c.window.showProgress(done, total);
+        });
+        if (plainEnd != PlainFileEnd::Stays) return LockResult::Locked;
+    }
     if (recorded) c.safeList.remove(c.safeList.lineCount() - 1);
     // The new safe file goes only while the plain file still stands: otherwise it holds the
     // only copy of the file.
     if (renamed && files.fileExists(names.plainPath())) files.removeFile(names.safeFile());
     return failure;
+}
+
+// The desktop's pictures of the file go with it: they show what it held.
+void forgetThumbnails(SafeContext& c, const std::vector<std::string>& plainPaths) {
+    for (const std::string& path : plainPaths) {
+        auto host = c.services.files.toHost(path);
+        if (host.ok()) c.services.thumbnails.forget(host.value);
+    }
 }
 
 }  // namespace
@@ -89,13 +107,17 @@ LockOutcome LockFile(const LockRequest& request, SafeContext& c) {
         outcome.exitCode = run.exitCode;
         return outcome;
     }
-    LockResult placed = putSafeFileInPlace(c, names, packed);
+    PlainFileEnd plainEnd = PlainFileEnd::Stays;
+    LockResult placed = putSafeFileInPlace(c, names, packed, plainEnd);
     c.window.setCaption(c.state.WindowTitle);
+    LockOutcome outcome = outcomeOf(placed, names);
     if (placed == LockResult::Locked) {
+        outcome.plainFile = plainEnd;
+        forgetThumbnails(c, {joinPath(request.folder, request.name), names.plainPath()});
         hourglass.release();
         c.window.refreshFileList();
     }
-    return outcomeOf(placed, names);
+    return outcome;
 }
 
 }  // namespace brennik

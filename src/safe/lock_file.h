@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/processes/secrets.h"
+#include "safe/plain_file_removal.h"
 #include "safe/safe_context.h"
 
 namespace brennik {
@@ -31,10 +32,13 @@ struct LockOutcome {
     std::string name;  // the name the file is listed by, with its ".(-)" ending
     std::string refusal;
     std::optional<int> exitCode;
+    // Of a lock: how the plain file left the disk.
+    PlainFileEnd plainFile = PlainFileEnd::Stays;
 };
 
 // Turns the requested file into its safe file: the archiver packs it, the archive gets its
-// ".SAFE" name, the plain file is deleted, and the file joins the safe list. On any failure the
+// ".SAFE" name, the file joins the safe list, and the plain file leaves the disk, its bytes
+// overwritten where the disk allows, its thumbnails with it. On any failure the
 // plain file stays and the safe list is as it was. Shows nothing: the outcome says what
 // happened.
 LockOutcome LockFile(const LockRequest& request, SafeContext& context);

@@ -44,6 +44,29 @@ std::string lockMessage(const LockOutcome& o) {
     return "";
 }
 
+// What a lock that went through says of the plain file's old bytes, where they may outlive it;
+// "" where they were overwritten.
+std::string plainFileNote(const LockOutcome& o) {
+    const std::string locked = o.name + " is locked in " + SafeStem(o.name) + ".SAFE.\r";
+    switch (o.plainFile) {
+        case PlainFileEnd::NotInPlace:
+            return locked +
+                   "This disk writes every change to a new place (copy on write), so the old "
+                   "bytes of " +
+                   o.name +
+                   " could not be overwritten:\rthey stay in its free space until the disk "
+                   "reuses it.";
+        case PlainFileEnd::NotOverwritten:
+            return locked + "The old bytes of " + o.name +
+                   " could not be overwritten (the disk refused):\rthey may stay in its free "
+                   "space until the disk reuses it.";
+        case PlainFileEnd::Overwritten:
+        case PlainFileEnd::Stays:
+            break;
+    }
+    return "";
+}
+
 // The message of an unlock that did not end in a wrong password, and its style; "" for none.
 std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
     switch (o.result) {
@@ -106,6 +129,11 @@ void countWrongPassword(SafeContext& c) {
 void showLockOutcome(const LockOutcome& outcome, SafeContext& c) {
     if (outcome.result == LockResult::ArchiverMissing) {
         c.archiver.ReportMissingArchiver(c.window, ArchiverKind::Add);
+        return;
+    }
+    if (outcome.result == LockResult::Locked) {
+        std::string note = plainFileNote(outcome);
+        if (!note.empty()) c.services.messages.show(note, MessageInformation, c.window.caption());
         return;
     }
     std::string message = lockMessage(outcome);

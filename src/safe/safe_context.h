@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/app_state.h"
@@ -18,6 +19,9 @@ class MainWindowView : public HelpPages {
     // Shows caption at once: the thread then waits for the archiver.
     virtual void setCaption(const std::string& caption) = 0;
     virtual void refreshFileList() = 0;
+    // Shows how far a long step of the operation's own has come, done of total bytes, and keeps
+    // the windows painted; takes no input.
+    virtual void showProgress(std::uint64_t done, std::uint64_t total) = 0;
     // Sets the drive box, the folder box and the file list to a folder, as a user would.
     virtual void moveBrowserTo(const std::string& drive, const std::string& folder) = 0;
     virtual void unloadPasswordDialog() = 0;

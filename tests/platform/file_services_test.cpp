@@ -37,7 +37,8 @@ TEST(DriveTableTest, ReportsMissingTargetsAndUnknownLetters) {
 TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     testing::TempFolder root;
     SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
-                          root.at("run/brennik"), root.at("config/brennik/dosdevices")};
+                          root.at("run/brennik"), root.at("config/brennik/dosdevices"),
+                          root.at("cache/thumbnails")};
     makeFolder(folders.home);
     PosixFileSystem fs;
     ASSERT_FALSE(failed(prepareSystemFolders(fs, folders)));
@@ -57,7 +58,8 @@ TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
 TEST(DriveTableTest, TheRuntimeFolderIsMadePrivateOrRefusedAndTheDrivesStay) {
     testing::TempFolder root;
     SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
-                          root.at("run/brennik"), root.at("config/brennik/dosdevices")};
+                          root.at("run/brennik"), root.at("config/brennik/dosdevices"),
+                          root.at("cache/thumbnails")};
     makeFolder(folders.home);
     makeFolder(root.at("run"));
     PosixFileSystem fs;

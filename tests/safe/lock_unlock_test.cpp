@@ -214,10 +214,14 @@ TEST_F(UnlockTest, EachStepIsFlushedBeforeTheNextDependsOnIt) {
     lock("C:\\DOCS", "README", "pw");
     const std::string safe = "README" + kDot + "(-).SAFE";
     auto renamed = placeOf("rename README" + kDot + "(-).ZIP " + safe);
-    auto removed = placeOf("remove README.(-)");
+    auto hidden = placeOf("rename README.(-) " + wipeName());
+    auto removed = placeOf("remove " + wipeName());
     const auto& locked = system.journal();
     auto flushed = std::find(locked.begin() + renamed, locked.end(), "sync DOCS");
-    EXPECT_LT(flushed - locked.begin(), removed) << "no flush between the rename and the unlink";
+    EXPECT_LT(flushed - locked.begin(), hidden) << "no flush between the rename and the unlink";
+    flushed = std::find(locked.begin() + hidden, locked.end(), "sync DOCS");
+    EXPECT_LT(flushed - locked.begin(), removed) << "no flush before the overwrite";
+    EXPECT_EQ(locked.back(), "sync DOCS") << "the removal is not flushed";
 
     system.forgetReadings();
     unlock("README.(-)", "pw");

@@ -55,6 +55,9 @@ class FakeMainWindow final : public MainWindowView, public SafeListObserver {
                AnswerNo;
     }
     void refreshFileList() override { ++refreshes; }
+    void showProgress(std::uint64_t done, std::uint64_t total) override {
+        progress.emplace_back(done, total);
+    }
     void moveBrowserTo(const std::string& drive, const std::string& folder) override {
         browserMoves.push_back(drive + "|" + folder);
     }
@@ -67,6 +70,7 @@ class FakeMainWindow final : public MainWindowView, public SafeListObserver {
     std::vector<std::string> captions;
     std::vector<std::string> browserMoves;
     std::vector<std::string> helpPages;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
     int refreshes = 0;
     int unloads = 0;
     std::string caption_ = "Brennik";
@@ -77,7 +81,7 @@ class FakeMainWindow final : public MainWindowView, public SafeListObserver {
 
 class SafeTest : public ::testing::Test, protected FakeServices {
   protected:
-    SafeTest() {
+    explicit SafeTest(FileSystem* fs = nullptr) : FakeServices(fs) {
         useProcesses(archiverProcess);
         system.addDrive('z', "/");
         makeFolder(programFolder);

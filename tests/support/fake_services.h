@@ -27,10 +27,10 @@ class StubProcessStarter final : public ProcessStarter {
 // The services of one test: a private system (home, settings, runtime folder, drive table),
 // scripted message boxes, a recording pointer and sound player, a virtual clock, a recorded
 // program end and a process starter that starts nothing. A test may swap in its own starter
-// or a real clock.
+// or a real clock, and give a file system of its own (a wrapper that injects a fault).
 class FakeServices {
   public:
-    FakeServices();
+    explicit FakeServices(FileSystem* fs = nullptr);
     FakeServices(const FakeServices&) = delete;
     FakeServices& operator=(const FakeServices&) = delete;
 
@@ -65,11 +65,12 @@ class FakeServices {
     RecordingProgramEnd end;
     StubProcessStarter processes;
     WindowRegistry windows{system.folders().runtime + "/windows"};
+    ThumbnailCache thumbnails{system.fs(), system.folders().thumbnails};
     ProgramServices services{system.files(), settings, messages,         pointer, sound,
-                             chosenClock_,   end,      chosenProcesses_, windows};
+                             chosenClock_,   end,      chosenProcesses_, windows, thumbnails};
 };
 
-inline FakeServices::FakeServices() {
+inline FakeServices::FakeServices(FileSystem* fs) : system(fs) {
     chosenProcesses_.target = &processes;
     chosenClock_.target = &clock;
     std::filesystem::create_directories(system.folders().runtime);

@@ -15,6 +15,7 @@ SystemFolders foldersBelow(const TempFolder& root) {
     folders.system = root.at("config/brennik");
     folders.runtime = root.at("runtime/brennik");
     folders.driveTable = folders.system + "/dosdevices";
+    folders.thumbnails = root.at("cache/thumbnails");
     return folders;
 }
 

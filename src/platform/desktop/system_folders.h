@@ -14,10 +14,12 @@ struct SystemFolders {
     std::string system;      // $XDG_CONFIG_HOME/brennik: where bare-named settings files live
     std::string runtime;     // $XDG_RUNTIME_DIR/brennik, mode 0700: locks and the window registry
     std::string driveTable;  // <system>/dosdevices: one link per drive letter
+    std::string thumbnails;  // $XDG_CACHE_HOME/thumbnails (default ~/.cache/thumbnails)
 };
 
-// The folders as the environment names them (HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR), with the
-// XDG defaults; without XDG_RUNTIME_DIR the runtime folder is /tmp/brennik-<uid>.
+// The folders as the environment names them (HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR), with the XDG defaults; without XDG_RUNTIME_DIR the runtime folder is
+// /tmp/brennik-<uid>.
 SystemFolders systemFoldersFromEnvironment();
 
 // Creates the system folder and, when there is none, the default drive table (c: -> home,

@@ -36,6 +36,8 @@ SystemFolders systemFoldersFromEnvironment() {
     folders.runtime =
         runtime.empty() ? "/tmp/brennik-" + std::to_string(::getuid()) : runtime + "/brennik";
     folders.driveTable = folders.system + "/dosdevices";
+    std::string cache = environment("XDG_CACHE_HOME");
+    folders.thumbnails = (cache.empty() ? folders.home + "/.cache" : cache) + "/thumbnails";
     return folders;
 }
 

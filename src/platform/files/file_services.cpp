@@ -50,6 +50,13 @@ ErrorNumber FileServices::removeFile(const std::string& path) {
     return fs_.removeFile(host.value);
 }
 
+Result<OverwriteReach> FileServices::overwriteWithZeros(const std::string& path,
+                                                       const OverwriteProgress& progress) {
+    auto host = toHost(path);
+    if (!host.ok()) return {OverwriteReach::InPlace, host.error};
+    return fs_.overwriteWithZeros(host.value, progress);
+}
+
 ErrorNumber FileServices::removeAbandonedTemporary(const std::string& path) {
     auto host = toHost(path);
     if (!host.ok()) return host.error;

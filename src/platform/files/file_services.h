@@ -62,6 +62,9 @@ class FileServices {
     // Renames a file; FileAlreadyExists when the new name is taken.
     ErrorNumber rename(const std::string& from, const std::string& to);
     ErrorNumber removeFile(const std::string& path);
+    // Writes zeros over a file's bytes where they stand, as FileSystem::overwriteWithZeros.
+    Result<OverwriteReach> overwriteWithZeros(const std::string& path,
+                                              const OverwriteProgress& progress);
     // Removes a hidden temporary of a run of the archiver that no run writes any more.
     ErrorNumber removeAbandonedTemporary(const std::string& path);
     // Makes the renames and deletions in the folder that holds path lasting: flushes the

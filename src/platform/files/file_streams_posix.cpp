@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/files/file_system.h"
+#include "platform/files/zero_extents_posix.h"
 
 namespace brennik {
 
@@ -207,6 +208,11 @@ class PosixPendingFile final : public PendingFile {
 
     std::uint64_t size() const override { return size_; }
 
+    ErrorNumber overwriteWritten() override {
+        if (reachOfOverwrite(fd_) == OverwriteReach::NotInPlace) return ErrorNumber::None;
+        return writeZerosOverData(fd_, size_, nullptr, target_);
+    }
+
   private:
     ErrorNumber failure() const { return errorFromErrno(errno, target_); }
 
@@ -243,6 +249,31 @@ ReadOpening PosixFileSystem::openForReading(const std::string& path, LinkPolicy 
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return {std::make_unique<PosixReadableFile>(fd, path), ErrorNumber::None,
             FileKind::RegularFile};
+}
+
+Result<OverwriteReach> PosixFileSystem::overwriteWithZeros(const std::string& path,
+                                                           const OverwriteProgress& progress) {
+    // Not waited on, and not followed: only the file of this one name is written over.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return {OverwriteReach::InPlace,
+                errno == ELOOP ? ErrorNumber::PathFileAccessError : errorFromErrno(errno, path)};
+    }
+    Result<OverwriteReach> result{OverwriteReach::InPlace, ErrorNumber::None};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        result.error = errorFromErrno(errno, path);
+    } else if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        result.error = ErrorNumber::PathFileAccessError;
+    } else {
+        result.value = reachOfOverwrite(fd);
+        if (result.value == OverwriteReach::InPlace) {
+            result.error =
+                writeZerosOverData(fd, static_cast<std::uint64_t>(info.st_size), progress, path);
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 ErrorNumber PosixFileSystem::removeAbandonedTemporary(const std::string& path) {

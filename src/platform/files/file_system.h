@@ -33,6 +33,13 @@ struct FolderEntry {
     bool isRegularFile = false;
 };
 
+// How far writing over a file reaches: the blocks that hold its bytes, or only new ones beside
+// them, which leaves the old bytes in the disk's free space.
+enum class OverwriteReach { InPlace, NotInPlace };
+
+// Told after each part of an overwrite: the bytes written over so far, of how many.
+using OverwriteProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // A file being written. Bytes reach the disk only after sync().
 class WritableFile {
   public:
@@ -108,6 +115,10 @@ class PendingFile {
     virtual ErrorNumber commit() = 0;
     // The bytes written so far: one past the furthest written.
     virtual std::uint64_t size() const = 0;
+    // Writes zeros over what was written and flushes them, for a file that will not be
+    // committed: the blocks it leaves free then hold none of its bytes. Nothing is written where
+    // that would not reach them (copy on write).
+    virtual ErrorNumber overwriteWritten() = 0;
 };
 
 class FileSystem {
@@ -141,6 +152,13 @@ class FileSystem {
     virtual ErrorNumber replace(const std::string& from, const std::string& to) = 0;
     // Deletes a file (not a folder).
     virtual ErrorNumber removeFile(const std::string& path) = 0;
+    // Writes zeros over every allocated extent of the regular file at path, where its bytes
+    // stand on the disk, and flushes them: holes stay holes and the size stays. NotInPlace, with
+    // nothing written, where writing would not reach the old blocks (a copy-on-write file
+    // system, extents shared with another file or compressed). A link, a file of several names
+    // or anything but a regular file is refused (PathFileAccessError), and never waited on.
+    virtual Result<OverwriteReach> overwriteWithZeros(const std::string& path,
+                                                      const OverwriteProgress& progress) = 0;
     // Removes a pending file's hidden temporary that no run writes any more (its writer holds it
     // locked until it ends, however it ends); PermissionDenied while one does, as the platform
     // refuses to delete a file that is open.
@@ -182,6 +200,8 @@ class PosixFileSystem final : public FileSystem {
     ErrorNumber rename(const std::string& from, const std::string& to) override;
     ErrorNumber replace(const std::string& from, const std::string& to) override;
     ErrorNumber removeFile(const std::string& path) override;
+    Result<OverwriteReach> overwriteWithZeros(const std::string& path,
+                                              const OverwriteProgress& progress) override;
     ErrorNumber removeAbandonedTemporary(const std::string& path) override;
     ErrorNumber copyFile(const std::string& from, const std::string& to) override;
     ErrorNumber setMode(const std::string& path, std::uint32_t mode) override;
@@ -222,6 +242,10 @@ class FileSystemWrapper : public FileSystem {
         return target_.replace(f, t);
     }
     ErrorNumber removeFile(const std::string& p) override { return target_.removeFile(p); }
+    Result<OverwriteReach> overwriteWithZeros(const std::string& p,
+                                              const OverwriteProgress& progress) override {
+        return target_.overwriteWithZeros(p, progress);
+    }
     ErrorNumber removeAbandonedTemporary(const std::string& p) override {
         return target_.removeAbandonedTemporary(p);
     }
@@ -284,6 +308,7 @@ class PendingFileWrapper : public PendingFile {
     }
     ErrorNumber commit() override { return target_->commit(); }
     std::uint64_t size() const override { return target_->size(); }
+    ErrorNumber overwriteWritten() override { return target_->overwriteWritten(); }
 
   private:
     std::unique_ptr<PendingFile> target_;
