@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -190,10 +191,45 @@ enum class Fault {
     BlindWhileGrowing
 };
 
+// What a pending file held as it was dropped without its name, read back as another program
+// would read its blocks.
+struct DroppedBytes {
+    std::uint64_t written = 0;
+    std::uint64_t plain = 0;  // bytes other than zero
+};
+
+class WatchedPendingFile final : public PendingFileWrapper {
+  public:
+    WatchedPendingFile(std::unique_ptr<PendingFile> target, std::shared_ptr<DroppedBytes> seen)
+        : PendingFileWrapper(std::move(target)), seen_(std::move(seen)) {}
+    ~WatchedPendingFile() override {
+        if (committed_) return;
+        auto view = openReadBack();
+        if (!view.ok()) return;
+        std::string bytes(size(), '\0');
+        auto read = view.value->readAt(0, bytes.data(), bytes.size());
+        seen_->written = read.value;
+        seen_->plain = static_cast<std::uint64_t>(
+            std::count_if(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(read.value),
+                          [](char c) { return c != '\0'; }));
+    }
+    ErrorNumber commit() override {
+        ErrorNumber error = PendingFileWrapper::commit();
+        committed_ = !failed(error);
+        return error;
+    }
+
+  private:
+    std::shared_ptr<DroppedBytes> seen_;
+    bool committed_ = false;
+};
+
 class FaultyFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
     Fault fault = Fault::None;
+    // Where set, what each file extracted held when it was dropped.
+    std::shared_ptr<DroppedBytes> dropped;
     // The size a disk fills at, the bit that flips, or the byte that changes.
     std::uint64_t limit = 0;
     std::vector<unsigned char> change;  // the XOR of a checksum-blind change
@@ -225,6 +261,9 @@ class FaultyFileSystem final : public FileSystemWrapper {
                     std::make_unique<FlippingPendingFile>(std::move(pending.value), limit, change);
             }
             pending.value = std::make_unique<BlindWhileGrowing>(std::move(pending.value));
+        }
+        if (dropped && !name.ends_with(".ZIP")) {
+            pending.value = std::make_unique<WatchedPendingFile>(std::move(pending.value), dropped);
         }
         return pending;
     }
@@ -560,6 +599,36 @@ TEST_F(SafeFileCodecTest, EditedHeadersAndDamagedContentAreSaidAsSuch) {
     EXPECT_EQ(extract().status, ArchiverExit::DamagedArchive);
     EXPECT_EQ(extract("wrong").status, ArchiverExit::WrongPassword);
     EXPECT_TRUE(namesIn(out()).empty());
+}
+
+// An extract that fails after it wrote plain bytes leaves none of them in the blocks its
+// temporary frees: damage found at the end, a full disk halfway, a name that cannot be given.
+TEST_F(SafeFileCodecTest, AnExtractThatFailsZeroesWhatItWroteBeforeItDropsIt) {
+    ASSERT_TRUE(pack(content_).ok());
+    const std::string ours = readTextFile(archive());
+    const struct {
+        const char* name;
+        Fault fault;
+        bool damagedAtTheEnd;
+        ArchiverExit exit;
+    } cases[] = {
+        {"DamageFoundAtTheEnd", Fault::None, true, ArchiverExit::DamagedArchive},
+        {"DiskFullHalfWay", Fault::DiskFullHalfWay, false, ArchiverExit::DiskFull},
+        {"NameRefused", Fault::CommitRefused, false, ArchiverExit::NoWriteAccess},
+    };
+    for (const auto& c : cases) {
+        std::string archived = ours;
+        // The last byte of the entry's data, just before its authentication code.
+        if (c.damagedAtTheEnd) archived[archived.find("PK\x01\x02") - 11] ^= 0x01;
+        writeTextFile(archive(), archived);
+        fs_.fault = c.fault;
+        fs_.limit = content_.size() / 2;
+        fs_.dropped = std::make_shared<DroppedBytes>();
+        EXPECT_EQ(extract().status, c.exit) << c.name;
+        EXPECT_GT(fs_.dropped->written, 0u) << c.name << ": nothing was written to zero";
+        EXPECT_EQ(fs_.dropped->plain, 0u) << c.name;
+        EXPECT_TRUE(namesIn(out()).empty()) << c.name;
+    }
 }
 
 // The pieces' lengths that our archives carry are a hint, outside the authenticated content:
