@@ -36,6 +36,7 @@ limit=()  # what the archiver runs under: a file-size limit, where one stands fo
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/desktop_session.sh"
+. "$(dirname "$0")/loop_images.sh"
 
 # The Windows path of a path under the home folder, which is drive C:.
 win() { local rel=${1#"$HOME"}; echo "C:${rel//\//\\}"; }
@@ -107,41 +108,6 @@ facts_of() {
   takes_lock_names "$dir" && facts+="lock-names" || facts+="ascii-names"
   rm -f "$dir/.m" "$dir/.casetest" "$dir/.l" "$dir/.n${dot}é"
   echo "$facts"
-}
-
-# Makes an image of the type and mounts it on $HOME/<name>; the driver's name in driver.
-mount_image() {  # name type size
-  local name=$1 type=$2 size=$3 image="$work/$1.img" dir="$HOME/$1" loop
-  mkdir -p "$dir"
-  truncate -s "$size" "$image"
-  case $type in
-    vfat) mkfs.vfat -F 32 -s "${4:-8}" "$image" >/dev/null ;;
-    exfat) mkfs.exfat "$image" >/dev/null ;;
-    ntfs) mkfs.ntfs -F -Q "$image" >/dev/null 2>&1 ;;
-    btrfs) mkfs.btrfs -q "$image" >/dev/null 2>&1 ;;
-    xfs) mkfs.xfs -q "$image" ;;
-  esac
-  driver=""
-  local kernel=$type
-  [ "$type" = ntfs ] && kernel=ntfs3
-  if mount -t "$kernel" -o loop "$image" "$dir" 2>/dev/null; then
-    driver="kernel $kernel"
-  elif [ -c /dev/fuse ]; then
-    case $type in
-      vfat) command -v fusefat >/dev/null && fusefat -o rw+,big_writes "$image" "$dir" >/dev/null 2>&1 &&
-        driver="fusefat" ;;
-      exfat)
-        loop=$(losetup -f --show "$image") && loops+=("$loop")
-        command -v mount.exfat-fuse >/dev/null && mount.exfat-fuse "$loop" "$dir" >/dev/null 2>&1 &&
-          driver="exfat-fuse" ;;
-      ntfs) command -v ntfs-3g >/dev/null && ntfs-3g "$image" "$dir" 2>/dev/null && driver="ntfs-3g" ;;
-    esac
-  fi
-  if [ -z "$driver" ]; then
-    rmdir "$dir"
-    return 1
-  fi
-  mounted+=("$dir")
 }
 
 # The add and the extract as a lock and an unlock do them: bytes, the time as the file system

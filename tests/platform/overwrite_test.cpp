@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -38,7 +39,7 @@ void writeAt(const std::string& path, std::uint64_t offset, const std::string& t
 }
 
 // A file of data, a hole, data, then a hole to its end: each part of data is written over with
-// zeros, the holes stay holes, and the size stays.
+// zeros and the holes stay holes; the file is left one block of zeros.
 TEST(OverwriteTest, EveryExtentOfDataIsZeroedAndTheHolesStay) {
     TempFolder root;
     const std::string path = root.at("sparse.img");
@@ -50,15 +51,20 @@ TEST(OverwriteTest, EveryExtentOfDataIsZeroedAndTheHolesStay) {
 
     PosixFileSystem fs;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
-    auto reach = fs.overwriteWithZeros(
-        path, [&](std::uint64_t done, std::uint64_t total) { told.emplace_back(done, total); });
+    std::uint64_t mostAllocated = 0;
+    std::string whole;
+    auto reach = fs.overwriteWithZeros(path, [&](std::uint64_t done, std::uint64_t total) {
+        told.emplace_back(done, total);
+        mostAllocated = std::max(mostAllocated, allocatedBytes(path));
+        if (done == total) whole = readTextFile(path);
+    });
     ASSERT_TRUE(reach.ok());
     if (reach.value == OverwriteReach::NotInPlace) GTEST_SKIP() << "copy on write here";
 
-    const std::string after = readTextFile(path);
-    EXPECT_EQ(after.size(), 64 * kMiB);
-    EXPECT_EQ(after.find_first_not_of('\0'), std::string::npos);
-    EXPECT_LE(allocatedBytes(path), allocated) << "a hole was filled";
+    EXPECT_EQ(whole.size(), 64 * kMiB);
+    EXPECT_EQ(whole.find_first_not_of('\0'), std::string::npos);
+    EXPECT_LE(mostAllocated, allocated) << "a hole was filled";
+    EXPECT_EQ(readTextFile(path), std::string(4096, '\0'));
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back().first, told.back().second) << "the progress ends at its total";
     EXPECT_GE(told.back().second, 10 * kMiB + 5);

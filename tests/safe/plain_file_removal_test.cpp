@@ -121,7 +121,8 @@ TEST_F(RemovalTest, ThePlainFileIsOverwrittenUnderItsHiddenNameThenRemoved) {
     EXPECT_FALSE(pathExists(system.onC("report.doc")));
     EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
     EXPECT_TRUE(recorded("report.doc"));
-    EXPECT_EQ(fs.heldAtRemoval, std::string(plain.size(), '\0'));
+    EXPECT_FALSE(fs.heldAtRemoval.empty());
+    EXPECT_EQ(fs.heldAtRemoval.find_first_not_of('\0'), std::string::npos);
     ASSERT_GE(fs.journal.size(), 5u);
     EXPECT_EQ(fs.journal.front(), "rename report.doc " + wipeName());
     EXPECT_EQ(fs.journal[1], "sync");

@@ -153,10 +153,12 @@ class FileSystem {
     // Deletes a file (not a folder).
     virtual ErrorNumber removeFile(const std::string& path) = 0;
     // Writes zeros over every allocated extent of the regular file at path, where its bytes
-    // stand on the disk, and flushes them: holes stay holes and the size stays. NotInPlace, with
-    // nothing written, where writing would not reach the old blocks (a copy-on-write file
-    // system, extents shared with another file or compressed). A link, a file of several names
-    // or anything but a regular file is refused (PathFileAccessError), and never waited on.
+    // stand on the disk, holes left as holes, and flushes them; then over the room its file
+    // system may have kept its first bytes in (NTFS keeps a small file inside its own record),
+    // which leaves the file one block of zeros, to be removed. NotInPlace, with nothing written,
+    // where writing would not reach the old blocks (a copy-on-write file system, extents shared
+    // with another file or compressed). A link, a file of several names or anything but a
+    // regular file is refused (PathFileAccessError), and never waited on.
     virtual Result<OverwriteReach> overwriteWithZeros(const std::string& path,
                                                       const OverwriteProgress& progress) = 0;
     // Removes a pending file's hidden temporary that no run writes any more (its writer holds it

@@ -121,6 +121,20 @@ ErrorNumber writeZerosOverData(int fd, std::uint64_t size, const OverwriteProgre
             if (progress) progress(done, total);
         }
     }
+    if (::fdatasync(fd) != 0) return errorFromErrno(errno, path);
+    return writeZerosOverRecordRoom(fd, path);
+}
+
+ErrorNumber writeZerosOverRecordRoom(int fd, const std::string& path) {
+    constexpr std::size_t kStep = 64;
+    constexpr std::size_t kRoom = 4096;
+    if (::ftruncate(fd, 0) != 0) return errorFromErrno(errno, path);
+    // In small steps: the record holds the bytes until they no longer fit, and by then they
+    // have covered its room.
+    for (std::size_t at = 0; at < kRoom; at += kStep) {
+        ErrorNumber error = writeZeros(fd, at, at + kStep, path);
+        if (failed(error)) return error;
+    }
     return ::fdatasync(fd) == 0 ? ErrorNumber::None : errorFromErrno(errno, path);
 }
 

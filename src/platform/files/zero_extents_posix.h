@@ -14,8 +14,15 @@ namespace brennik {
 OverwriteReach reachOfOverwrite(int fd);
 
 // Writes zeros over every allocated extent of the first size bytes of the open file, holes left
-// as they are, and flushes them to the disk. progress is told after each part.
+// as they are, and flushes them to the disk; then writes over its record's room as
+// writeZerosOverRecordRoom does. progress is told after each part.
 ErrorNumber writeZerosOverData(int fd, std::uint64_t size, const OverwriteProgress& progress,
                                const std::string& path);
+
+// Cuts the open file to nothing and grows it again by small writes of zeros to one block, then
+// flushes it: a file system that kept the file's first bytes inside its own record of the file
+// while it was small (NTFS) writes over them there, where no write to its data reaches. The file
+// is left as one block of zeros.
+ErrorNumber writeZerosOverRecordRoom(int fd, const std::string& path);
 
 }  // namespace brennik
