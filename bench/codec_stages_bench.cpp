@@ -4,10 +4,12 @@
 // The extract reads and authenticates on one thread, in order, and deciphers and inflates on
 // the workers. A piece that is not the last costs its deflate and the finding of its last
 // block (Deflate/Text against Deflate/TextLastPiece, and FindLastBlock alone); one of random
-// bytes costs the probe and the copy into stored blocks (Deflate/Random).
+// bytes costs the probe and the copy into stored blocks (Deflate/Random). KeyDerivation is what
+// one guess at a password costs, VerifierBlock what it costs a guesser who takes a shortcut.
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -151,6 +153,36 @@ void BM_Checksum(benchmark::State& state) {
     perPiece(state);
 }
 BENCHMARK(BM_Checksum);
+
+// What a guess at a password costs whoever holds a safe file: the keys of one password and salt
+// (PBKDF2-HMAC-SHA1, 1,000 iterations, as the format fixes), in guesses per second on one core.
+void BM_KeyDerivation(benchmark::State& state) {
+    const std::vector<unsigned char> salt(aesSaltSize(3), 0x5a);
+    std::string guess = "aaaaaaaawR8&";
+    for (auto _ : state) {
+        AesKeys keys;
+        benchmark::DoNotOptimize(deriveAesKeys(guess, salt.data(), 3, keys));
+        ++guess[0];
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_KeyDerivation);
+
+// A guesser who checks only the archive's 2-byte password verifier needs one block of the
+// derivation's output, not all four: PBKDF2-HMAC-SHA1 of 20 bytes, with the same iterations.
+void BM_VerifierBlock(benchmark::State& state) {
+    const std::vector<unsigned char> salt(aesSaltSize(3), 0x5a);
+    std::string guess = "aaaaaaaawR8&";
+    unsigned char block[20];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(PKCS5_PBKDF2_HMAC_SHA1(guess.data(), static_cast<int>(guess.size()),
+                                                        salt.data(), static_cast<int>(salt.size()),
+                                                        1000, sizeof block, block));
+        ++guess[0];
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_VerifierBlock);
 
 }  // namespace
 }  // namespace brennik
