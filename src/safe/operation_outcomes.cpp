@@ -50,12 +50,9 @@ std::string plainFileNote(const LockOutcome& o) {
     const std::string locked = o.name + " is locked in " + SafeStem(o.name) + ".SAFE.\r";
     switch (o.plainFile) {
         case PlainFileEnd::NotInPlace:
-            return locked +
-                   "This disk writes every change to a new place (copy on write), so the old "
-                   "bytes of " +
-                   o.name +
-                   " could not be overwritten:\rthey stay in its free space until the disk "
-                   "reuses it.";
+            return locked + "Its old bytes cannot be written over in place on this disk (it "
+                            "copies on write, or shares them with a copy):\rthey stay in its free "
+                            "space until the disk reuses it.";
         case PlainFileEnd::NotOverwritten:
             return locked + "The old bytes of " + o.name +
                    " could not be overwritten (the disk refused):\rthey may stay in its free "

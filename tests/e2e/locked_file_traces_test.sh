@@ -97,6 +97,21 @@ check_traces() {  # name type
     fail "$fs: the file's thumbnails outlived the lock"
   [ -e "$XDG_CACHE_HOME/thumbnails/normal/0123456789abcdef0123456789abcdef.png" ] ||
     fail "$fs: another file's thumbnail went too"
+  # A file whose blocks a copy shares (a reflink) cannot be overwritten without the copy, nor
+  # its blocks reached otherwise: the lock says so.
+  if [ "$type" != btrfs ] && printf 'shared' >"$dir/Shared.txt" &&
+    cp --reflink=always "$dir/Shared.txt" "$dir/Shared copy.txt" 2>/dev/null; then
+    lock_by_hand "$dir/Shared.txt" || return
+    wait_for test -f "$dir/Shared${dot}txt.SAFE" || fail "$fs: the lock of a shared file made no safe file"
+    if wait_for modal_window; then
+      xdotool key Return
+      wait_for not modal_window || fail "$fs: the message after the lock of a shared file stays"
+    else
+      fail "$fs: the lock of a file whose blocks a copy shares did not say that they stay"
+    fi
+    [ "$(cat "$dir/Shared copy.txt")" = shared ] || fail "$fs: the lock changed the file's copy"
+    echo "  $fs: a file whose blocks a copy shares was locked, and the lock said they stay"
+  fi
   [ -n "$pid" ] && end_program "$pid"
   unmount_image "$fs" || { fail "$fs: the image could not be unmounted"; return; }
 

@@ -51,5 +51,32 @@ TEST(ArchiverProgressBarTest, ShowsTheArchiversProgressAfterASecond) {
     bar.end();
 }
 
+// A step of the lock's own, once the archiver is gone (the overwrite of the plain file), goes on
+// the same bar, and asks for the windows to be painted at most every tenth of a second.
+TEST(ArchiverProgressBarTest, AStepOfTheOperationsOwnGoesOnTheSameBar) {
+    testing::FakeServices fake;
+    QWidget window;
+    QWidget picture(&window);
+    picture.setGeometry(24, 8, 300, 200);
+    ArchiverProgressBar bar(fake.windows, fake.clock, &picture);
+    window.show();
+    bar.begin();
+    EXPECT_FALSE(bar.showStep(10, 100)) << "shown before a second had passed";
+    EXPECT_FALSE(bar.isVisible());
+
+    fake.clock.sleep(1000);
+    EXPECT_TRUE(bar.showStep(20, 100));
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.value(), 200);
+    EXPECT_FALSE(bar.showStep(40, 100)) << "painted again at once";
+    EXPECT_EQ(bar.value(), 200);
+    fake.clock.sleep(100);
+    EXPECT_TRUE(bar.showStep(60, 100));
+    EXPECT_EQ(bar.value(), 600);
+    EXPECT_FALSE(bar.showStep(0, 0));
+    bar.end();
+    EXPECT_FALSE(bar.isVisible());
+}
+
 }  // namespace
 }  // namespace brennik

@@ -175,7 +175,7 @@ TEST_P(UnreachedBytesTest, TheLockGoesThroughAndSaysTheOldBytesMayStay) {
 INSTANTIATE_TEST_SUITE_P(
     Endings, UnreachedBytesTest,
     ::testing::Values(
-        UnreachedCase{"CopyOnWrite", std::nullopt, true, false, "(copy on write)"},
+        UnreachedCase{"CopyOnWrite", std::nullopt, true, false, "cannot be written over in place"},
         UnreachedCase{"DiskError", ErrorNumber::DiskNotReady, false, false, "the disk refused"},
         UnreachedCase{"FullDisk", ErrorNumber::DiskFull, false, false, "the disk refused"},
         UnreachedCase{"ReadOnly", ErrorNumber::PermissionDenied, false, false, "the disk refused"},
