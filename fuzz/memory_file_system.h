@@ -75,6 +75,10 @@ class MemoryPendingFile final : public PendingFile {
     }
     ErrorNumber commit() override { return ErrorNumber::None; }
     std::uint64_t size() const override { return bytes_.size(); }
+    ErrorNumber overwriteWritten() override {
+        std::fill(bytes_.begin(), bytes_.end(), '\0');
+        return ErrorNumber::None;
+    }
 
   private:
     std::string bytes_;
