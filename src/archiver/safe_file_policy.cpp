@@ -1,5 +1,6 @@
 #include "archiver/safe_file_policy.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/files/host_path.h"
@@ -40,17 +41,19 @@ struct Directory {
     std::uint64_t endsAt = 0;  // where the records after the directory start
 };
 
-ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path, Directory& directory) {
-    if (directory.endsAt < Zip64Locator::kSize + Zip64EndRecord::kSize) {
-        return damaged(path, "its Zip64 records are missing");
-    }
-    unsigned char locatorBytes[Zip64Locator::kSize];
-    if (!reader.read(directory.endsAt - Zip64Locator::kSize, locatorBytes, sizeof locatorBytes)) {
-        return damaged(path, "it cannot be read");
-    }
-    Zip64Locator locator;
-    std::span<const unsigned char> locatorSpan(locatorBytes);
-    if (!locator.decodeFrom(locatorSpan)) return damaged(path, "its Zip64 records are missing");
+// Whether the classic end record's field is saturated: its value stands in the Zip64 end
+// record; else both must say the same.
+template <typename Field>
+bool fitsAlike(Field classic, std::uint64_t zip64, Field saturated) {
+    return classic == saturated || classic == zip64;
+}
+
+// The Zip64 end record that the locator before the classic end record points at. The classic
+// record's fields that fit must say what it says; the others are taken from it, disk numbers
+// too (zip.js saturates every field).
+ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path,
+                             const Zip64Locator& locator, const EndRecord& classic,
+                             Directory& directory) {
     if (locator.endOffset != directory.endsAt - Zip64Locator::kSize - Zip64EndRecord::kSize) {
         return noSafeFile(path, "it holds data besides its entry");
     }
@@ -61,11 +64,33 @@ ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path, Dir
     Zip64EndRecord end;
     std::span<const unsigned char> endSpan(endBytes);
     if (!end.decodeFrom(endSpan)) return damaged(path, "its Zip64 end record is wrong");
-    directory = {end.entries, end.directorySize, end.directoryOffset, locator.endOffset};
-    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
+    if (end.disk != 0 || end.directoryDisk != 0 ||
+        end.entriesHere != end.entries) {
         return noSafeFile(path, "it spans several disks");
     }
+    bool alike = fitsAlike(classic.disk, end.disk, kNoRoom16) &&
+                 fitsAlike(classic.directoryDisk, end.directoryDisk, kNoRoom16) &&
+                 fitsAlike(classic.entriesHere, end.entriesHere, kNoRoom16) &&
+                 fitsAlike(classic.entries, end.entries, kNoRoom16) &&
+                 fitsAlike(classic.directorySize, end.directorySize, kNoRoom32) &&
+                 fitsAlike(classic.directoryOffset, end.directoryOffset, kNoRoom32);
+    if (!alike) return damaged(path, "its two end records describe its directory differently");
+    directory = {end.entries, end.directorySize, end.directoryOffset, locator.endOffset};
     return ArchiverOutcome::success();
+}
+
+// The Zip64 locator just before the classic end record, where a writer put one: some write it
+// only where a field is saturated, others (libzip, libarchive's zip64 option) always.
+std::optional<Zip64Locator> findZip64Locator(ArchiveReader& reader, std::uint64_t endAt) {
+    if (endAt < Zip64Locator::kSize + Zip64EndRecord::kSize) return std::nullopt;
+    unsigned char locatorBytes[Zip64Locator::kSize];
+    if (!reader.read(endAt - Zip64Locator::kSize, locatorBytes, sizeof locatorBytes)) {
+        return std::nullopt;
+    }
+    Zip64Locator locator;
+    std::span<const unsigned char> locatorSpan(locatorBytes);
+    if (!locator.decodeFrom(locatorSpan)) return std::nullopt;
+    return locator;
 }
 
 ArchiverOutcome readDirectoryPlace(ArchiveReader& reader, std::uint64_t fileSize,
@@ -80,12 +105,17 @@ ArchiverOutcome readDirectoryPlace(ArchiveReader& reader, std::uint64_t fileSize
     std::size_t at = findEnd(tail, end);
     if (at == std::string::npos) return damaged(path, "it is no ZIP archive");
     directory = {end.entries, end.directorySize, end.directoryOffset, tailOffset + at};
+    if (auto locator = findZip64Locator(reader, directory.endsAt)) {
+        return readZip64End(reader, path, *locator, end, directory);
+    }
+    bool saturated = end.entries == kNoRoom16 || end.directorySize == kNoRoom32 ||
+                     end.directoryOffset == kNoRoom32 || end.disk == kNoRoom16 ||
+                     end.directoryDisk == kNoRoom16 || end.entriesHere == kNoRoom16;
+    if (saturated) return damaged(path, "its Zip64 records are missing");
     if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
         return noSafeFile(path, "it spans several disks");
     }
-    bool zip64 = end.entries == kNoRoom16 || end.directorySize == kNoRoom32 ||
-                 end.directoryOffset == kNoRoom32;
-    return zip64 ? readZip64End(reader, path, directory) : ArchiverOutcome::success();
+    return ArchiverOutcome::success();
 }
 
 // The values that the Zip64 field of the central header holds in place of its full ones.
@@ -179,19 +209,21 @@ ArchiverOutcome readEntry(ArchiveReader& reader, const Directory& directory,
     return ArchiverOutcome::success();
 }
 
-// Whether the local header's sizes and CRC are the directory's: in its own fields, or in its
-// Zip64 field where its fields say so, or left 0 where a data descriptor carries them.
+// Whether the local header's sizes and CRC are the directory's, field by field: in its own
+// fields, or in its Zip64 field where its fields say so; each may be left 0 where a data
+// descriptor carries it (libarchive keeps the plain size there, and zeroes the rest).
 bool sameSizesAndCrc(const LocalHeader& local, const ExtraFields& extras,
                      const EntryRecord& entry) {
     bool zip64 = local.plainSize == kNoRoom32 && local.storedSize == kNoRoom32;
     if (zip64 != extras.hasZip64) return false;
     std::uint64_t plain = zip64 ? extras.zip64[0] : local.plainSize;
     std::uint64_t stored = zip64 ? extras.zip64[1] : local.storedSize;
-    if (plain == entry.plainSize && stored == entry.storedSize && local.crc == entry.crc) {
-        return true;
-    }
     bool streamed = (entry.flags & kFlagDataDescriptor) != 0;
-    return streamed && plain == 0 && stored == 0 && local.crc == 0;
+    auto agrees = [streamed](std::uint64_t inLocal, std::uint64_t inDirectory) {
+        return inLocal == inDirectory || (streamed && inLocal == 0);
+    };
+    return agrees(plain, entry.plainSize) && agrees(stored, entry.storedSize) &&
+           agrees(local.crc, entry.crc);
 }
 
 // The local header, which must describe the entry as the directory does, field by field (all

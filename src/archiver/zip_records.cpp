@@ -14,6 +14,11 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
 constexpr std::uint16_t kExtraZip64 = 0x0001;
+constexpr std::uint16_t kExtraNtfsTimes = 0x000a;
+constexpr std::uint16_t kNtfsTimesTag = 0x0001;
+// Windows file times count 100 ns from 1601; so many seconds lie before 1970.
+constexpr std::uint64_t kFileTimeTicksPerSecond = 10'000'000;
+constexpr std::int64_t kFileTimeSecondsBefore1970 = 11'644'473'600;
 constexpr std::uint16_t kExtraTimestamp = 0x5455;
 constexpr std::uint16_t kExtraAes = 0x9901;
 constexpr std::uint16_t kExtraPieces = 0x6B62;  // ours: "bk"
@@ -85,6 +90,24 @@ std::span<const unsigned char> bytesOf(const std::string& text) {
 }
 
 constexpr std::uint32_t kDescriptorSignature = 0x08074b50;
+
+// The modification time in an NTFS times field (4 bytes kept free, then tagged attributes: tag
+// 1 holds the modification, access and creation times), in whole seconds since 1970.
+std::optional<std::int64_t> ntfsModificationOf(ByteReader& field) {
+    field.u32();
+    while (field.left() >= 4) {
+        std::uint16_t tag = field.u16();
+        std::uint16_t size = field.u16();
+        if (!field.has(size)) return std::nullopt;
+        if (tag == kNtfsTimesTag && size >= 8) {
+            std::uint64_t ticks = field.u64();
+            return static_cast<std::int64_t>(ticks / kFileTimeTicksPerSecond) -
+                   kFileTimeSecondsBefore1970;
+        }
+        field.text(size);
+    }
+    return std::nullopt;
+}
 
 bool fitsTimestamp(std::int64_t modified) {
     return modified >= std::numeric_limits<std::int32_t>::min() &&
@@ -161,6 +184,7 @@ void ExtraFields::encodeTo(std::string& out) const {
 
 bool ExtraFields::decodeFrom(const std::string& bytes) {
     ByteReader r(bytesOf(bytes));
+    std::optional<std::int64_t> ntfsModified;
     while (r.left() >= 4) {
         std::uint16_t id = r.u16();
         std::uint16_t size = r.u16();
@@ -173,6 +197,8 @@ bool ExtraFields::decodeFrom(const std::string& bytes) {
             while (field.left() >= 8) zip64.push_back(field.u64());
         } else if (id == kExtraTimestamp && size >= 5) {
             if (field.u8() & 1) modified = static_cast<std::int32_t>(field.u32());
+        } else if (id == kExtraNtfsTimes) {
+            ntfsModified = ntfsModificationOf(field);
         } else if (id == kExtraAes) {
             AesField found;
             found.version = field.u16();
@@ -188,6 +214,8 @@ bool ExtraFields::decodeFrom(const std::string& bytes) {
             pieces = std::move(hint);
         }
     }
+    // 7-Zip writes the exact time only there; the Unix field, where both stand, is ours.
+    if (!modified) modified = ntfsModified;
     return r.left() == 0;
 }
 
