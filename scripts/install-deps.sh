@@ -9,7 +9,7 @@ packages=(
   libzip-dev libisal-dev libdeflate-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
-  p7zip-full time xdotool openbox x11-utils
+  p7zip-full libarchive-tools time xdotool openbox x11-utils
   dbus-daemon at-spi2-core python3-pyatspi pcmanfm libglib2.0-bin shared-mime-info
   dosfstools exfatprogs ntfs-3g btrfs-progs xfsprogs fusefat exfat-fuse
   dpkg-dev desktop-file-utils lintian appstream
