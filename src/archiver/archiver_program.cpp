@@ -6,6 +6,7 @@
 #include <string>
 
 #include "archiver/safe_file_codec.h"
+#include "archiver/safe_file_policy.h"
 #include "platform/files/file_services.h"
 #include "platform/files/host_path.h"
 #include "platform/files/path_mapper.h"
@@ -91,8 +92,13 @@ void printUsage() {
                  "       pkzip25 -extract -PASSWORD-FD=<descriptor> \"<archive>\"\n"
                  "The password is read from the descriptor up to its end (at most 4096 bytes,\n"
                  "not empty). -PASSWORD=<password> also serves, but other users can read the\n"
-                 "arguments of a running program. An extract writes the entry of <stem>.ZIP\n"
-                 "only when its name is <stem> or <stem>.<extension>.\n"
+                 "arguments of a running program. An add or an extract takes an entry only\n"
+                 "by its archive's name: "
+              << kEntryNameRule
+              << "\n"
+                 "A path that starts with /, ./ or ../, or holds no backslash, is a path of this\n"
+                 "machine, as a shell gives it; C:\\... is a path on a drive of Brennik's drive\n"
+                 "table, and \\... one on the current drive.\n"
                  "exit codes:\n";
     for (ArchiverExit exit : kArchiverExits) {
         std::cerr << (exitCodeOf(exit) < 10 ? "   " : "  ") << exitCodeOf(exit) << " "
@@ -102,12 +108,28 @@ void printUsage() {
                  "by a complete and checked one.\n";
 }
 
+// Whether a path on the command line is a shell's: one that starts with "/", "./" or "../", or
+// holds no backslash. The others are Windows paths ("C:\...", "\..."), as the program gives.
+bool isShellPath(const std::string& path) {
+    return path.starts_with('/') || path.starts_with("./") || path.starts_with("../") ||
+           path.find('\\') == std::string::npos;
+}
+
+// The host path of a path on the command line, by its form.
+Result<std::string> hostPathOf(const std::string& path, FileSystem& fs, FileServices& files) {
+    if (!isShellPath(path)) return files.toHost(path);
+    if (path.starts_with('/')) return {path, ErrorNumber::None};
+    auto folder = fs.workingDirectory();
+    if (!folder.ok()) return folder;
+    return {folder.value + "/" + path, ErrorNumber::None};
+}
+
 ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files,
                     WindowRegistry::Entry& window) {
     SafeFileCodec codec(fs, [&window](std::uint64_t done, std::uint64_t total) {
         window.publishProgress(done, total);
     });
-    auto archive = files.toHost(line.archive);
+    auto archive = hostPathOf(line.archive, fs, files);
     if (!archive.ok()) {
         return {ArchiverExit::MissingInput, "the drive of " + line.archive + " is not ready", ""};
     }
@@ -118,7 +140,7 @@ ArchiverOutcome run(const CommandLine& line, FileSystem& fs, FileServices& files
         }
         return codec.extract(archive.value, line.password, folder.value);
     }
-    auto file = files.toHost(line.file);
+    auto file = hostPathOf(line.file, fs, files);
     if (!file.ok()) {
         return {ArchiverExit::MissingInput, "the drive of " + line.file + " is not ready", ""};
     }

@@ -328,9 +328,16 @@ std::string archiveStem(const std::string& archivePath) {
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
+bool entryIsNamedAfter(const std::string& entryName, const std::string& archivePath) {
+    const std::string stem = archiveStem(archivePath);
+    if (entryName == stem || entryName.starts_with(stem + ".")) return true;
+    auto dot = entryName.find('.');
+    return dot != std::string::npos &&
+           entryName.substr(0, dot) + "\xC2\xB7" + entryName.substr(dot + 1) == stem;
+}
+
 ArchiverOutcome checkExtractable(const zip::EntryRecord& entry, const std::string& archivePath) {
-    std::string stem = entry.name.substr(0, entry.name.find('.'));
-    if (stem != archiveStem(archivePath)) {
+    if (!entryIsNamedAfter(entry.name, archivePath)) {
         return {ArchiverExit::NotASafeFile,
                 archivePath + " is no safe file: its entry " + entry.name +
                     " is not named after the archive",

@@ -34,12 +34,21 @@ bool isPlainFileName(const std::string& name);
 
 namespace brennik {
 
-// What an extract asks of a safe file beyond its records, before it writes a byte. The headers
-// are not authenticated, so the name is bound to the archive's own: a lock names "report.ZIP"
-// after the file it holds, so that archive must hold "report" or "report.<ext>" (letter case
-// exact), and an edited name can never write another file. The method under the cipher must
-// be deflate, as every add writes it: a stored entry is no safe file, another method one this
-// archiver does not unpack.
+// The one rule that binds an entry's name to its archive's, which the add and the extract both
+// keep, so that what an add writes always extracts: "<stem>.ZIP" holds "<stem>" or a name that
+// begins with "<stem>." ("report.ZIP" holds "report", "report.doc" or "report.tar.gz";
+// "my.report.ZIP" holds "my.report.doc"), or, as a lock names its archive, the name whose first
+// dot is the stem's middle dot ("report·doc.ZIP" holds "report.doc"); letter case exact. The
+// headers are not authenticated, so an edited name can never write another file.
+bool entryIsNamedAfter(const std::string& entryName, const std::string& archivePath);
+// The rule in its words, for a refusal.
+inline constexpr const char* kEntryNameRule =
+    "<stem>.ZIP holds only <stem>, a name that begins with <stem>., or, as a lock names its "
+    "archive, <base>.<rest> where <stem> is <base>\xC2\xB7<rest>";
+
+// What an extract asks of a safe file beyond its records, before it writes a byte: its name
+// after the archive's (entryIsNamedAfter), and deflate under the cipher, as every add writes
+// it: a stored entry is no safe file, another method one this archiver does not unpack.
 ArchiverOutcome checkExtractable(const zip::EntryRecord& entry, const std::string& archivePath);
 
 // The archive's name without its folder and its last extension: "report" of "C:/d/report.ZIP".

@@ -135,6 +135,12 @@ class Packer {
                         ": its name holds a control character or a backslash, or is too long",
                     ""};
         }
+        if (!entryIsNamedAfter(entryName_, archivePath_)) {
+            return {ArchiverExit::NotASafeFile,
+                    hostBaseName(archivePath_) + " cannot hold " + entryName_ + ": " +
+                        kEntryNameRule,
+                    ""};
+        }
         ArchiverOutcome outcome = source_.open();
         if (outcome.ok()) outcome = begin();
         if (outcome.ok()) outcome = packPieces();

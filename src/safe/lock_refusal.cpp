@@ -21,6 +21,15 @@ LockCheck nameRefusal(const std::string& folder, const std::string& name) {
     std::string extension = lowered(NthField(name, '.', 2));
     if (extension == "safe") return refused(name + " is already Encrypted.");
     if (extension == "zip") return refused("Skipping ZIP File.");
+    // The ending is the lock's own mark of a file without extension: the unlock would take it
+    // off, and the file would come back under another name.
+    if (name.ends_with(kNoExtensionEnding)) {
+        std::string plain = name.substr(0, name.size() - std::string_view(kNoExtensionEnding).size());
+        return refused(name + " ends in \"" + kNoExtensionEnding +
+                       "\", the ending Brennik gives a file without extension while it is "
+                       "locked:\rit would come back as " +
+                       plain + ".\rRename it, then lock it.");
+    }
     // Folder and name are joined as they stand: a dot in the folder counts too.
     if (!NthField(folder + name, '.', 3).empty()) {
         return refused("Cannot process path\\files with more than 1 extension.");

@@ -109,11 +109,11 @@ TEST_F(Pkzip25Test, AFileTooLargeForItsFileSystemLeavesNoArchiveAndNoPartialFile
     writeTextFile(home() + "/Out/big.doc", "the file that stood here");
 
     fileSizeLimit_ = 100000;
-    ArchiverRun added = add("pw", "C:\\Docs\\again", "C:\\Docs\\big.doc");
+    ArchiverRun added = add("pw", "C:\\Docs\\big", "C:\\Docs\\big.doc");
     EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::TooLarge)) << added.errors;
     EXPECT_NE(added.errors.find("too large for this file system"), std::string::npos)
         << added.errors;
-    EXPECT_FALSE(fs::exists(doc("again.ZIP")));
+    EXPECT_FALSE(fs::exists(doc("big.ZIP")));
     ArchiverRun extracted = extract("pw",
                                     asUnlocked("big\xC2\xB7"
                                                "doc.ZIP",
@@ -366,11 +366,12 @@ TEST_F(Pkzip25Test, WhatIsNoRegularFileIsRefusedAtOnce) {
     fs::create_symlink(doc("target.txt"), doc("link.txt"));
     ASSERT_EQ(::mkfifo(doc("pipe").c_str(), 0600), 0);
     fs::create_directories(doc("folder"));
-    for (const char* name : {"link.txt", "pipe", "folder"}) {
-        ArchiverRun added = add("pw", "C:\\Docs\\packed", "C:\\Docs\\" + std::string(name));
+    for (const std::string name : {"link.txt", "pipe", "folder"}) {
+        const std::string stem = name.substr(0, name.find('.'));
+        ArchiverRun added = add("pw", "C:\\Docs\\" + stem, "C:\\Docs\\" + name);
         EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::NotARegularFile))
             << name << ": " << added.errors;
-        EXPECT_FALSE(fs::exists(doc("packed.ZIP"))) << name;
+        EXPECT_FALSE(fs::exists(doc(stem + ".ZIP"))) << name;
     }
     EXPECT_EQ(readTextFile(doc("target.txt")), "the link's target");
 }
@@ -488,6 +489,87 @@ TEST_F(Pkzip25Test, NoWindowEntryMeansNoWorkAndTheUsageNamesEachCode) {
                                     std::to_string(code) + " "),
                   std::string::npos)
             << code;
+    }
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// A shell user's paths mean those files; the Windows forms go through the drive table. Each
+// form packs Docs/plan.txt into Docs/plan.ZIP from a folder of its own, and each extract
+// writes into the folder it runs in.
+TEST_F(Pkzip25Test, EachPathFormMeansTheFileItNames) {
+    writeTextFile(doc("plan.txt"), "the plan");
+    const struct {
+        const char* form;
+        std::string runIn;
+        std::string stem, file, archive;
+    } cases[] = {
+        {"absolute", home(), doc("plan"), doc("plan.txt"), doc("plan.ZIP")},
+        {"relative to here", home() + "/Docs", "./plan", "./plan.txt", "./plan.ZIP"},
+        {"relative to the parent", home() + "/Out", "../Docs/plan", "../Docs/plan.txt",
+         "../Docs/plan.ZIP"},
+        {"bare", home() + "/Docs", "plan", "plan.txt", "plan.ZIP"},
+        {"below here", home(), "Docs/plan", "Docs/plan.txt", "Docs/plan.ZIP"},
+        {"on drive C:", home() + "/Out", "C:\\Docs\\plan", "C:\\DOCS\\plan.txt",
+         "C:\\Docs\\plan.ZIP"},
+        {"on the current drive", home() + "/Out", "\\Docs\\plan", "\\Docs\\plan.txt",
+         "\\Docs\\plan.ZIP"},
+    };
+    const std::string password = "pw";
+    for (const auto& c : cases) {
+        fs::remove(doc("plan.ZIP"));
+        ArchiverRun added = run({"-add", "-PASSWORD-FD=3", c.stem, c.file}, c.runIn, &password);
+        ASSERT_EQ(added.exitCode, 0) << c.form << ": " << added.errors;
+        ASSERT_TRUE(fs::exists(doc("plan.ZIP"))) << c.form;
+        fs::remove(home() + "/Out/plan.txt");
+        const std::string into = c.runIn == home() + "/Docs" ? home() + "/Out" : c.runIn;
+        std::string archive = c.archive;
+        if (into != c.runIn) archive = doc("plan.ZIP");
+        ArchiverRun extracted = run({"-extract", "-PASSWORD-FD=3", archive}, into, &password);
+        EXPECT_EQ(extracted.exitCode, 0) << c.form << ": " << extracted.errors;
+        EXPECT_EQ(readTextFile(into + "/plan.txt"), "the plan") << c.form;
+        if (into != home() + "/Docs") fs::remove(into + "/plan.txt");
+    }
+    EXPECT_EQ(readTextFile(doc("plan.txt")), "the plan");
+}
+
+// One name rule, the add's and the extract's: what an add writes always extracts, and a name
+// that no extract would take is refused by the add first, in the rule's words.
+TEST_F(Pkzip25Test, WhatAnAddWritesExtractsAndWhatNoneWouldIsRefusedFirst) {
+    const std::string dot = "\xC2\xB7";
+    const struct {
+        std::string stem, file;
+        bool taken;
+    } cases[] = {
+        {"my.report", "my.report.doc", true},
+        {"report", "report.doc", true},
+        {"report", "report.tar.gz", true},
+        {"README", "README", true},
+        {"report" + dot + "doc", "report.doc", true},
+        {"plan", "t2.txt", false},
+        {"Report", "report.doc", false},
+        {"report.d", "report.doc", false},
+        {"report" + dot + "txt", "report.doc", false},
+    };
+    for (const auto& c : cases) {
+        writeTextFile(doc(c.file), "bytes of " + c.file);
+        ArchiverRun added = add("pw", "C:\\Docs\\" + c.stem, "C:\\Docs\\" + c.file);
+        if (!c.taken) {
+            EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::NotASafeFile)) << c.stem;
+            EXPECT_NE(added.errors.find("holds only <stem>"), std::string::npos) << added.errors;
+            EXPECT_FALSE(fs::exists(doc(c.stem + ".ZIP"))) << c.stem;
+            continue;
+        }
+        ASSERT_EQ(added.exitCode, 0) << c.stem << ": " << added.errors;
+        ArchiverRun extracted = extract("pw", "C:\\Docs\\" + c.stem + ".ZIP", home() + "/Out");
+        EXPECT_EQ(extracted.exitCode, 0) << c.stem << ": " << extracted.errors;
+        EXPECT_EQ(readTextFile(home() + "/Out/" + c.file), "bytes of " + c.file) << c.stem;
+        fs::remove(home() + "/Out/" + c.file);
+        fs::remove(doc(c.stem + ".ZIP"));
     }
 }
 

@@ -107,9 +107,9 @@ class SafeFileFormatTest : public Pkzip25Test {
     // Our own archive of report.doc, its bytes.
     std::string ourArchive(const std::string& content) {
         writeTextFile(doc("report.doc"), content);
-        ArchiverRun added = add("pw", "C:\\Docs\\ours", "C:\\Docs\\report.doc");
+        ArchiverRun added = add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc");
         EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::Ok)) << added.errors;
-        return readTextFile(doc("ours.ZIP"));
+        return readTextFile(doc("report.ZIP"));
     }
 };
 
@@ -240,18 +240,18 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     for (const auto& [content, atMost] : cases) {
         const char* method = "AES-256 Deflate";
         EXPECT_LE(ourArchive(content).size(), atMost) << content.size();
-        std::string listing = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
+        std::string listing = "7z l -slt -ppw '" + doc("report.ZIP") + "' > '" + home() + "/listing'";
         ASSERT_EQ(::system(listing.c_str()), 0);
         EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)),
                   std::string::npos)
             << readTextFile(home() + "/listing");
         fs::remove_all(home() + "/Seven");
         std::string unpack =
-            "7z x -y -ppw -o'" + home() + "/Seven' '" + doc("ours.ZIP") + "' >/dev/null";
+            "7z x -y -ppw -o'" + home() + "/Seven' '" + doc("report.ZIP") + "' >/dev/null";
         ASSERT_EQ(::system(unpack.c_str()), 0);
         EXPECT_EQ(readTextFile(home() + "/Seven/report.doc"), content);
 
-        EXPECT_EQ(readWithLibzip(doc("ours.ZIP"), content.size()), content);
+        EXPECT_EQ(readWithLibzip(doc("report.ZIP"), content.size()), content);
     }
 
     // A stored entry (-mx0) is no safe file: no add of ours writes one.
@@ -305,8 +305,8 @@ TEST_F(SafeFileFormatTest, PiecesEncipheredApartReadAsTheStreamInOrder) {
          {std::size_t{0}, std::size_t{1}, mib - 1, mib, mib + 1, 2 * mib + 7, 5 * mib - 3}) {
         const std::string content = turns.substr(0, size);
         ourArchive(content);
-        EXPECT_EQ(readWithLibzip(doc("ours.ZIP"), content.size()), content) << size;
-        std::string test = "7z t -ppw '" + doc("ours.ZIP") + "' >/dev/null";
+        EXPECT_EQ(readWithLibzip(doc("report.ZIP"), content.size()), content) << size;
+        std::string test = "7z t -ppw '" + doc("report.ZIP") + "' >/dev/null";
         EXPECT_EQ(::system(test.c_str()), 0) << size;
     }
 }
@@ -326,11 +326,11 @@ TEST_F(SafeFileFormatTest, AnEntryPastFourGiBReadsAsTheStreamInOrder) {
         }
     }
     ASSERT_EQ(fs::file_size(doc("report.doc")), size);
-    ArchiverRun added = add("pw", "C:\\Docs\\ours", "C:\\Docs\\report.doc");
+    ArchiverRun added = add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc");
     ASSERT_EQ(added.exitCode, exitCodeOf(ArchiverExit::Ok)) << added.errors;
-    std::string test = "7z t -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/tested'";
+    std::string test = "7z t -slt -ppw '" + doc("report.ZIP") + "' > '" + home() + "/tested'";
     EXPECT_EQ(::system(test.c_str()), 0) << readTextFile(home() + "/tested");
-    std::string list = "7z l -slt -ppw '" + doc("ours.ZIP") + "' > '" + home() + "/listing'";
+    std::string list = "7z l -slt -ppw '" + doc("report.ZIP") + "' > '" + home() + "/listing'";
     ASSERT_EQ(::system(list.c_str()), 0);
     EXPECT_NE(readTextFile(home() + "/listing").find("Size = " + std::to_string(size)),
               std::string::npos)

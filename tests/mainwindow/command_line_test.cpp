@@ -117,12 +117,15 @@ TEST_F(CommandLineFileTest, WhatNoDropWouldTakeIsRefusedWithTheDropsMessage) {
     startWithTwoFiles();
     testing::makeFolder(system.onC("DOCS/Sub"));
     ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
-    for (const char* name : {"gone.txt", "Sub", "pipe"}) {
+    testing::writeTextFile(system.onC("DOCS/README.(-)"), "a file of that very name");
+    for (const char* name : {"gone.txt", "Sub", "pipe", "README.(-)"}) {
         messages.shown.clear();
         form->takeCommandLineFile(system.onC(std::string("DOCS/") + name));
         EXPECT_EQ(form->passwordDialog().window(), nullptr) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;
     }
+    EXPECT_NE(messages.shown[0].text.find("ends in \".(-)\""), std::string::npos)
+        << messages.shown[0].text;
 }
 
 }  // namespace

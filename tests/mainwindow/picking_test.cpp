@@ -117,6 +117,15 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
     EXPECT_TRUE(sound.played.empty());
 }
 
+TEST_F(PickingTest, ANameEndingInTheLocksOwnMarkStartsNoDrag) {
+    openFolder("DOCS", {"README.(-)"});
+    pressFile("README.(-)");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("ends in \".(-)\""), std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(form->pick(), Pick::None);
+}
+
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     settings.WriteSetting("FILES", "1", "C:\\a.doc,a.doc");
     testing::writeTextFile(system.onC("a\xC2\xB7"
@@ -354,7 +363,7 @@ TEST_F(OutsideDropTest, ASecondDropWhileTheDialogIsOpenIsSaidAndLeavesTheFirstPi
 }
 
 TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
-    openFolder("DOCS", {"report.SAFE", ".hidden", "a.txt", "b.txt"});
+    openFolder("DOCS", {"report.SAFE", ".hidden", "a.txt", "b.txt", "README.(-)"});
     testing::makeFolder(system.onC("DOCS/Sub"));
     std::filesystem::create_symlink(system.onC("DOCS/a.txt"), system.onC("DOCS/link.txt"));
     ASSERT_EQ(::mkfifo(system.onC("DOCS/pipe").c_str(), 0600), 0);
@@ -371,6 +380,7 @@ TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
         {{onC("DOCS/gone.txt")}, "cannot be found"},
         {{onC("DOCS/link.txt")}, "is a link"},
         {{onC("DOCS/pipe")}, "is no plain file"},
+        {{onC("DOCS/README.(-)")}, "ends in \".(-)\""},
         {{QUrl(onC("DOCS/a.txt").toString() + "%00")}, "Only a file"},
     };
     for (const auto& c : cases) {

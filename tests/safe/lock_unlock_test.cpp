@@ -52,14 +52,28 @@ INSTANTIATE_TEST_SUITE_P(
                       NamingCase{"NoExtension", "C:\\DOCS", "DOCS/", "README",
                                  "DOCS/README\xC2\xB7(-).SAFE", "C:\\DOCS\\README.(-),README.(-)",
                                  "README.(-)"},
-                      NamingCase{"NoExtensionEndingAlready", "C:\\DOCS", "DOCS/", "README.(-)",
-                                 "DOCS/README\xC2\xB7(-).SAFE", "C:\\DOCS\\README.(-),README.(-)",
-                                 "README.(-)"},
                       NamingCase{"FolderEndingInBackslash", "C:\\DOCS\\", "DOCS/", "report.doc",
                                  "DOCS/report\xC2\xB7"
                                  "doc.SAFE",
                                  "C:\\DOCS\\report.doc,report.doc", "report.doc"}),
     testing::CaseName());
+
+// ".(-)" is the lock's own mark of a file without extension: a file whose own name ends so would
+// come back under another name, beside which a file of that name may stand.
+TEST_F(SafeTest, ANameEndingInTheLocksOwnMarkIsRefusedBeforeAnythingMoves) {
+    writeTextFile(system.onC("DOCS/README.(-)"), "a file of that very name");
+    writeTextFile(system.onC("DOCS/README"), "another file");
+    lock("C:\\DOCS", "README.(-)", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "README.(-) ends in \".(-)\", the ending Brennik gives a file without extension "
+              "while it is locked:\rit would come back as README.\rRename it, then lock it.");
+    EXPECT_TRUE(archiverProcess.lines.empty());
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README.(-)")), "a file of that very name");
+    EXPECT_EQ(readTextFile(system.onC("DOCS/README")), "another file");
+    EXPECT_EQ(window.list.size(), 1u);
+    expectSettled();
+}
 
 TEST_F(SafeTest, LockRunsTheArchiverWithTheBusyCaptionAndTheKeysFollowTheList) {
     testing::makeFolder(system.onC("DOCS"));
