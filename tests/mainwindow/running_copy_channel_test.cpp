@@ -3,7 +3,12 @@
 #include "platform/qt/running_copy_channel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -101,6 +108,92 @@ TEST(RunningCopyChannelTest, AnotherUsersRequestIsNotTaken) {
                                      << "the other user could not connect at all";
                              }),
               0);
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// Opens count connections to the socket in a process of its own, which holds them until it is
+// killed; its descriptors are not this process's.
+pid_t floodWithConnections(const std::string& socket, int count) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        struct rlimit many {
+            static_cast<rlim_t>(count + 64), static_cast<rlim_t>(count + 64)
+        };
+        ::setrlimit(RLIMIT_NOFILE, &many);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+        for (int i = 0; i < count; ++i) {
+            int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (fd >= 0) ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        }
+        char done = 1;
+        if (::write(ready[1], &done, 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    // The connections wait in the socket's queue until the door takes them: it is served
+    // meanwhile.
+    ::close(ready[1]);
+    ::fcntl(ready[0], F_SETFL, O_NONBLOCK);
+    char done = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (::read(ready[0], &done, 1) != 1 && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ::close(ready[0]);
+    if (done == 1) return child;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    return -1;
+}
+
+// More connections than the program may hold descriptors, held open and silent: the door
+// holds a few for a few seconds and refuses the rest, the program keeps descriptors for its
+// own work, and a later start is taken once the silent ones are closed.
+TEST(RunningCopyChannelTest, AFloodOfSilentConnectionsNeverTakesTheProgramsDescriptors) {
+    testing::TempFolder folder;
+    const std::string socket = folder.at("brennik.socket");
+    struct rlimit saved {};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    struct rlimit few = {256, saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+    {
+        RunningCopyChannel channel(socket);
+        ASSERT_TRUE(channel.listening());
+        pid_t flood = floodWithConnections(socket, 400);
+        ASSERT_GT(flood, 0);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // What a lock needs: files, pipes for the archiver.
+        std::vector<int> opened;
+        for (int i = 0; i < 64; ++i) opened.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), -1), 0) << "descriptors ran out";
+        for (int fd : opened) ::close(fd);
+
+        while (waited.elapsed() < 4500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::atomic<bool> answered = false;
+        EXPECT_EQ(requestsWithin(channel,
+                                 [&] {
+                                     std::thread start(
+                                         [&] { answered = askRunningCopyToComeForward(socket); });
+                                     while (!answered) QCoreApplication::processEvents();
+                                     start.join();
+                                 }),
+                  1);
+        ::kill(flood, SIGKILL);
+        ::waitpid(flood, nullptr, 0);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 }  // namespace

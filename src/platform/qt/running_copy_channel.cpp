@@ -1,6 +1,7 @@
 #include "platform/qt/running_copy_channel.h"
 
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -14,6 +15,11 @@ constexpr int kWaitMilliseconds = 2000;
 // A request is its first line, and for a file the path after it, up to the end of the
 // connection: any byte but NUL may stand in a path.
 constexpr qsizetype kLongestRequest = 8192;
+// A later start sends its request at once: a connection that has not ended by then is closed,
+// and no more are held at once than any real use needs, so that no flood of connections can
+// take the descriptors the program needs for its own work.
+constexpr int kLongestRequestMilliseconds = 3000;
+constexpr int kMostHeldAtOnce = 16;
 const QByteArray kComeForward = "come forward\n";
 const QByteArray kOpen = "open\n";
 
@@ -41,20 +47,28 @@ RunningCopyChannel::RunningCopyChannel(const std::string& socketPath) {
 
 void RunningCopyChannel::takeConnection() {
     while (QLocalSocket* peer = server_.nextPendingConnection()) {
-        if (!peerIsThisUser(static_cast<long>(peer->socketDescriptor()))) {
+        if (held_ >= kMostHeldAtOnce ||
+            !peerIsThisUser(static_cast<long>(peer->socketDescriptor()))) {
             peer->abort();
             peer->deleteLater();
             continue;
         }
+        ++held_;
         auto request = std::make_shared<QByteArray>();
         connect(peer, &QLocalSocket::readyRead, this, [peer, request] {
             *request += peer->readAll();
             if (request->size() > kLongestRequest) peer->abort();
         });
         connect(peer, &QLocalSocket::disconnected, this, [this, peer, request] {
+            --held_;
             *request += peer->readAll();
-            if (request->size() <= kLongestRequest) takeRequest(*request);
+            if (request->size() <= kLongestRequest && !request->isEmpty()) takeRequest(*request);
             peer->deleteLater();
+        });
+        // Cut short, the request is dropped: abort() empties what was read.
+        QTimer::singleShot(kLongestRequestMilliseconds, peer, [peer, request] {
+            request->clear();
+            peer->abort();
         });
     }
 }

@@ -7,7 +7,8 @@
 
 // The running copy's door for a later start of the program: a local socket in the private
 // runtime folder, never a public one, whose peer must be this user. A later start asks the
-// running copy to come forward through it, or hands it a file.
+// running copy to come forward through it, or hands it a file. A connection is held a few
+// seconds at most, and only so many at once.
 namespace brennik {
 
 class RunningCopyChannel : public QObject {
@@ -28,6 +29,7 @@ class RunningCopyChannel : public QObject {
     void takeRequest(const QByteArray& request);
 
     QLocalServer server_;
+    int held_ = 0;  // connections open now
 };
 
 // A later start's requests to the copy listening at socketPath; false when none took it.
