@@ -30,6 +30,8 @@ class HostServices {
     const LaunchFacts& facts() const { return facts_; }
     // Where the running copy listens for later starts, in the private runtime folder.
     std::string channelPath() const;
+    // This copy listens there now: an end at once removes the socket too.
+    void listensOnChannel() { end_.removeAtEnd(channelPath()); }
     // The window that owns a message box when no window of the program is active.
     void setMainWindow(QWidget* window) { messages_.setMainWindow(window); }
 

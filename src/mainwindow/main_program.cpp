@@ -64,6 +64,7 @@ int runMainProgram(int argc, char** argv) {
     host.setMainWindow(&window);
     if (!window.load(host.facts())) return 0;
     RunningCopyChannel channel(host.channelPath());
+    if (channel.listening()) host.listensOnChannel();
     QObject::connect(&channel, &RunningCopyChannel::comeForwardRequested, &window,
                      &MainWindow::comeForward);
     QObject::connect(&channel, &RunningCopyChannel::fileHandedOver, &window,

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/processes/program_end.h"
 #include "platform/basics/process_identity.h"
 #include "platform/processes/process_starter.h"
 #include "platform/processes/secrets.h"
@@ -225,6 +226,27 @@ TEST(WindowRegistryTest, AFolderThatIsALinkToAPublicFolderIsRefused) {
     ASSERT_NE(entry, nullptr);
     std::filesystem::permissions(folder.at("public"), std::filesystem::perms::all);
     EXPECT_FALSE(registry.exists("pkzip25"));
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// The end at once after a second wrong password runs no destructor: the running copy's socket
+// goes with it all the same, and the process ends with 0.
+TEST(ProgramEndTest, AnEndAtOnceRemovesTheRunningCopysSocket) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    testing::TempFolder folder;
+    const std::string socket = folder.at("brennik.socket");
+    testing::writeTextFile(socket, "the socket");
+    testing::writeTextFile(folder.at("brennik.lock"), "another file");
+    ImmediateProgramEnd end;
+    end.removeAtEnd(socket);
+    EXPECT_EXIT(end.endAtOnce(), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(testing::pathExists(socket));
+    EXPECT_TRUE(testing::pathExists(folder.at("brennik.lock")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 namespace brennik {
 
 void ImmediateProgramEnd::endAtOnce() {
+    if (!removedAtEnd_.empty()) std::remove(removedAtEnd_.c_str());
     std::fflush(nullptr);
     std::_Exit(0);
 }
