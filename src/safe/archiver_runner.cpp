@@ -1,5 +1,6 @@
 #include "safe/archiver_runner.h"
 
+#include "platform/processes/process_starter.h"
 #include "platform/processes/secrets.h"
 
 namespace brennik {
@@ -24,8 +25,17 @@ bool isUsableSuffix(const std::string& suffix) {
 
 }  // namespace
 
+std::optional<int> signalThatEndedArchiver(std::optional<int> exitCode) {
+    // No code of its own: something else ended it.
+    if (!exitCode || archiverExitFor(*exitCode)) return std::nullopt;
+    return signalThatEnded(*exitCode);
+}
+
 std::string archiverEndText(std::optional<int> exitCode) {
     if (!exitCode) return "its end could not be told";
+    if (auto signal = signalThatEndedArchiver(exitCode)) {
+        return "it was ended by " + signalName(*signal) + " before it was done";
+    }
     std::string code = "code " + std::to_string(*exitCode);
     auto exit = archiverExitFor(*exitCode);
     if (!exit || *exit == ArchiverExit::Failed) return code;

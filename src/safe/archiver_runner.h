@@ -34,6 +34,9 @@ std::string archiverCommandLine(ArchiverKind kind, const std::string& archive,
 
 // What the archiver's end says, for a message: "code 6: the disk is full".
 std::string archiverEndText(std::optional<int> exitCode);
+// The signal that ended the archiver before it was done; nothing where it ended by itself or
+// its end could not be told.
+std::optional<int> signalThatEndedArchiver(std::optional<int> exitCode);
 
 // How a run of the archiver ended, by the one rule for both operations: it worked when the
 // archiver said so (exit 0) and the file it was to write stands, new.

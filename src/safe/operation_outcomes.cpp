@@ -88,7 +88,9 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                     MessageExclamation};
         case UnlockResult::ArchiverFailed:
             return {"The archiver could not unpack " + o.name + " (" + archiverEndText(o.exitCode) +
-                        ").\r" + o.safeFile + " is kept as it was.",
+                        ").\r" + o.safeFile + " is kept as it was" +
+                        (signalThatEndedArchiver(o.exitCode) ? "; no failed attempt was counted."
+                                                              : "."),
                     MessageExclamation};
         case UnlockResult::EndUnknown:
             return {"The archiver's end could not be told, so " + o.name + " was not unlocked.\r" +

@@ -125,6 +125,23 @@ TEST(ProcessStarterTest, KeepsTheExitCodeOfTheProgramStartedLast) {
     EXPECT_EQ(starter.lastExitCode(0), std::nullopt);
 }
 
+// A program that a signal ends is told apart from one that gave a code of its own.
+TEST(ProcessStarterTest, AProgramEndedByASignalIsToldAsSuch) {
+    testing::TempFolder folder;
+    testing::writeTextFile(folder.at("program/killed"), "#!/bin/sh\nkill -\"$1\" $$\nsleep 5\n");
+    std::filesystem::permissions(folder.at("program/killed"), std::filesystem::perms::owner_all);
+    HostProcessStarter starter(folder.at("program"));
+    for (int signal : {SIGKILL, SIGTERM, SIGSEGV}) {
+        ASSERT_EQ(starter.start("killed " + std::to_string(signal), nullptr), ErrorNumber::None);
+        auto code = starter.lastExitCode(10000);
+        ASSERT_TRUE(code.has_value()) << signal;
+        EXPECT_EQ(signalThatEnded(*code), signal);
+    }
+    EXPECT_EQ(signalName(SIGKILL), "SIGKILL");
+    EXPECT_EQ(signalThatEnded(3), std::nullopt);
+    EXPECT_EQ(signalThatEnded(0), std::nullopt);
+}
+
 TEST(WindowRegistryTest, FindsWindowsOfOtherProcessesUntilTheyEnd) {
     TempFolder folder;
     WindowRegistry registry(folder.at("windows"));

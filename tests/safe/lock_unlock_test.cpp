@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include <fstream>
@@ -294,6 +295,30 @@ TEST_F(UnlockTest, SuccessBetweenTwoFailuresResetsTheCount) {
     unlock("b.doc", "wrong");
     EXPECT_EQ(end.ends, 0);
     EXPECT_EQ(state.FailedAttempts, 1);
+}
+
+// An archiver that something else ended (the system's out-of-memory killer, a kill by hand) is
+// said as such, by its signal, and counts nothing.
+TEST_F(UnlockTest, AnArchiverEndedByASignalIsSaidAsSuchAndCountsNothing) {
+    archiverProcess.writesNothing = true;
+    archiverProcess.exitCode = 128 + SIGKILL;
+    unlock("b.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "The archiver could not unpack b.doc (it was ended by SIGKILL before it was "
+              "done).\rC:\\DOCS\\b" +
+                  kDot + "doc.SAFE is kept as it was; no failed attempt was counted.");
+    EXPECT_EQ(state.FailedAttempts, 0);
+    EXPECT_TRUE(sound.played.empty());
+
+    messages.shown.clear();
+    writeTextFile(system.onC("report.doc"), "plain");
+    lock("C:\\", "report.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("(it was ended by SIGKILL before it was done)"),
+              std::string::npos)
+        << messages.shown[0].text;
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
 }
 
 // A full disk or no right to write is no wrong password: no count, no alarm, no end.

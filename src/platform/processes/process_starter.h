@@ -34,6 +34,12 @@ class ProcessStarter {
     virtual std::optional<int> lastExitCode(int waitMilliseconds) = 0;
 };
 
+// A program that a signal ended has the exit code 128 + the signal's number, as a shell gives
+// it. The signal of such an exit code, or nothing for one the program gave itself.
+std::optional<int> signalThatEnded(int exitCode);
+// The signal's name, "SIGKILL"; "signal 70" for one without.
+std::string signalName(int signal);
+
 class HostProcessStarter final : public ProcessStarter {
   public:
     // programFolder is the host folder searched first.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,24 @@
 extern char** environ;
 
 namespace brennik {
+
+namespace {
+
+constexpr int kSignalledExit = 128;
+
+}  // namespace
+
+std::optional<int> signalThatEnded(int exitCode) {
+    int signal = exitCode - kSignalledExit;
+    if (signal <= 0 || signal >= NSIG) return std::nullopt;
+    return signal;
+}
+
+std::string signalName(int signal) {
+    const char* name = ::sigabbrev_np(signal);
+    return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
+}
+
 
 namespace {
 
@@ -231,7 +250,7 @@ int placeSecret(int secret, int report) {
     int status = 0;
     while (::waitpid(started, &status, 0) < 0 && errno == EINTR) {
     }
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : kSignalledExit + WTERMSIG(status);
     tell(exitCode, code);
     ::_exit(0);
 }
