@@ -50,4 +50,12 @@ ArchiverOutcome outcomeFromError(ErrorNumber error, const std::string& what,
     return {exitFor(error), what + " " + path + ": " + describe(error), ""};
 }
 
+ArchiverOutcome outcomeFromReadError(ErrorNumber error, const std::string& path) {
+    if (error == ErrorNumber::PermissionDenied) {
+        return {ArchiverExit::NoReadAccess,
+                "cannot read " + path + ": permission denied, there is no right to read it", ""};
+    }
+    return outcomeFromError(error, "cannot read", path);
+}
+
 }  // namespace brennik

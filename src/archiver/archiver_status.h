@@ -20,5 +20,8 @@ struct ArchiverOutcome {
 // The outcome of a failed call of the platform on path: "cannot write <path>: the disk is full".
 ArchiverOutcome outcomeFromError(ErrorNumber error, const std::string& what,
                                  const std::string& path);
+// The same of a failed read of the file to pack or the archive to unpack: a refused one is no
+// right to read (NoReadAccess), not one to write.
+ArchiverOutcome outcomeFromReadError(ErrorNumber error, const std::string& path);
 
 }  // namespace brennik

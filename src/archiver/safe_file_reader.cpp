@@ -33,13 +33,13 @@ class ArchiveFile final : public zip::ArchiveReader {
         if (opening.error == ErrorNumber::FileNotFound) {
             return {ArchiverExit::MissingInput, "no archive " + path_, ""};
         }
-        if (failed(opening.error)) return outcomeFromError(opening.error, "cannot read", path_);
+        if (failed(opening.error)) return outcomeFromReadError(opening.error, path_);
         if (!opening.file) {
             return {ArchiverExit::NotASafeFile, path_ + " is no safe file: it is not a file", ""};
         }
         file_ = std::move(opening.file);
         auto stamp = file_->stamp();
-        if (!stamp.ok()) return outcomeFromError(stamp.error, "cannot read", path_);
+        if (!stamp.ok()) return outcomeFromReadError(stamp.error, path_);
         size_ = stamp.value.size;
         return ArchiverOutcome::success();
     }

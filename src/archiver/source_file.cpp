@@ -4,14 +4,14 @@ namespace brennik {
 
 ArchiverOutcome SourceFile::open() {
     ReadOpening opening = fs_.openForReading(path_, LinkPolicy::Refuse);
-    if (failed(opening.error)) return outcomeFromError(opening.error, "cannot read", path_);
+    if (failed(opening.error)) return outcomeFromReadError(opening.error, path_);
     if (opening.kind == FileKind::Link) {
         return {ArchiverExit::NotARegularFile, path_ + " is a link, not a file", ""};
     }
     if (!opening.file) return {ArchiverExit::NotARegularFile, path_ + " is not a file", ""};
     file_ = std::move(opening.file);
     auto stamp = file_->stamp();
-    if (!stamp.ok()) return outcomeFromError(stamp.error, "cannot read", path_);
+    if (!stamp.ok()) return outcomeFromReadError(stamp.error, path_);
     opened_ = stamp.value;
     return ArchiverOutcome::success();
 }
@@ -22,7 +22,7 @@ Result<std::size_t> SourceFile::readAt(std::uint64_t offset, unsigned char* buff
 }
 
 ArchiverOutcome SourceFile::readFailed(ErrorNumber error) const {
-    return outcomeFromError(error, "cannot read", path_);
+    return outcomeFromReadError(error, path_);
 }
 
 ArchiverOutcome SourceFile::changed() const {

@@ -87,6 +87,13 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                         "failed attempt was counted.",
                     MessageExclamation};
         case UnlockResult::ArchiverFailed:
+            if (o.exitCode == exitCodeOf(ArchiverExit::NoReadAccess)) {
+                return {o.safeFile +
+                            "\rcannot be read: you have no right to read it (its permissions "
+                            "let another user, or no one, read it).\rNo file was changed; no "
+                            "failed attempt was counted.",
+                        MessageExclamation};
+            }
             return {"The archiver could not unpack " + o.name + " (" + archiverEndText(o.exitCode) +
                         ").\r" + o.safeFile + " is kept as it was" +
                         (signalThatEndedArchiver(o.exitCode) ? "; no failed attempt was counted."

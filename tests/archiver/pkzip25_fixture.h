@@ -83,6 +83,7 @@ class Pkzip25Test : public ::testing::Test {
         const rlim_t fileSizeLimit = fileSizeLimit_;
         const bool withoutAnonymousFiles = withoutAnonymousFiles_;
         const int modeChangeRefusal = modeChangeRefusal_;
+        const uid_t user = user_;
         std::vector<std::string> environment{
             "HOME=" + home(), "XDG_CONFIG_HOME=" + root_.at("config"),
             "XDG_RUNTIME_DIR=" + root_.at("run"), "PATH=/usr/bin:/bin"};
@@ -99,6 +100,7 @@ class Pkzip25Test : public ::testing::Test {
                 };
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             }
+            if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(124);
             if (::chdir(folder.c_str()) != 0) ::_exit(126);
             if (withoutAnonymousFiles && !refuseAnonymousFiles()) ::_exit(125);
             if (modeChangeRefusal != 0 && !refuseModeChanges(modeChangeRefusal)) ::_exit(125);
@@ -163,6 +165,7 @@ class Pkzip25Test : public ::testing::Test {
     bool withoutAnonymousFiles_ = false;  // as on a file system without them
     int modeChangeRefusal_ = 0;           // the error every mode change fails with, if any
     std::string timeZone_;
+    uid_t user_ = 0;  // another user the archiver runs as, where the test runs as root
 };
 
 inline std::string randomBytes(std::size_t size, unsigned seed) {

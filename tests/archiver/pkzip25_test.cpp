@@ -575,3 +575,44 @@ TEST_F(Pkzip25Test, WhatAnAddWritesExtractsAndWhatNoneWouldIsRefusedFirst) {
 
 }  // namespace
 }  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// A file the user may not read is said as that, which file and which right, not as a right to
+// write that is missing: the archive of an extract, the file of an add.
+TEST_F(Pkzip25Test, AFileTheUserMayNotReadIsSaidAsSuch) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+    writeTextFile(doc("report.doc"), "the report");
+    ASSERT_EQ(add("pw", "C:\\Docs\\report", "C:\\Docs\\report.doc").exitCode, 0);
+    // Another user, who may go everywhere here and write in Out, but read neither file.
+    const uid_t nobody = 65534;
+    for (const std::string& folder : {root_.path(), home(), home() + "/Docs"}) {
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec | fs::perms::group_read |
+                                    fs::perms::group_exec);
+    }
+    fs::permissions(home() + "/Out", fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(root_.at("run"))) {
+        ASSERT_EQ(::lchown(entry.path().c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chown(root_.at("run").c_str(), nobody, nobody), 0);
+    fs::permissions(doc("report.doc"), fs::perms::owner_read | fs::perms::owner_write);
+    user_ = nobody;
+
+    const std::string password = "pw";
+    ArchiverRun extracted =
+        run({"-extract", "-PASSWORD-FD=3", doc("report.ZIP")}, home() + "/Out", &password);
+    EXPECT_EQ(extracted.exitCode, exitCodeOf(ArchiverExit::NoReadAccess)) << extracted.errors;
+    EXPECT_NE(extracted.errors.find(doc("report.ZIP") + ": permission denied, there is no right "
+                                                        "to read it"),
+              std::string::npos)
+        << extracted.errors;
+    ArchiverRun added = run({"-add", "-PASSWORD-FD=3", home() + "/Out/report", doc("report.doc")},
+                            home() + "/Out", &password);
+    EXPECT_EQ(added.exitCode, exitCodeOf(ArchiverExit::NoReadAccess)) << added.errors;
+    EXPECT_TRUE(fs::is_empty(home() + "/Out"));
+}
+
+}  // namespace
+}  // namespace brennik

@@ -321,6 +321,19 @@ TEST_F(UnlockTest, AnArchiverEndedByASignalIsSaidAsSuchAndCountsNothing) {
     EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain");
 }
 
+TEST_F(UnlockTest, ASafeFileTheUserMayNotReadIsSaidByNameAndRight) {
+    archiverProcess.writesNothing = true;
+    archiverProcess.exitCode = exitCodeOf(ArchiverExit::NoReadAccess);
+    unlock("b.doc", "pw");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "C:\\DOCS\\b" + kDot +
+                  "doc.SAFE\rcannot be read: you have no right to read it (its permissions let "
+                  "another user, or no one, read it).\rNo file was changed; no failed attempt "
+                  "was counted.");
+    EXPECT_EQ(state.FailedAttempts, 0);
+}
+
 // A full disk or no right to write is no wrong password: no count, no alarm, no end.
 TEST_F(UnlockTest, AnExtractThatFailsForAnotherReasonIsSaidAsItIs) {
     for (int code : {exitCodeOf(ArchiverExit::DiskFull), exitCodeOf(ArchiverExit::NoWriteAccess)}) {

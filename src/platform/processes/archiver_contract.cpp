@@ -52,6 +52,8 @@ const char* describeArchiverExit(ArchiverExit exit) {
             return "it was packed by a method this archiver does not unpack";
         case ArchiverExit::TooLarge:
             return "the file is too large for this file system";
+        case ArchiverExit::NoReadAccess:
+            return "there is no right to read the file";
     }
     return "";
 }

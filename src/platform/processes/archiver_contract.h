@@ -25,6 +25,7 @@ enum class ArchiverExit : int {
     NoWindowEntry = 12,      // the window that the caller waits for could not be made
     UnsupportedMethod = 13,  // a safe file packed by a method this archiver does not unpack
     TooLarge = 14,           // past the largest file its file system holds, or a size limit
+    NoReadAccess = 15,       // the file to pack or the archive to unpack may not be read
 };
 
 // Every code, in order, for a usage text or a table.
@@ -43,6 +44,7 @@ inline constexpr ArchiverExit kArchiverExits[] = {
     ArchiverExit::NoWindowEntry,
     ArchiverExit::UnsupportedMethod,
     ArchiverExit::TooLarge,
+    ArchiverExit::NoReadAccess,
 };
 
 inline int exitCodeOf(ArchiverExit exit) { return static_cast<int>(exit); }
