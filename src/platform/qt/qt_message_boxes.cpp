@@ -30,6 +30,30 @@ QString withBreakableWords(const QString& text) {
     return broken;
 }
 
+// A line longer than this is shortened in the middle, as file managers show long names: a box
+// of a 4096-character name would be taller than the screen, its button out of reach.
+constexpr qsizetype kLongestLine = 160;
+constexpr qsizetype kKeptAtEachEnd = 70;
+
+// Where a cut at i would not split a character in two.
+qsizetype wholeCharacterAt(const QString& line, qsizetype i) {
+    return i > 0 && i < line.size() && line[i].isLowSurrogate() ? i - 1 : i;
+}
+
+// The text with each long line shortened in the middle; whether any was.
+QString withLongLinesShortened(const QString& text, bool& shortened) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    shortened = false;
+    for (QString& line : lines) {
+        if (line.size() <= kLongestLine) continue;
+        qsizetype head = wholeCharacterAt(line, kKeptAtEachEnd);
+        qsizetype tail = wholeCharacterAt(line, line.size() - kKeptAtEachEnd);
+        line = line.left(head) + QChar(0x2026) + line.mid(tail);
+        shortened = true;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 QWidget* QtMessageBoxes::owner() const {
@@ -46,9 +70,10 @@ void QtMessageBoxes::dismissOpen() {
 }
 
 int QtMessageBoxes::show(const std::string& text, int style, const std::string& title) {
-    QString shown = QString::fromStdString(text);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    shown = withBreakableWords(shown);
+    QString whole = QString::fromStdString(text);
+    whole.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    bool shortened = false;
+    QString shown = withBreakableWords(withLongLinesShortened(whole, shortened));
     QWidget* parent = owner();
     QMessageBox box(parent);
     // A box below an always-on-top owner that it blocks would leave the program looking frozen.
@@ -58,6 +83,8 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
     }
     box.setWindowTitle(QString::fromStdString(title));
     box.setText(shown);
+    // The whole text stays at hand, to read and to copy.
+    if (shortened) box.setDetailedText(whole);
     switch (style & kIconBits) {
         case MessageCritical:
             box.setIcon(QMessageBox::Critical);
