@@ -64,7 +64,7 @@ MainWindow::MainWindow(AppState& state, ProgramServices& services)
       icon_(services, *this),
       safeEntries_(services.settings),
       archiver_(state, services),
-      safeContext_{state, services, archiver_, *this, safeEntries_},
+      safeContext_{state, services, archiver_, *this, safeEntries_, unopenable_},
       password_(state, services, *this) {
     setObjectName("Form1");
     setAccessibleWindowRole(this, QAccessible::Window);
@@ -294,7 +294,7 @@ void MainWindow::comeForward() {
     }
 }
 
-void MainWindow::takeEntryOff(int position) { removeEntryWithoutSafeFile(safeContext_, position); }
+void MainWindow::takeEntryOff(int position) { takeEntryOffByHand(safeContext_, position); }
 
 void MainWindow::rereadFolder() {
     const std::string folder = folderList_->path();

@@ -198,6 +198,7 @@ class MainWindow : public QWidget, public MainWindowView {
     HelpWindow help_;
     DesktopIcon icon_;
     SafeList safeEntries_;
+    UnopenableSafeFiles unopenable_;
     ArchiverRunner archiver_;
     SafeContext safeContext_;
     PasswordDialog password_;

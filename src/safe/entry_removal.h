@@ -2,9 +2,10 @@
 
 #include "safe/safe_context.h"
 
-// Taking an entry off the safe list by hand. Only an entry whose safe file is gone (moved,
-// deleted, on a drive that is not there) may go, after a question: any other is unlocked to
-// leave the list, and nothing else ever removes one.
+// Taking an entry off the safe list by hand, after a question: one whose safe file is gone
+// (moved, deleted, on a drive that is not there), or one whose safe file an unlock of this run
+// found damaged or no safe file, which then stays where it is. Any other is unlocked to leave
+// the list, and nothing else ever removes one.
 namespace brennik {
 
 enum class EntryRemoval {
@@ -14,6 +15,6 @@ enum class EntryRemoval {
     NotSaved,        // the settings file could not be saved; both stay
 };
 
-EntryRemoval removeEntryWithoutSafeFile(SafeContext& c, int position);
+EntryRemoval takeEntryOffByHand(SafeContext& c, int position);
 
 }  // namespace brennik

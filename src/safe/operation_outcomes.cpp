@@ -84,7 +84,8 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
         case UnlockResult::Damaged:
             return {o.safeFile + "\ris damaged: " + o.name +
                         " cannot be restored from it.\rThe safe file is kept as it is; no "
-                        "failed attempt was counted.",
+                        "failed attempt was counted.\rDelete on its entry takes it off the safe "
+                        "list.",
                     MessageExclamation};
         case UnlockResult::ArchiverFailed:
             if (o.exitCode == exitCodeOf(ArchiverExit::NoReadAccess)) {

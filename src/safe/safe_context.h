@@ -8,6 +8,7 @@
 #include "safe/archiver_runner.h"
 #include "safe/help_pages.h"
 #include "safe/safe_list.h"
+#include "safe/unopenable_safe_files.h"
 
 namespace brennik {
 
@@ -36,6 +37,7 @@ struct SafeContext {
     ArchiverRunner& archiver;
     MainWindowView& window;
     SafeList& safeList;
+    UnopenableSafeFiles& unopenable;
 };
 
 }  // namespace brennik

@@ -99,6 +99,11 @@ UnlockOutcome finishRestore(Unlocking& u) {
 UnlockOutcome undoRestore(Unlocking& u, const ArchiverRun& run) {
     u.c.services.files.rename(u.names.unlockArchive(), u.names.safeFile());
     if (!run.exitCode) return u.outcome(UnlockResult::EndUnknown);
+    if (*run.exitCode == exitCodeOf(ArchiverExit::DamagedArchive) ||
+        *run.exitCode == exitCodeOf(ArchiverExit::NotASafeFile)) {
+        // No password opens it: its entry may leave the list by hand.
+        u.c.unopenable.add(u.names.safeFile());
+    }
     if (*run.exitCode == exitCodeOf(ArchiverExit::DamagedArchive)) {
         return u.outcome(UnlockResult::Damaged, run.exitCode);
     }

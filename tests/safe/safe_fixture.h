@@ -129,7 +129,8 @@ class SafeTest : public ::testing::Test, protected FakeServices {
     ArchiverRunner archiver{state, services};
     FakeMainWindow window{messages};
     SafeList safeList{settings};
-    SafeContext context{state, services, archiver, window, safeList};
+    UnopenableSafeFiles unopenable;
+    SafeContext context{state, services, archiver, window, safeList, unopenable};
 };
 
 }  // namespace brennik::testing
