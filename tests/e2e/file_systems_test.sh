@@ -234,17 +234,45 @@ check_ascii_round_trip() {  # name dir
   random_file "$dir/random.bin" 6000000
   seq 1 900000 >"$dir/counts.txt"
   for name in random.bin counts.txt; do
-    cp "$dir/$name" "$work/$name.$fs"
+    # An even second, which FAT keeps.
+    touch -d '2021-06-15 10:20:30' "$dir/$name"
+    cp -p "$dir/$name" "$work/$name.$fs"
     archive_in "$dir" -add "$(win "$dir")\\${name%.*}" "$(win "$dir")\\$name" ||
       { fail "$fs: the add of $name under an ASCII name failed: $(tail -n 1 "$work/archiver.log")"; continue; }
     rm "$dir/$name"
     archive_in "$dir" -extract "$(win "$dir")\\${name%.*}.ZIP" ||
       { fail "$fs: the extract of $name failed: $(tail -n 1 "$work/archiver.log")"; continue; }
     cmp -s "$dir/$name" "$work/$name.$fs" || fail "$fs: $name came back changed"
+    [ "$(stat -c %Y "$dir/$name")" = "$(stat -c %Y "$work/$name.$fs")" ] ||
+      fail "$fs: $name came back with the time $(stat -c %y "$dir/$name")"
     rm -f "$dir/$name" "$dir/${name%.*}.ZIP" "$work/$name.$fs"
   done
   [ -z "$(ls -A "$dir")" ] || fail "$fs: the ASCII round trips left $(ls -A "$dir")"
   echo "  $fs: random.bin and counts.txt came back through ASCII names"
+}
+
+# A full disk under ASCII names, where the names a lock gives are refused: the add and the
+# extract end as a full disk (6), whatever the driver answers (fusefat says EPERM), and leave
+# nothing.
+check_full_disk_ascii() {  # name dir
+  local fs=$1 dir=$2 code
+  random_file "$dir/kept.doc" 4000000
+  cp "$dir/kept.doc" "$work/kept.$fs"
+  archive_in "$dir" -add "$(win "$dir")\\kept" "$(win "$dir")\\kept.doc" ||
+    { fail "$fs: could not add before the disk was full"; return; }
+  rm "$dir/kept.doc"
+  random_file "$dir/report.doc" 4000000
+  fill "$dir"
+  code=0
+  archive_in "$dir" -add "$(win "$dir")\\report" "$(win "$dir")\\report.doc" || code=$?
+  [ "$code" -eq 6 ] || fail "$fs: the add on a full disk ended with $code, not 6: $(tail -n 1 "$work/archiver.log")"
+  code=0
+  archive_in "$dir" -extract "$(win "$dir")\\kept.ZIP" || code=$?
+  [ "$code" -eq 6 ] || fail "$fs: the extract on a full disk ended with $code, not 6: $(tail -n 1 "$work/archiver.log")"
+  [ ! -e "$dir/kept.doc" ] && [ ! -e "$dir/report.ZIP" ] && [ -z "$(hidden_names "$dir")" ] ||
+    fail "$fs: the full disk left $(ls -A "$dir")"
+  rm -f "$dir/filler" "$dir/filler2" "$dir/kept.ZIP" "$dir/report.doc"
+  echo "  $fs: a full disk ends the add and the extract as a full disk"
 }
 
 # FAT32's largest file is 4 GiB - 1: a file of zeros that size comes back; an unlock of a file
@@ -385,6 +413,7 @@ for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xf
   if [[ $facts == *ascii-names ]]; then
     check_lock_names_refused "$fs" "$dir"
     check_ascii_round_trip "$fs" "$dir"
+    check_full_disk_ascii "$fs" "$dir"
     continue
   fi
   check_round_trips "$fs" "$dir" "$facts"

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -131,7 +132,7 @@ class PosixPendingFile final : public PendingFile {
         while (size > 0) {
             ssize_t n = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return errorFromErrno(errno, target_);
+            if (n < 0) return writeFailure(errno, size);
             bytes += n;
             size -= static_cast<std::size_t>(n);
             offset += static_cast<std::uint64_t>(n);
@@ -178,9 +179,10 @@ class PosixPendingFile final : public PendingFile {
         if (modified) {
             // Both times are given: some file systems (exFAT through FUSE) set a time left out
             // to now, the modification time among them.
-            struct timespec times[2] = {{}, {static_cast<time_t>(*modified), 0}};
-            ::clock_gettime(CLOCK_REALTIME, &times[0]);
-            if (::futimens(fd_, times) != 0) return failure();
+            times_[1] = {static_cast<time_t>(*modified), 0};
+            ::clock_gettime(CLOCK_REALTIME, &times_[0]);
+            timesSet_ = true;
+            if (::futimens(fd_, times_) != 0) return failure();
         }
         return ::fsync(fd_) == 0 ? ErrorNumber::None : failure();
     }
@@ -203,6 +205,9 @@ class PosixPendingFile final : public PendingFile {
         }
         if (::rename(named_.c_str(), target_.c_str()) != 0) return failure();
         named_.clear();
+        // fusefat gives a renamed file the time of the rename: the time is set again where it
+        // lasts. The file is whole and named by now, so a refusal here costs only its time.
+        if (timesSet_ && ::futimens(fd_, times_) == 0) ::fsync(fd_);
         return ErrorNumber::None;
     }
 
@@ -216,6 +221,17 @@ class PosixPendingFile final : public PendingFile {
   private:
     ErrorNumber failure() const { return errorFromErrno(errno, target_); }
 
+    // A write refused for want of a right may be a full disk: fusefat answers EPERM when FAT32
+    // has no room left. The free space tells which.
+    ErrorNumber writeFailure(int refusal, std::size_t wanted) const {
+        struct statvfs room {};
+        if ((refusal == EPERM || refusal == EACCES) && ::fstatvfs(fd_, &room) == 0 &&
+            static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < wanted) {
+            return ErrorNumber::DiskFull;
+        }
+        return errorFromErrno(refusal, target_);
+    }
+
     std::string folder_;
     std::string target_;
     std::string temporary_;
@@ -223,6 +239,8 @@ class PosixPendingFile final : public PendingFile {
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint64_t written_ = 0;  // one past the furthest byte actually written
+    struct timespec times_[2] = {};  // what finish() set: access, modification
+    bool timesSet_ = false;
 };
 
 }  // namespace
