@@ -224,7 +224,7 @@ void MainWindow::buildKeyboardRoute() {
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, &MainWindow::openMenuAtSafe);
+        connect(shortcut, &QShortcut::activated, this, &MainWindow::openMenuOfFocus);
     }
     auto* reread = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(reread, &QShortcut::activated, this, &MainWindow::rereadFolder);
@@ -232,19 +232,35 @@ void MainWindow::buildKeyboardRoute() {
     connect(safeList_, &PressListBox::entered, this, &MainWindow::onSafeListEntered);
     connect(safeList_, &PressListBox::deletePressed, this,
             [this] { takeEntryOff(safeList_->currentRow()); });
-    // The entry's own menu: where it was locked, and the way off the list.
-    safeList_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(safeList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QModelIndex entry = safeList_->indexAt(at);
-        if (!entry.isValid() || !safeEntries_.isEntry(entry.row())) return;
-        QMenu menu(this);
-        QAction* takeOff = menu.addAction("Take Off the Safe List...");
-        if (menu.exec(safeList_->viewport()->mapToGlobal(at)) == takeOff) takeEntryOff(entry.row());
-    });
-    safeList_->setToolTips([this](int row) {
-        std::string folder = safeEntries_.isEntry(row) ? entryFolder(safeContext_, row) : "";
-        return folder.empty() ? std::string() : "Locked in " + folder;
-    });
+    connect(safeList_, &PressListBox::entryMenuRequested, this, &MainWindow::openEntryMenu);
+    // Said by the tooltip, and to a screen reader as the entry's description.
+    safeList_->setToolTips([this](int row) { return entryPlace(row); });
+}
+
+std::string MainWindow::entryPlace(int row) {
+    std::string folder = safeEntries_.isEntry(row) ? entryFolder(safeContext_, row) : "";
+    return folder.empty() ? std::string() : "Locked in " + folder;
+}
+
+void MainWindow::openEntryMenu(int row, QPoint globalAt) {
+    if (!safeEntries_.isEntry(row)) return;
+    QMenu menu(this);
+    menu.setObjectName("EntryMenu");
+    // Where it was locked, for the keyboard too; it does nothing.
+    std::string place = entryPlace(row);
+    if (!place.empty()) menu.addAction(QString::fromStdString(place))->setEnabled(false);
+    QAction* takeOff = menu.addAction("Take Off the Safe List...");
+    menu.setActiveAction(takeOff);
+    if (menu.exec(globalAt) == takeOff) takeEntryOff(row);
+}
+
+void MainWindow::openMenuOfFocus() {
+    const int row = safeList_->currentRow();
+    if (focusWidget() == safeList_ && safeEntries_.isEntry(row)) {
+        openEntryMenu(row, safeList_->viewport()->mapToGlobal(safeList_->entryPlace(row).bottomLeft()));
+        return;
+    }
+    openMenuAtSafe();
 }
 
 void MainWindow::openMenuAtSafe() {

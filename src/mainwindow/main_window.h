@@ -137,12 +137,19 @@ class MainWindow : public QWidget, public MainWindowView {
     void onOutsideDrop(const OutsideDrop& drop);
     // Opens the menu below the safe picture: the keyboard's way to it.
     void openMenuAtSafe();
+    // The menu key or Shift+F10: a safe-list entry's own menu where the list has the keyboard
+    // on one, else the safe's.
+    void openMenuOfFocus();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void buildControls();
+    // "Locked in <folder>" of the entry at row; "" for none.
+    std::string entryPlace(int row);
+    // The entry's own menu: where it was locked, and the way off the list.
+    void openEntryMenu(int row, QPoint globalAt);
     void buildMenu();
     void buildKeyboardRoute();
     QAction* addMenuEntry(QMenu* menu, const char* objectName, const char* caption);

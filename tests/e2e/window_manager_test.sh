@@ -156,7 +156,21 @@ check_lock_and_unlock_by_keyboard() {
   xdotool key shift+Tab shift+Tab space
   wait_for main_window "$pid" 513 || { fail "11: Space on \"<\" opened no safe list"; end_program "$pid"; return; }
   wait_for focus_sized 513 179 || fail "11: the keyboard did not stay with the main window"
-  xdotool key shift+Tab shift+Tab End Return
+  xdotool key shift+Tab shift+Tab End
+  # On the entry, Shift+F10 opens the entry's own menu, its way off the list first: here the
+  # entry's safe file stands, so the take-off says that its unlock takes it off.
+  sleep 0.5
+  xdotool key shift+F10
+  sleep 0.5
+  xdotool key Return
+  if wait_for modal_window; then
+    xdotool key Return
+    wait_for not modal_window || fail "11: the take-off's message stays"
+  else
+    fail "11: Shift+F10 on a safe-list entry opened no menu of the entry's own"
+  fi
+  wait_for focus_sized 513 179 || fail "11: the keyboard did not come back to the safe list"
+  xdotool key Return
   wait_for focus_sized 182 75 || { fail "11: Enter on the entry opened no password dialog"; end_program "$pid"; return; }
   type_password abc
   wait_for cmp -s "$HOME/DOCS/report.doc" "$work/report.doc" ||

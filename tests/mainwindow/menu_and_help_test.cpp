@@ -1,15 +1,18 @@
 #include <QAccessible>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <map>
 
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 
 #include "help/help_page_window.h"
 #include "main_window_fixture.h"
 #include "mainwindow/desktop_icon_window.h"
+#include "platform/qt/press_list_box.h"
 #include "platform/qt/twips.h"
 #include "support/case_name.h"
 
@@ -326,6 +329,57 @@ TEST_F(MainWindowTest, ClosingTheIconWindowThroughTheWindowManagerBringsTheMainW
     form->desktopIcon().window().close();
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->desktopIcon().window().isVisible());
+}
+
+}  // namespace
+}  // namespace brennik
+
+namespace brennik {
+namespace {
+
+// With the keyboard on a safe-list entry, the menu key and Shift+F10 open the entry's own menu,
+// which says where it was locked; a screen reader hears that as the entry's description.
+TEST_F(MainWindowTest, TheKeyboardOpensAnEntrysOwnMenuWhichSaysWhereItWasLocked) {
+    writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 4305\n[FILES]\n1=C:\\DOCS\\a.doc,a.doc\n");
+    testing::writeTextFile(system.onC("DOCS/a\xC2\xB7"
+                                      "doc.SAFE"),
+                           "safe");
+    start();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    auto* list = child<PressListBox>(*form, "List1");
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(list)->child(1);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Description).toStdString(), "Locked in C:\\DOCS\\");
+
+    // Shift+F10 through the window's shortcuts; the menu key as the window system turns it into
+    // a context menu event of the keyboard's.
+    for (bool menuKey : {false, true}) {
+        QStringList shown;
+        bool safeMenu = false;
+        QObject::connect(child<QMenu>(*form, "Menu"), &QMenu::aboutToShow, [&] {
+            safeMenu = true;
+            QTimer::singleShot(0, child<QMenu>(*form, "Menu"), &QMenu::close);
+        });
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) shown << action->text();
+                menu->close();
+            }
+        });
+        if (menuKey) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                    list->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(list, &event);
+        } else {
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        EXPECT_FALSE(safeMenu) << "the safe's menu opened";
+        EXPECT_EQ(shown, (QStringList{"Locked in C:\\DOCS\\", "Take Off the Safe List..."}));
+        QObject::disconnect(child<QMenu>(*form, "Menu"), &QMenu::aboutToShow, nullptr, nullptr);
+    }
 }
 
 }  // namespace

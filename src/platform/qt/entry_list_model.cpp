@@ -11,7 +11,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (firstRowHeading_ && index.row() == 0 && role == Qt::AccessibleDescriptionRole) {
         return QStringLiteral("heading");
     }
-    if (role == Qt::ToolTipRole) {
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         if (!toolTips_) return {};
         std::string tip = toolTips_(index.row());
         return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));

@@ -1,5 +1,7 @@
 #include "platform/qt/press_list_box.h"
 
+#include <QContextMenuEvent>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,6 +76,19 @@ void PressListBox::keyPressEvent(QKeyEvent* event) {
     bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter) return QListView::keyPressEvent(event);
     if (currentRow() >= 0) emit entered();
+}
+
+}  // namespace brennik
+
+namespace brennik {
+
+void PressListBox::contextMenuEvent(QContextMenuEvent* event) {
+    int index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()).row()
+                                                            : currentRow();
+    if (index < 0) return;
+    QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos()
+                                                            : entryPlace(index).bottomLeft();
+    emit entryMenuRequested(index, viewport()->mapToGlobal(at));
 }
 
 }  // namespace brennik

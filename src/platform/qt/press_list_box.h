@@ -49,12 +49,16 @@ class PressListBox : public QListView {
     void entered();
     // Delete on the current entry.
     void deletePressed();
+    // The right button on an entry, or the menu key or Shift+F10 on the current one: its menu,
+    // to show at globalPoint.
+    void entryMenuRequested(int index, QPoint globalPoint);
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // An empty box shows the keyboard's place too.
     void paintEvent(QPaintEvent* event) override;
 
