@@ -76,6 +76,8 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
     pageText_ = new QPlainTextEdit(pageFrame_);
     pageText_->setObjectName("Text1");
     pageText_->setReadOnly(true);
+    // A caret that the arrow keys move, so that a screen reader reads the page line by line.
+    pageText_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     pageText_->setFrameShape(QFrame::NoFrame);
     pageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab goes on to OK: the page holds no tabs to type.

@@ -153,6 +153,22 @@ TEST_F(MenuTest, LongPageShowsItsFirstBytesOnACharacterBoundary) {
     EXPECT_EQ(child<QPlainTextEdit>(*helpWindow(), "Text1")->toPlainText().size(), 32767);
 }
 
+// A help page takes a caret that the arrow keys move, line by line, and nothing typed changes it.
+TEST_F(MenuTest, AHelpPageTakesACaretThatTheArrowKeysMove) {
+    testing::writeTextFile(programFolder + "/BRK004.dat", "First line\r\nSecond line\r\nThird");
+    child<QAction>(*form, "HOptions")->trigger();
+    auto* text = child<QPlainTextEdit>(*helpWindow(), "Text1");
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_Down);
+    EXPECT_EQ(text->textCursor().blockNumber(), 1);
+    QTest::keyClick(text, Qt::Key_End);
+    EXPECT_EQ(text->textCursor().positionInBlock(), 11);
+    QTest::keyClicks(text, "typed");
+    EXPECT_EQ(text->toPlainText().toStdString(), "First line\nSecond line\nThird");
+    EXPECT_TRUE(text->textInteractionFlags().testFlag(Qt::TextSelectableByKeyboard));
+}
+
 TEST_F(MenuTest, LeftAndMiddlePressesOpenTheMenuTheRightOneTheIcon) {
     int shown = 0;
     QObject::connect(child<QMenu>(*form, "Menu"), &QMenu::aboutToShow, [&] {
