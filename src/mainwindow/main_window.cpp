@@ -87,6 +87,9 @@ void MainWindow::buildControls() {
     moveInTwips(safePicture_, 360, 120);
     safePicture_->resize(safePicture_->pixmap().size());
     archiverProgress_ = new ArchiverProgressBar(services_.windows, services_.clock, safePicture_);
+    handOverWait_ = new QTimer(this);
+    handOverWait_->setInterval(100);
+    connect(handOverWait_, &QTimer::timeout, this, &MainWindow::takeWaitingHandOvers);
 
     safeListButton_ = panelButton(this, "OpenLeft", 555);
     markSafeListOpen(false);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -62,8 +63,8 @@ class MainWindow : public QWidget, public MainWindowView {
     // safe from a file manager; a safe file that the list holds unlocks as Enter on its entry.
     void takeCommandLineFile(const std::string& hostPath);
     // A file a later start handed over: taken as that start's command line would have it, with
-    // the window forward; refused with a message while a lock, an unlock or the password dialog
-    // is under way.
+    // the window forward; while a message box waits for its answer, it waits too; refused while
+    // a lock, an unlock or the password dialog is under way, all refused at once in one message.
     void takeHandedFile(const std::string& hostPath);
     // A safe file from outside that the list does not hold: put on the list after a question,
     // with the record its lock made, and unlocked; a name no lock makes is refused.
@@ -146,6 +147,9 @@ class MainWindow : public QWidget, public MainWindowView {
 
   private:
     void buildControls();
+    void takeWaitingHandOvers();
+    void refuseHandOver(const std::string& hostPath);
+    void sayRefusedHandOvers();
     // "Locked in <folder>" of the entry at row; "" for none.
     std::string entryPlace(int row);
     // The entry's own menu: where it was locked, and the way off the list.
@@ -258,6 +262,11 @@ class MainWindow : public QWidget, public MainWindowView {
     Dropped dropped_;
     bool operationRunning_ = false;
     bool endAfterOperation_ = false;
+    // Hand-overs that came while a message box was open, taken once it is answered; and those
+    // refused meanwhile, said together.
+    std::vector<std::string> waitingHandOvers_;
+    std::vector<std::string> refusedHandOvers_;
+    QTimer* handOverWait_;
 };
 
 }  // namespace brennik

@@ -82,16 +82,54 @@ void MainWindow::offerUnknownSafeFile(const std::string& folder, const std::stri
 
 void MainWindow::takeHandedFile(const std::string& hostPath) {
     comeForward();
-    if (operationRunning_ || password_.window()) {
-        const std::string busy = operationRunning_
-                                     ? "is locking or unlocking a file"
-                                     : "is asking for the password of " + state_.SelectedName;
-        warn("Brennik " + busy + ":\r" + hostPath +
-             "\rwas not taken. Open it again when that is done.");
-        if (PasswordForm* dialog = password_.window()) dialog->takeTheKeyboard();
+    // Taken now, the file would open its dialog behind the box, and the box's end would leave
+    // the keyboard with the main window.
+    if (services_.messages.anyOpen()) {
+        waitingHandOvers_.push_back(hostPath);
+        handOverWait_->start();
         return;
     }
+    if (operationRunning_ || password_.window()) return refuseHandOver(hostPath);
     takeCommandLineFile(hostPath);
+}
+
+void MainWindow::takeWaitingHandOvers() {
+    if (services_.messages.anyOpen()) return;
+    handOverWait_->stop();
+    std::vector<std::string> waiting;
+    waiting.swap(waitingHandOvers_);
+    for (const std::string& path : waiting) takeHandedFile(path);
+}
+
+void MainWindow::refuseHandOver(const std::string& hostPath) {
+    refusedHandOvers_.push_back(hostPath);
+    // Many at once are said once, when they have all come.
+    if (refusedHandOvers_.size() == 1) {
+        QTimer::singleShot(0, this, &MainWindow::sayRefusedHandOvers);
+    }
+}
+
+void MainWindow::sayRefusedHandOvers() {
+    constexpr std::size_t kNamed = 5;
+    std::vector<std::string> refused;
+    refused.swap(refusedHandOvers_);
+    if (refused.empty()) return;
+    const std::string busy = operationRunning_
+                                 ? "is locking or unlocking a file"
+                                 : "is asking for the password of " + state_.SelectedName;
+    std::string text = "Brennik " + busy + ":\r";
+    if (refused.size() == 1) {
+        text += refused[0] + "\rwas not taken. Open it again when that is done.";
+    } else {
+        text += std::to_string(refused.size()) + " files were not taken:\r";
+        for (std::size_t i = 0; i < refused.size() && i < kNamed; ++i) text += refused[i] + "\r";
+        if (refused.size() > kNamed) {
+            text += "and " + std::to_string(refused.size() - kNamed) + " more.\r";
+        }
+        text += "Open them again when that is done.";
+    }
+    warn(text);
+    if (PasswordForm* dialog = password_.window()) dialog->takeTheKeyboard();
 }
 
 void MainWindow::takeCommandLineFile(const std::string& hostPath) {

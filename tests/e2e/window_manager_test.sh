@@ -445,6 +445,27 @@ check_second_drop_from_a_file_manager() {
 # make it: a double-click on a safe file the list holds asks for its password and restores it;
 # one the list does not know is put on the list after a question, handed to the running copy;
 # "Open" on a plain file (gio open, where Brennik is its default) locks it.
+# 18: a file handed over while a message of the running copy is open waits for its answer, and
+# then its password dialog has the keyboard: by keys alone the file is locked.
+check_hand_over_while_a_message_is_open() {
+  mkdir -p "$HOME/Drop"
+  printf 'handed\n' >"$HOME/Drop/d.txt"
+  printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 2805\nPATH=C:\\DOCS\nSOUND=False\n' >"$settings"
+  local main x y
+  start_with_main_window 18 179 || return
+  "$work/program/brennik" "$HOME/Drop" >>"$work/brennik.log" 2>&1
+  wait_for modal_window || { fail "18: a folder handed over said nothing"; end_program "$pid"; return; }
+  "$work/program/brennik" "$HOME/Drop/d.txt" >>"$work/brennik.log" 2>&1
+  sleep 0.5
+  window_sized "$pid" 182 75 >/dev/null && fail "18: the dialog opened behind the message"
+  xdotool key Return
+  wait_for focus_sized 182 75 || { fail "18: the dialog for the waiting file lacks the keyboard"; end_program "$pid"; return; }
+  type_password abc
+  type_password abc
+  wait_for test -f "$HOME/Drop/d"$'\xC2\xB7'"txt.SAFE" || fail "18: the keys typed did not lock d.txt"
+  end_program "$pid"
+}
+
 check_file_manager_opens_with_brennik() {
   command -v pcmanfm >/dev/null || { echo "SKIPPED 18: no pcmanfm"; return; }
   local assets data fm w fx fy dot=$'\xC2\xB7'
@@ -521,6 +542,7 @@ check_file_manager_opens_with_brennik() {
 
 start_wm || { echo "FAILED: openbox did not start"; exit 1; }
 check_file_manager_opens_with_brennik
+check_hand_over_while_a_message_is_open
 check_second_drop_from_a_file_manager
 check_keyboard_only_windows
 check_box_above_an_always_on_top_window

@@ -8,6 +8,7 @@
 
 #include "main_window_fixture.h"
 #include "safe/safe_names.h"
+#include "support/wait_until.h"
 
 namespace brennik {
 namespace {
@@ -83,11 +84,49 @@ TEST_F(CommandLineFileTest, AFileHandedOverWhileTheDialogIsOpenIsRefusedWithAMes
     form->takeHandedFile(system.onC("DOCS/report.doc"));
     ASSERT_NE(form->passwordDialog().window(), nullptr);
     form->takeHandedFile(system.onC("DOCS/other.doc"));
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("is asking for the password of report.doc"),
               std::string::npos)
         << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find("other.doc"), std::string::npos);
+    EXPECT_EQ(state.SelectedName, "report.doc");
+}
+
+// A file handed over while a message box waits for its answer waits too: its dialog opens once
+// the box is answered, not behind it.
+TEST_F(CommandLineFileTest, AFileHandedOverWhileAMessageIsOpenWaitsForItsAnswer) {
+    startWithTwoFiles();
+    testing::makeFolder(system.onC("Drop"));
+    bool dialogBehindTheBox = true;
+    messages.whileNextIsShown([&] {
+        form->takeHandedFile(system.onC("DOCS/report.doc"));
+        dialogBehindTheBox = form->passwordDialog().window() != nullptr;
+    });
+    form->takeHandedFile(system.onC("Drop"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("is a folder"), std::string::npos);
+    EXPECT_FALSE(dialogBehindTheBox) << "the dialog opened while the box was open";
+    EXPECT_TRUE(testing::waitUntil([&] { return form->passwordDialog().window() != nullptr; }));
+    EXPECT_EQ(state.SelectedName, "report.doc");
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+// A hundred hand-overs at once while the dialog asks for a password are said once, with how many
+// and which.
+TEST_F(CommandLineFileTest, ManyHandOversRefusedAtOnceAreSaidOnce) {
+    startWithTwoFiles();
+    form->takeHandedFile(system.onC("DOCS/report.doc"));
+    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    for (int i = 0; i < 100; ++i) {
+        form->takeHandedFile(system.onC("DOCS/f" + std::to_string(i) + ".doc"));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    const std::string& text = messages.shown[0].text;
+    EXPECT_NE(text.find("100 files were not taken:"), std::string::npos) << text;
+    EXPECT_NE(text.find("f4.doc\rand 95 more."), std::string::npos) << text;
+    EXPECT_EQ(text.find("f5.doc"), std::string::npos) << text;
     EXPECT_EQ(state.SelectedName, "report.doc");
 }
 

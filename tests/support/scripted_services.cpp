@@ -7,7 +7,9 @@ int ScriptedMessageBoxes::show(const std::string& text, int style, const std::st
     if (!during_.empty()) {
         auto action = std::move(during_.front());
         during_.pop_front();
+        ++showing_;
         action();
+        --showing_;
     }
     if (!answers_.empty()) {
         int answer = answers_.front();

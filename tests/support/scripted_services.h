@@ -22,6 +22,7 @@ class ScriptedMessageBoxes final : public MessageBoxes {
   public:
     int show(const std::string& text, int style, const std::string& title) override;
     void dismissOpen() override { ++dismissals; }
+    bool anyOpen() const override { return showing_ > 0; }
     void answerNext(int answer) { answers_.push_back(answer); }
     // Runs while the next box is up (the box's owner is still inside its handler).
     void whileNextIsShown(std::function<void()> action) { during_.push_back(std::move(action)); }
@@ -32,6 +33,7 @@ class ScriptedMessageBoxes final : public MessageBoxes {
   private:
     std::deque<int> answers_;
     std::deque<std::function<void()>> during_;
+    int showing_ = 0;  // boxes whose actions run now
 };
 
 class RecordingPointer final : public Pointer {

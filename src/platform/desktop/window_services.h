@@ -33,6 +33,8 @@ class MessageBoxes {
     // Closes the box that is open, if one is, with its cautious answer: No for a question, OK
     // for the others. For the end of the session, which may not wait for the user.
     virtual void dismissOpen() = 0;
+    // Whether a box is open now: its owner waits inside show() for the answer.
+    virtual bool anyOpen() const = 0;
 };
 
 // The screen-wide mouse pointer over all windows of the program.

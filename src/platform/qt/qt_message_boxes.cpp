@@ -110,7 +110,9 @@ int QtMessageBoxes::show(const std::string& text, int style, const std::string& 
         box.setStandardButtons(QMessageBox::Ok);
     }
     open_ = &box;
+    ++opened_;
     int answer = box.exec();
+    --opened_;
     open_ = nullptr;
     if (!yesNo) return AnswerOk;
     return answer == QMessageBox::Yes ? AnswerYes : AnswerNo;

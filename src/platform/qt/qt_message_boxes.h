@@ -16,6 +16,7 @@ class QtMessageBoxes final : public MessageBoxes {
   public:
     int show(const std::string& text, int style, const std::string& title) override;
     void dismissOpen() override;
+    bool anyOpen() const override { return opened_ > 0; }
     // The window that owns a box when no visible window of the program is active.
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
 
@@ -24,6 +25,7 @@ class QtMessageBoxes final : public MessageBoxes {
 
     QPointer<QWidget> mainWindow_;
     QPointer<QMessageBox> open_;
+    int opened_ = 0;  // boxes open now, one inside another's wait
 };
 
 }  // namespace brennik
