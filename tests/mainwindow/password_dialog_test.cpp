@@ -79,6 +79,19 @@ TEST_F(PasswordDialogTest, LockAsksTwiceWithVerifyCheckedAndDisabled) {
     EXPECT_EQ(lastArchiverPassword(), "Secretk");
 }
 
+// A screen reader hears the second prompt: the box is named after it.
+TEST_F(PasswordDialogTest, TheSecondPromptIsTheBoxsName) {
+    PasswordForm& d = open(Pick::PlainFile);
+    auto* box = child<PasswordBox>(d, "Text1");
+    EXPECT_EQ(box->accessibleName(), "Password");
+    type("Secret");
+    enter();
+    EXPECT_EQ(box->accessibleName(), "Verify Password");
+    type("secret");
+    enter();
+    EXPECT_EQ(box->accessibleName(), "Password") << "after a mismatch, the first prompt again";
+}
+
 TEST_F(PasswordDialogTest, EmptyEntriesAskForAPasswordOrMismatch) {
     PasswordForm& d = open(Pick::PlainFile);
     enter();

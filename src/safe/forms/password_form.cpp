@@ -1,5 +1,7 @@
 #include "safe/forms/password_form.h"
 
+#include <string_view>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -192,6 +194,11 @@ void PasswordForm::wipeTypedPassword() { passwordEdit_->wipe(); }
 void PasswordForm::askAgain(const char* label) {
     wipeTypedPassword();
     promptLabel_->setText(label);
+    // A screen reader says a new prompt only as the box's own name, when the box takes the
+    // keyboard anew.
+    passwordEdit_->setAccessibleName(label == std::string_view(kVerifyPrompt) ? kVerifyPrompt
+                                                                              : "Password");
+    passwordEdit_->clearFocus();
     takeTheKeyboard();
 }
 
