@@ -16,17 +16,7 @@ for tool in mkfs.vfat mkfs.exfat mkfs.ntfs mkfs.btrfs mkfs.xfs losetup; do
 done
 
 work=$(mktemp -d /tmp/brennik-fs.XXXXXX)
-mounted=()
-loops=()
-cleanup() {
-  kill $(jobs -p) 2>/dev/null || true
-  wait 2>/dev/null || true
-  local m
-  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-  for m in "${loops[@]}"; do losetup -d "$m" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/loop_images.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 archiver="$program/pkzip25"
@@ -36,7 +26,6 @@ limit=()  # what the archiver runs under: a file-size limit, where one stands fo
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/desktop_session.sh"
-. "$(dirname "$0")/loop_images.sh"
 
 # The Windows path of a path under the home folder, which is drive C:.
 win() { local rel=${1#"$HOME"}; echo "C:${rel//\//\\}"; }

@@ -14,17 +14,7 @@ skip=77
   { echo "SKIPPED: no display or no openbox"; exit $skip; }
 
 work=$(mktemp -d /tmp/brennik-traces.XXXXXX)
-mounted=()
-loops=()
-cleanup() {
-  kill $(jobs -p) 2>/dev/null || true
-  wait 2>/dev/null || true
-  local m
-  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-  for m in "${loops[@]}"; do losetup -d "$m" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/loop_images.sh"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export XDG_CACHE_HOME="$work/cache"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -33,7 +23,6 @@ settings="$XDG_CONFIG_HOME/brennik/Brennik.ini"
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/desktop_session.sh"
-. "$(dirname "$0")/loop_images.sh"
 
 marks=60000
 make_marked_file() {

@@ -1,6 +1,18 @@
 # Images of the file systems users keep files on, mounted through the kernel's driver where the
-# kernel has one and else the distribution's FUSE driver. The script that sources it defines work
-# (its own folder) and HOME, and unmounts what mounted and loops list when it ends.
+# kernel has one and else the distribution's FUSE driver. The script that sources it has made
+# work, its own folder; when it ends, every image is unmounted, every loop device let go and the
+# folder removed. HOME is where images are mounted.
+mounted=()
+loops=()
+cleanup() {
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+  local m
+  for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+  for m in "${loops[@]}"; do losetup -d "$m" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # Makes an image of the type and mounts it on $HOME/<name>; the driver's name in driver.
 mount_image() {  # name type size

@@ -38,23 +38,25 @@ int requestsWithin(RunningCopyChannel& channel, const std::function<void()>& ask
     return requests;
 }
 
+// A later start asks the running copy to come forward and waits for the answer: it runs on a
+// thread of its own here, as in a process of its own, while the copy serves its events.
+void askFromAnotherStart(const std::string& socket) {
+    std::atomic<bool> done = false;
+    std::thread start([&] {
+        askRunningCopyToComeForward(socket);
+        done = true;
+    });
+    while (!done) QCoreApplication::processEvents();
+    start.join();
+}
+
 TEST(RunningCopyChannelTest, ALaterStartOfThisUserBringsTheRunningCopyForward) {
     testing::TempFolder folder;
     const std::string socket = folder.at("brennik.socket");
     testing::writeTextFile(socket, "a socket a crashed run left");
     RunningCopyChannel channel(socket);
     ASSERT_TRUE(channel.listening());
-    std::atomic<bool> answered = false;
-    EXPECT_EQ(requestsWithin(channel,
-                             [&] {
-                                 // The asking start waits for the answer: it runs on a thread of
-                                 // its own here, as in a process of its own.
-                                 std::thread start(
-                                     [&] { answered = askRunningCopyToComeForward(socket); });
-                                 while (!answered) QCoreApplication::processEvents();
-                                 start.join();
-                             }),
-              1);
+    EXPECT_EQ(requestsWithin(channel, [&] { askFromAnotherStart(socket); }), 1);
     EXPECT_FALSE(askRunningCopyToComeForward(folder.at("nobody.socket")));
 }
 
@@ -181,15 +183,7 @@ TEST(RunningCopyChannelTest, AFloodOfSilentConnectionsNeverTakesTheProgramsDescr
         for (int fd : opened) ::close(fd);
 
         while (waited.elapsed() < 4500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::atomic<bool> answered = false;
-        EXPECT_EQ(requestsWithin(channel,
-                                 [&] {
-                                     std::thread start(
-                                         [&] { answered = askRunningCopyToComeForward(socket); });
-                                     while (!answered) QCoreApplication::processEvents();
-                                     start.join();
-                                 }),
-                  1);
+        EXPECT_EQ(requestsWithin(channel, [&] { askFromAnotherStart(socket); }), 1);
         ::kill(flood, SIGKILL);
         ::waitpid(flood, nullptr, 0);
     }
