@@ -220,7 +220,7 @@ void MainWindow::buildKeyboardRoute() {
         setTabOrder(round[i - 1], round[i]);
     }
     // After the order: Qt leaves a control that takes no focus out of setTabOrder.
-    keepBrowserInTheTabRound(browserOpen());
+    showBrowserControls(browserOpen());
     safePicture_->setFocus();
 
     connect(safePicture_, &SafePicture::menuRequested, this, &MainWindow::openMenuAtSafe);

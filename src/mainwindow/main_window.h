@@ -168,8 +168,9 @@ class MainWindow : public QWidget, public MainWindowView {
     bool browserOpen() const;
     void markSafeListOpen(bool open);
     void markBrowserOpen(bool open);
-    // The browser's controls stand outside the window while it is closed: out of the Tab round.
-    void keepBrowserInTheTabRound(bool open);
+    // The browser's controls stand outside the window while it is closed: hidden, so that
+    // neither the Tab round nor a screen reader meets them.
+    void showBrowserControls(bool open);
 
     void lockDropped(const std::string& password);
     void unlockDropped(const std::string& password);

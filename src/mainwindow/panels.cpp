@@ -30,15 +30,16 @@ void MainWindow::markBrowserOpen(bool open) {
     browserButton_->setText(open ? "<" : ">");
     browserButton_->setAccessibleDescription(open ? "The browser is open; Space closes it"
                                                   : "The browser is closed; Space opens it");
-    keepBrowserInTheTabRound(open);
+    showBrowserControls(open);
 }
 
-void MainWindow::keepBrowserInTheTabRound(bool open) {
+void MainWindow::showBrowserControls(bool open) {
     if (!fileList_) return;
     for (QWidget* control : {static_cast<QWidget*>(fileList_), static_cast<QWidget*>(folderList_),
                              static_cast<QWidget*>(driveList_)}) {
         if (!open && focusWidget() == control) safePicture_->setFocus(Qt::TabFocusReason);
         control->setFocusPolicy(open ? Qt::StrongFocus : Qt::NoFocus);
+        control->setVisible(open);
     }
 }
 
@@ -103,6 +104,8 @@ void MainWindow::onBrowserButtonClicked() {
         if (formWidth_ != kWithSafeList && formWidth_ != kSafeAlone) setFormWidth(kSafeAlone);
         markBrowserOpen(false);
     } else {
+        // The slide shows them coming in.
+        showBrowserControls(true);
         if (formWidth_ == kSafeAlone)
             slideBrowserTo(kWithBrowser);
         else if (formWidth_ == kWithSafeList)

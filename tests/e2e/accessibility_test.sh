@@ -81,6 +81,11 @@ if fields and "Enter Password" not in [n.strip() for f in find("password text") 
     fail("the password field is not labelled by its prompt: %r" % find("password text"))
 if not find("combo box", "Drive"):
     fail("the drive box is not named Drive: %r" % find("combo box"))
+# A screen reader says a combo box's value as the selected entry of its list.
+shown = [n for n in find("list item") if n["name"].startswith("c: [") and "selected" in n["states"]]
+if not shown:
+    fail("the drive box's list does not select the drive shown: %r" %
+         [n for n in find("list item") if n["name"].endswith("]")])
 if not find("progress bar", "Archiver progress"):
     fail("the progress bar has no name: %r" % find("progress bar"))
 for name in ("Dragged file", "Dragged safe-list entry"):
@@ -97,6 +102,32 @@ heading = [n for n in find("list item", "-SAFE FILES-")]
 if not heading or heading[0]["description"] != "heading":
     fail("the safe list's first line is not said to be a heading: %r" % heading)
 sys.exit(0 if ok else 1)
+PY
+# With the browser closed its controls stand outside the window: no screen reader may find them
+# showing.
+sed -i 's/^SIZE=.*/SIZE= 4305/' "$XDG_CONFIG_HOME/brennik/Brennik.ini"
+rm -f "$work/stop"
+/usr/bin/python3 "$here/atspi_listener.py" "$work/closed" "$work/stop" brennik 2>>"$work/listener.log" &
+listener=$!
+wait_for grep -q ready "$work/closed" || fail "the AT-SPI client did not start again"
+"$work/program/brennik" >>"$work/brennik.log" 2>&1 &
+program_pid=$!
+wait_for focus_sized 279 179 || fail "the main window with the browser closed did not take the keyboard"
+touch "$work/stop"
+wait "$listener" || fail "the AT-SPI client failed: $(cat "$work/listener.log")"
+kill "$program_pid" 2>/dev/null || true
+/usr/bin/python3 - "$work/closed" <<'PY' || failures=$((failures + 1))
+import json, sys
+nodes = [json.loads(line) for line in open(sys.argv[1])]
+nodes = [n for n in nodes if n["type"] == "node"]
+showing = [(n["role"], n["name"]) for n in nodes
+           if n["name"] in ("Files", "Folders", "Drive") and "showing" in n["states"]]
+if not [n for n in nodes if n["name"] == "Safe list" and "showing" in n["states"]]:
+    print("FAILED: the tree of the window with the browser closed is not there")
+    sys.exit(1)
+if showing:
+    print("FAILED: the closed browser's controls are said to be showing: %r" % showing)
+    sys.exit(1)
 PY
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "the password box is a password field of bullets on the accessibility bus"

@@ -1,5 +1,6 @@
 #include "platform/qt/drive_box.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -14,7 +15,16 @@ DriveBox::DriveBox(FileServices& files, QWidget* parent) : QComboBox(parent), fi
     fill();
     auto current = std::find(letters_.begin(), letters_.end(), files.currentDrive());
     if (current != letters_.end()) setCurrentIndex(static_cast<int>(current - letters_.begin()));
+    markShownDriveInList();
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveBox::markShownDriveInList);
     connect(this, &QComboBox::currentIndexChanged, this, &DriveBox::changed);
+}
+
+void DriveBox::markShownDriveInList() {
+    // A screen reader says a combo box's value as the selected entry of its list.
+    if (currentIndex() < 0) return;
+    view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn()),
+                                              QItemSelectionModel::ClearAndSelect);
 }
 
 void DriveBox::fill() {
@@ -31,6 +41,7 @@ void DriveBox::fill() {
     }
     auto kept = std::find(letters_.begin(), letters_.end(), selected);
     if (kept != letters_.end()) setCurrentIndex(static_cast<int>(kept - letters_.begin()));
+    markShownDriveInList();
 }
 
 void DriveBox::showPopup() {

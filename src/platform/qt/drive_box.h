@@ -30,6 +30,8 @@ class DriveBox : public QComboBox {
   private:
     // Fills the box from the drive table, keeping the selected drive; raises no change.
     void fill();
+    // Selects the drive shown in the box's list too.
+    void markShownDriveInList();
 
     FileServices& files_;
     std::vector<char> letters_;
