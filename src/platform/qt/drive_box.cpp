@@ -23,8 +23,9 @@ DriveBox::DriveBox(FileServices& files, QWidget* parent) : QComboBox(parent), fi
 void DriveBox::markShownDriveInList() {
     // A screen reader says a combo box's value as the selected entry of its list.
     if (currentIndex() < 0) return;
-    view()->selectionModel()->setCurrentIndex(model()->index(currentIndex(), modelColumn()),
-                                              QItemSelectionModel::ClearAndSelect);
+    // Selected, not current: the current entry of a list would be said to have the keyboard.
+    view()->selectionModel()->select(model()->index(currentIndex(), modelColumn()),
+                                     QItemSelectionModel::ClearAndSelect);
 }
 
 void DriveBox::fill() {
