@@ -36,7 +36,11 @@ sleep 1
 "$work/program/brennik" >"$work/brennik.log" 2>&1 &
 program_pid=$!
 wait_for focus_sized 513 179 || fail "the main window did not take the keyboard"
-xdotool key Tab Tab Tab Home Return  # past the panel buttons to the file list's first file
+xdotool key Tab Tab Tab Home  # past the panel buttons to the file list's first file
+sleep 0.5
+xdotool key F5  # the folder read anew: the keyboard stays in the file list
+sleep 0.5
+xdotool key Home Return
 wait_for focus_sized 182 75 || fail "Enter on the file opened no password dialog"
 typed=Zq7X
 xdotool type --delay 60 "$typed"
@@ -98,6 +102,16 @@ for name, state in (("Safe list", "open"), ("Browser", "open")):
     button = find("push button", name)
     if not button or ("is " + state) not in button[0]["description"]:
         fail("the %s button does not say its panel is %s: %r" % (name, state, button))
+# F5 in the file list moves no focus: what the bus says has the keyboard is still the file.
+focus = [e for e in events if e["type"] in ("focus:", "object:state-changed:focused")
+         and (e["type"] == "focus:" or e["data"] == "1")]
+names = [e["name"] for e in focus]
+if "report.doc" in names:
+    after = names[names.index("report.doc"):]
+    if "DOCS" in after or "C:\\" in after:
+        fail("F5 in the file list told the bus the keyboard went to the folder list: %r" % names)
+else:
+    fail("the file list's file never had the keyboard: %r" % names)
 heading = [n for n in find("list item", "-SAFE FILES-")]
 if not heading or heading[0]["description"] != "heading":
     fail("the safe list's first line is not said to be a heading: %r" % heading)

@@ -161,4 +161,13 @@ void FolderBox::keyPressEvent(QKeyEvent* event) {
     QListWidget::keyPressEvent(event);
 }
 
+void FolderBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    if (hasFocus()) {
+        QListWidget::currentChanged(current, previous);
+        return;
+    }
+    // The list view's own step is the one that tells the accessibility bus.
+    QAbstractItemView::currentChanged(current, previous);
+}
+
 }  // namespace brennik

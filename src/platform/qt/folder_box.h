@@ -39,6 +39,9 @@ class FolderBox : public QListWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A list without the keyboard tells no screen reader that its new current entry has it:
+    // reading a folder anew (F5 in the file list) moves the current entry here.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
   private:
     void fill(const std::string& folder, const std::vector<std::string>& subfolders);
