@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/basics/text.h"
+#include "platform/qt/check_item_accessible.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
 #include "safe/entry_places.h"
@@ -147,6 +148,7 @@ void MainWindow::buildMenu() {
     contestAction_ = addMenuEntry(safeMenu_, "Contest", "WIN CONTEST!");
     closeMenuAction_ = addMenuEntry(safeMenu_, "CloseMenu", "Close This Menu");
     minimizeAction_ = addMenuEntry(safeMenu_, "MinForm", "Minimize");
+    installCheckItemAccessibility();
     playSoundsAction_ = addMenuEntry(safeMenu_, "DoSounds", "Play Sounds");
     playSoundsAction_->setCheckable(true);
     playSoundsAction_->setChecked(true);

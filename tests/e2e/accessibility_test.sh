@@ -127,6 +127,12 @@ wait_for grep -q ready "$work/closed" || fail "the AT-SPI client did not start a
 "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
 program_pid=$!
 wait_for focus_sized 279 179 || fail "the main window with the browser closed did not take the keyboard"
+# Down the safe's menu: its switches are check items, which say whether they are checked.
+xdotool key shift+F10
+sleep 0.5
+for _ in 1 2 3 4 5 6 7; do xdotool key Down; sleep 0.2; done
+xdotool key Escape
+sleep 0.5
 touch "$work/stop"
 wait "$listener" || fail "the AT-SPI client failed: $(cat "$work/listener.log")"
 kill "$program_pid" 2>/dev/null || true
@@ -142,6 +148,15 @@ if not [n for n in nodes if n["name"] == "Safe list" and "showing" in n["states"
 if showing:
     print("FAILED: the closed browser's controls are said to be showing: %r" % showing)
     sys.exit(1)
+PY
+/usr/bin/python3 - "$work/closed" <<'PY' || failures=$((failures + 1))
+import json, sys
+events = [json.loads(line) for line in open(sys.argv[1])]
+focused = {e["name"]: e["role"] for e in events if e["type"] == "focus:"}
+for name in ("Play Sounds", "Always on Top"):
+    if focused.get(name) != "check box":
+        print("FAILED: %s is no check item on the bus: %r" % (name, focused))
+        sys.exit(1)
 PY
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "the password box is a password field of bullets on the accessibility bus"
