@@ -175,9 +175,9 @@ void BM_VerifierBlock(benchmark::State& state) {
     std::string guess = "aaaaaaaawR8&";
     unsigned char block[20];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PKCS5_PBKDF2_HMAC_SHA1(guess.data(), static_cast<int>(guess.size()),
-                                                        salt.data(), static_cast<int>(salt.size()),
-                                                        1000, sizeof block, block));
+        benchmark::DoNotOptimize(
+            PKCS5_PBKDF2_HMAC_SHA1(guess.data(), static_cast<int>(guess.size()), salt.data(),
+                                   static_cast<int>(salt.size()), 1000, sizeof block, block));
         ++guess[0];
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));

@@ -64,8 +64,7 @@ ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path,
     Zip64EndRecord end;
     std::span<const unsigned char> endSpan(endBytes);
     if (!end.decodeFrom(endSpan)) return damaged(path, "its Zip64 end record is wrong");
-    if (end.disk != 0 || end.directoryDisk != 0 ||
-        end.entriesHere != end.entries) {
+    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
         return noSafeFile(path, "it spans several disks");
     }
     bool alike = fitsAlike(classic.disk, end.disk, kNoRoom16) &&
@@ -347,8 +346,9 @@ ArchiverOutcome checkExtractable(const zip::EntryRecord& entry, const std::strin
     // edit of its method and sizes could pass a deflated stream off as the file.
     if (entry.aes->method == zip::kMethodStored) {
         return {ArchiverExit::NotASafeFile,
-                archivePath + " is no safe file: its entry is stored, not deflated, as no lock "
-                              "of ours writes it",
+                archivePath +
+                    " is no safe file: its entry is stored, not deflated, as no lock "
+                    "of ours writes it",
                 ""};
     }
     if (entry.aes->method != zip::kMethodDeflated) {

@@ -136,10 +136,10 @@ class Packer {
                     ""};
         }
         if (!entryIsNamedAfter(entryName_, archivePath_)) {
-            return {ArchiverExit::NotASafeFile,
-                    hostBaseName(archivePath_) + " cannot hold " + entryName_ + ": " +
-                        kEntryNameRule,
-                    ""};
+            return {
+                ArchiverExit::NotASafeFile,
+                hostBaseName(archivePath_) + " cannot hold " + entryName_ + ": " + kEntryNameRule,
+                ""};
         }
         ArchiverOutcome outcome = source_.open();
         if (outcome.ok()) outcome = begin();

@@ -31,8 +31,8 @@ HostServices::HostServices(std::string programFolder)
       processes_(programFolder_),
       windows_(host_.folders.runtime + "/windows"),
       thumbnails_(host_.fs, host_.folders.thumbnails),
-      services_{host_.files, settings_,  messages_, pointer_, sound_,
-                clock_,      end_,       processes_, windows_, thumbnails_},
+      services_{host_.files, settings_, messages_,  pointer_, sound_,
+                clock_,      end_,      processes_, windows_, thumbnails_},
       facts_{programFolder_, instance_.heldByAnother(),
              failed(host_.runtimeFolder) ? host_.folders.runtime : std::string(),
              [socket = channelPath()] { askRunningCopyToComeForward(socket); }} {}

@@ -262,7 +262,8 @@ void MainWindow::openEntryMenu(int row, QPoint globalAt) {
 void MainWindow::openMenuOfFocus() {
     const int row = safeList_->currentRow();
     if (focusWidget() == safeList_ && safeEntries_.isEntry(row)) {
-        openEntryMenu(row, safeList_->viewport()->mapToGlobal(safeList_->entryPlace(row).bottomLeft()));
+        openEntryMenu(row,
+                      safeList_->viewport()->mapToGlobal(safeList_->entryPlace(row).bottomLeft()));
         return;
     }
     openMenuAtSafe();

@@ -27,8 +27,9 @@ EntryRemoval takeEntryOffByHand(SafeContext& c, int position) {
                                      MessageInformation, caption);
             return EntryRemoval::SafeFileStands;
         }
-        question = names->safeFile() + "\rcannot be unlocked: it is damaged, or no safe file.\rTake " +
-                   name + " off the safe list? The safe file stays where it is. " + kPutBackLater;
+        question = names->safeFile() +
+                   "\rcannot be unlocked: it is damaged, or no safe file.\rTake " + name +
+                   " off the safe list? The safe file stays where it is. " + kPutBackLater;
     } else {
         const std::string where = names ? names->safeFile() : "where it was locked";
         question = "The safe file of " + name + " is not at " + where + ".\rTake " + name +

@@ -52,10 +52,9 @@ LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
         if (!recorded) failure = LockResult::NotRecorded;
     }
     if (recorded) {
-        plainEnd = removePlainFile(files, names.plainPath(), [&](std::uint64_t done,
-                                                                  std::uint64_t total) {
-            c.window.showProgress(done, total);
-        });
+        plainEnd = removePlainFile(
+            files, names.plainPath(),
+            [&](std::uint64_t done, std::uint64_t total) { c.window.showProgress(done, total); });
         if (plainEnd != PlainFileEnd::Stays) return LockResult::Locked;
     }
     if (recorded) c.safeList.remove(c.safeList.lineCount() - 1);

@@ -24,7 +24,8 @@ LockCheck nameRefusal(const std::string& folder, const std::string& name) {
     // The ending is the lock's own mark of a file without extension: the unlock would take it
     // off, and the file would come back under another name.
     if (name.ends_with(kNoExtensionEnding)) {
-        std::string plain = name.substr(0, name.size() - std::string_view(kNoExtensionEnding).size());
+        std::string plain =
+            name.substr(0, name.size() - std::string_view(kNoExtensionEnding).size());
         return refused(name + " ends in \"" + kNoExtensionEnding +
                        "\", the ending Brennik gives a file without extension while it is "
                        "locked:\rit would come back as " +

@@ -50,9 +50,10 @@ std::string plainFileNote(const LockOutcome& o) {
     const std::string locked = o.name + " is locked in " + SafeStem(o.name) + ".SAFE.\r";
     switch (o.plainFile) {
         case PlainFileEnd::NotInPlace:
-            return locked + "Its old bytes cannot be written over in place on this disk (it "
-                            "copies on write, or shares them with a copy):\rthey stay in its free "
-                            "space until the disk reuses it.";
+            return locked +
+                   "Its old bytes cannot be written over in place on this disk (it "
+                   "copies on write, or shares them with a copy):\rthey stay in its free "
+                   "space until the disk reuses it.";
         case PlainFileEnd::NotOverwritten:
             return locked + "The old bytes of " + o.name +
                    " could not be overwritten (the disk refused):\rthey may stay in its free "
@@ -98,7 +99,7 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
             return {"The archiver could not unpack " + o.name + " (" + archiverEndText(o.exitCode) +
                         ").\r" + o.safeFile + " is kept as it was" +
                         (signalThatEndedArchiver(o.exitCode) ? "; no failed attempt was counted."
-                                                              : "."),
+                                                             : "."),
                     MessageExclamation};
         case UnlockResult::EndUnknown:
             return {"The archiver's end could not be told, so " + o.name + " was not unlocked.\r" +

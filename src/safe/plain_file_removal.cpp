@@ -9,7 +9,9 @@ namespace {
 constexpr std::string_view kWipePrefix = ".brennik-";
 constexpr std::string_view kWipeEnding = ".wipe";
 
-std::string folderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\') + 1); }
+std::string folderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('\\') + 1);
+}
 
 PlainFileEnd endOfOverwrite(const Result<OverwriteReach>& overwrite) {
     if (!overwrite.ok()) return PlainFileEnd::NotOverwritten;

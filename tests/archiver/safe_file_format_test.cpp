@@ -240,7 +240,8 @@ TEST_F(SafeFileFormatTest, OthersReadOursAndWeReadTheirs) {
     for (const auto& [content, atMost] : cases) {
         const char* method = "AES-256 Deflate";
         EXPECT_LE(ourArchive(content).size(), atMost) << content.size();
-        std::string listing = "7z l -slt -ppw '" + doc("report.ZIP") + "' > '" + home() + "/listing'";
+        std::string listing =
+            "7z l -slt -ppw '" + doc("report.ZIP") + "' > '" + home() + "/listing'";
         ASSERT_EQ(::system(listing.c_str()), 0);
         EXPECT_NE(readTextFile(home() + "/listing").find("Method = " + std::string(method)),
                   std::string::npos)

@@ -2,8 +2,8 @@
 // request, even where the folder would let it in, is not taken.
 #include "platform/qt/running_copy_channel.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>

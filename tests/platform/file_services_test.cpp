@@ -36,8 +36,11 @@ TEST(DriveTableTest, ReportsMissingTargetsAndUnknownLetters) {
 
 TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
     testing::TempFolder root;
-    SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
-                          root.at("run/brennik"), root.at("config/brennik/dosdevices"),
+    SystemFolders folders{root.at("home"),
+                          root.at("config"),
+                          root.at("config/brennik"),
+                          root.at("run/brennik"),
+                          root.at("config/brennik/dosdevices"),
                           root.at("cache/thumbnails")};
     makeFolder(folders.home);
     PosixFileSystem fs;
@@ -57,8 +60,11 @@ TEST(DriveTableTest, DefaultTableMapsHomeAndRoot) {
 // A runtime folder that is not the user's own leaves the drive table made all the same.
 TEST(DriveTableTest, TheRuntimeFolderIsMadePrivateOrRefusedAndTheDrivesStay) {
     testing::TempFolder root;
-    SystemFolders folders{root.at("home"), root.at("config"), root.at("config/brennik"),
-                          root.at("run/brennik"), root.at("config/brennik/dosdevices"),
+    SystemFolders folders{root.at("home"),
+                          root.at("config"),
+                          root.at("config/brennik"),
+                          root.at("run/brennik"),
+                          root.at("config/brennik/dosdevices"),
                           root.at("cache/thumbnails")};
     makeFolder(folders.home);
     makeFolder(root.at("run"));

@@ -110,8 +110,8 @@ TEST(ThumbnailCacheTest, TheFilesPicturesGoFromEverySizeAndFailFolderAndNothingE
     const std::string file = root.at("Docs/holiday photo.jpg");
     const std::string mine = thumbnailName(file);
     const std::string other = thumbnailName(root.at("Docs/other.jpg"));
-    const std::vector<std::string> folders = {"normal", "large", "x-large", "xx-large",
-                                              "fail/gnome-thumbnail-factory", "fail/pcmanfm"};
+    const std::vector<std::string> folders = {
+        "normal", "large", "x-large", "xx-large", "fail/gnome-thumbnail-factory", "fail/pcmanfm"};
     for (const std::string& folder : folders) {
         writeTextFile(cache + "/" + folder + "/" + mine, "a picture of the file");
         writeTextFile(cache + "/" + folder + "/" + other, "another file's");

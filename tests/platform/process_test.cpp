@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/processes/program_end.h"
 #include "platform/basics/process_identity.h"
 #include "platform/processes/process_starter.h"
+#include "platform/processes/program_end.h"
 #include "platform/processes/secrets.h"
 #include "platform/processes/window_registry.h"
 #include "support/temp_folder.h"

@@ -51,8 +51,8 @@ TEST_F(EntryRemovalTest, AnEntryWhoseSafeFileIsGoneLeavesWithItsRecordOnYesOnly)
 // A safe file that an unlock found damaged, or no safe file, cannot be unlocked: its entry may
 // leave the list, and the safe file stays where it is.
 TEST_F(EntryRemovalTest, AnEntryWhoseSafeFileCannotBeUnlockedLeavesAndTheSafeFileStays) {
-    for (int code : {exitCodeOf(ArchiverExit::DamagedArchive),
-                     exitCodeOf(ArchiverExit::NotASafeFile)}) {
+    for (int code :
+         {exitCodeOf(ArchiverExit::DamagedArchive), exitCodeOf(ArchiverExit::NotASafeFile)}) {
         archiverProcess.writesNothing = true;
         archiverProcess.exitCode = code;
         unlock(window.list[1], "pw");

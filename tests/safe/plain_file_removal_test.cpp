@@ -93,8 +93,8 @@ class RemovalTest : protected RemovalHost, public SafeTest {
 
     // The record the lock of name in C:\ makes, as the settings file holds it.
     bool recorded(const std::string& name) {
-        return readTextFile(system.folders().system + "/Brennik.ini").find("C:\\" + name + "," + name) !=
-               std::string::npos;
+        return readTextFile(system.folders().system + "/Brennik.ini")
+                   .find("C:\\" + name + "," + name) != std::string::npos;
     }
     std::vector<std::string> hiddenFiles() {
         std::vector<std::string> names;
@@ -150,7 +150,8 @@ struct UnreachedCase {
     const char* said;
 };
 
-class UnreachedBytesTest : public RemovalTest, public ::testing::WithParamInterface<UnreachedCase> {};
+class UnreachedBytesTest : public RemovalTest,
+                           public ::testing::WithParamInterface<UnreachedCase> {};
 
 TEST_P(UnreachedBytesTest, TheLockGoesThroughAndSaysTheOldBytesMayStay) {
     const UnreachedCase& c = GetParam();
@@ -166,7 +167,8 @@ TEST_P(UnreachedBytesTest, TheLockGoesThroughAndSaysTheOldBytesMayStay) {
     EXPECT_EQ(window.list, (std::vector<std::string>{kSafeListHeading, "report.doc"}));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].style, MessageInformation);
-    EXPECT_EQ(messages.shown[0].text.find("report.doc is locked in report" + kDot + "doc.SAFE."), 0u)
+    EXPECT_EQ(messages.shown[0].text.find("report.doc is locked in report" + kDot + "doc.SAFE."),
+              0u)
         << messages.shown[0].text;
     EXPECT_NE(messages.shown[0].text.find(c.said), std::string::npos) << messages.shown[0].text;
     expectSettled();

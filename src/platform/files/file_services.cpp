@@ -51,7 +51,7 @@ ErrorNumber FileServices::removeFile(const std::string& path) {
 }
 
 Result<OverwriteReach> FileServices::overwriteWithZeros(const std::string& path,
-                                                       const OverwriteProgress& progress) {
+                                                        const OverwriteProgress& progress) {
     auto host = toHost(path);
     if (!host.ok()) return {OverwriteReach::InPlace, host.error};
     return fs_.overwriteWithZeros(host.value, progress);

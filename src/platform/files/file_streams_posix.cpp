@@ -238,7 +238,7 @@ class PosixPendingFile final : public PendingFile {
     std::string named_;  // the temporary's path while the file has one
     int fd_ = -1;
     std::uint64_t size_ = 0;
-    std::uint64_t written_ = 0;  // one past the furthest byte actually written
+    std::uint64_t written_ = 0;      // one past the furthest byte actually written
     struct timespec times_[2] = {};  // what finish() set: access, modification
     bool timesSet_ = false;
 };

@@ -39,7 +39,6 @@ std::string signalName(int signal) {
     return name ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
-
 namespace {
 
 // The split pieces of a line, which may carry a password, are wiped before they are freed.

@@ -83,11 +83,11 @@ void PressListBox::keyPressEvent(QKeyEvent* event) {
 namespace brennik {
 
 void PressListBox::contextMenuEvent(QContextMenuEvent* event) {
-    int index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()).row()
-                                                            : currentRow();
+    int index =
+        event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()).row() : currentRow();
     if (index < 0) return;
-    QPoint at = event->reason() == QContextMenuEvent::Mouse ? event->pos()
-                                                            : entryPlace(index).bottomLeft();
+    QPoint at =
+        event->reason() == QContextMenuEvent::Mouse ? event->pos() : entryPlace(index).bottomLeft();
     emit entryMenuRequested(index, viewport()->mapToGlobal(at));
 }
 
