@@ -41,6 +41,12 @@ struct Directory {
     std::uint64_t endsAt = 0;  // where the records after the directory start
 };
 
+// Whether an end record, classic or Zip64, places the archive on more than its one disk.
+template <typename End>
+bool spansSeveralDisks(const End& end) {
+    return end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries;
+}
+
 // Whether the classic end record's field is saturated: its value stands in the Zip64 end
 // record; else both must say the same.
 template <typename Field>
@@ -64,7 +70,7 @@ ArchiverOutcome readZip64End(ArchiveReader& reader, const std::string& path,
     Zip64EndRecord end;
     std::span<const unsigned char> endSpan(endBytes);
     if (!end.decodeFrom(endSpan)) return damaged(path, "its Zip64 end record is wrong");
-    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
+    if (spansSeveralDisks(end)) {
         return noSafeFile(path, "it spans several disks");
     }
     bool alike = fitsAlike(classic.disk, end.disk, kNoRoom16) &&
@@ -111,7 +117,7 @@ ArchiverOutcome readDirectoryPlace(ArchiveReader& reader, std::uint64_t fileSize
                      end.directoryOffset == kNoRoom32 || end.disk == kNoRoom16 ||
                      end.directoryDisk == kNoRoom16 || end.entriesHere == kNoRoom16;
     if (saturated) return damaged(path, "its Zip64 records are missing");
-    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entries) {
+    if (spansSeveralDisks(end)) {
         return noSafeFile(path, "it spans several disks");
     }
     return ArchiverOutcome::success();

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/files/file_system.h"
+#include "platform/files/file_system_type_posix.h"
 #include "platform/files/zero_extents_posix.h"
 
 namespace brennik {
@@ -52,10 +53,7 @@ constexpr long kFilesystemsWithoutModes[] = {0x4d44, 0x2011bab0, 0x5346544e, 0x7
 bool keepsNoModes(int fd, int refusal) {
     if (refusal == ENOSYS || refusal == EOPNOTSUPP) return true;
     if (refusal != EPERM) return false;
-    struct statfs info {};
-    if (::fstatfs(fd, &info) != 0) return false;
-    return std::find(std::begin(kFilesystemsWithoutModes), std::end(kFilesystemsWithoutModes),
-                     static_cast<long>(info.f_type)) != std::end(kFilesystemsWithoutModes);
+    return fileSystemIsOneOf(fd, kFilesystemsWithoutModes);
 }
 
 // Sets a file's mode where its file system keeps one; a file system without modes gives every

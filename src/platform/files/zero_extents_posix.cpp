@@ -1,14 +1,14 @@
 #include "platform/files/zero_extents_posix.h"
 
+#include "platform/files/file_system_type_posix.h"
+
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <memory>
 #include <vector>
@@ -24,13 +24,6 @@ constexpr std::uint64_t kWriteBackEvery = 8 * kPart;
 
 // File systems that never write over a block in place: btrfs, ZFS, bcachefs.
 constexpr long kCopyOnWriteFileSystems[] = {0x9123683e, 0x2fc12fc1, 0xca451a4e};
-
-bool isCopyOnWrite(int fd) {
-    struct statfs info {};
-    if (::fstatfs(fd, &info) != 0) return false;
-    return std::find(std::begin(kCopyOnWriteFileSystems), std::end(kCopyOnWriteFileSystems),
-                     static_cast<long>(info.f_type)) != std::end(kCopyOnWriteFileSystems);
-}
 
 // Whether an extent of the file is shared with another file or kept compressed; false where
 // the file system does not tell (FUSE drivers).
@@ -99,8 +92,9 @@ std::vector<Extent> dataExtents(int fd, std::uint64_t size) {
 }  // namespace
 
 OverwriteReach reachOfOverwrite(int fd) {
-    return isCopyOnWrite(fd) || hasSharedOrEncodedExtent(fd) ? OverwriteReach::NotInPlace
-                                                             : OverwriteReach::InPlace;
+    return fileSystemIsOneOf(fd, kCopyOnWriteFileSystems) || hasSharedOrEncodedExtent(fd)
+               ? OverwriteReach::NotInPlace
+               : OverwriteReach::InPlace;
 }
 
 ErrorNumber writeZerosOverData(int fd, std::uint64_t size, const OverwriteProgress& progress,
