@@ -19,25 +19,52 @@ struct Placed {
 };
 
 // How a writer puts down what is all zeros: an archive writes every byte; a restored file leaves
-// a hole for each write of zeros of 64 KiB or more, as cp does, so a sparse image stays sparse.
+// a hole for each block of zeros that it writes, as cp --sparse=always does, so a sparse image
+// stays as sparse as it was.
 enum class ZeroRuns { Written, LeftAsHoles };
 
-inline constexpr std::size_t kSmallestHole = std::size_t{64} << 10;
+// The blocks of the file systems that make holes (ext4, xfs, btrfs) are 4 KiB.
+inline constexpr std::size_t kHoleBlock = std::size_t{4} << 10;
 
 inline bool allZero(const unsigned char* data, std::size_t size) {
     return size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
 }
 
-// Writes data at offset and starts putting it on the disk, or leaves it as zeros where it is a
-// run of zeros that zeros leaves as a hole.
-inline ErrorNumber placeAt(PendingFile& file, const unsigned char* data, std::size_t size,
-                           std::uint64_t offset, ZeroRuns zeros) {
-    if (zeros == ZeroRuns::LeftAsHoles && size >= kSmallestHole && allZero(data, size)) {
-        return file.leaveZerosAt(offset, size);
-    }
+// Writes data at offset and starts putting it on the disk.
+inline ErrorNumber writeRun(PendingFile& file, const unsigned char* data, std::size_t size,
+                            std::uint64_t offset) {
     ErrorNumber error = file.writeAt(data, size, offset);
     if (!failed(error)) file.startWriteBack(offset, size);
     return error;
+}
+
+// Writes data at offset; where zeros leaves holes, the part of each block of the file that data
+// covers is left unwritten where it is all zeros (a block that later data fills in is then
+// written, the file's end made by finish), and written else. Runs of written blocks go down in
+// one write.
+inline ErrorNumber placeAt(PendingFile& file, const unsigned char* data, std::size_t size,
+                           std::uint64_t offset, ZeroRuns zeros) {
+    if (zeros == ZeroRuns::Written) return writeRun(file, data, size, offset);
+    std::size_t runStart = 0;
+    bool runIsHole = false;
+    for (std::size_t at = 0; at < size;) {
+        const std::uint64_t blockEnd = (offset + at) / kHoleBlock * kHoleBlock + kHoleBlock;
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(blockEnd - offset - at, size - at));
+        const bool hole = allZero(data + at, length);
+        if (at > runStart && hole != runIsHole) {
+            ErrorNumber error =
+                runIsHole ? file.leaveZerosAt(offset + runStart, at - runStart)
+                          : writeRun(file, data + runStart, at - runStart, offset + runStart);
+            if (failed(error)) return error;
+            runStart = at;
+        }
+        runIsHole = hole;
+        at += length;
+    }
+    if (size == runStart) return ErrorNumber::None;
+    return runIsHole ? file.leaveZerosAt(offset + runStart, size - runStart)
+                     : writeRun(file, data + runStart, size - runStart, offset + runStart);
 }
 
 // Told of each piece once it is written, with the checksum of the bytes handed over.

@@ -251,12 +251,35 @@ std::vector<std::pair<off_t, off_t>> dataRuns(const std::string& path) {
     return runs;
 }
 
-// Each piece of zeros of the restored file is a hole, the last one too, and a piece with a byte
-// of data is data: a sparse image comes back sparse, with the same bytes.
-TEST_F(Pkzip25Test, PiecesOfZerosComeBackAsHolesAndNothingElseDoes) {
+// The runs of whole 4 KiB blocks of bytes that hold a byte other than zero: [start, end) each.
+std::vector<std::pair<off_t, off_t>> nonZeroBlocks(const std::string& bytes) {
+    const std::size_t block = 4096;
+    std::vector<std::pair<off_t, off_t>> runs;
+    for (std::size_t at = 0; at < bytes.size(); at += block) {
+        const std::size_t end = std::min(at + block, bytes.size());
+        if (bytes.find_first_not_of('\0', at) >= end) continue;
+        if (!runs.empty() && runs.back().second == static_cast<off_t>(at)) {
+            runs.back().second = static_cast<off_t>(end);
+        } else {
+            runs.emplace_back(static_cast<off_t>(at), static_cast<off_t>(end));
+        }
+    }
+    return runs;
+}
+
+// Each block of zeros of the restored file is a hole, the last ones too, and a block with a byte
+// of data is data: a sparse image comes back as sparse as cp --sparse=always makes it, with the
+// same bytes, whether its data fills whole pieces, a little of each, or single blocks.
+TEST_F(Pkzip25Test, BlocksOfZerosComeBackAsHolesAndNothingElseDoes) {
     const std::size_t mib = std::size_t{1} << 20;
-    const std::string image = randomBytes(mib, 9) + std::string(3 * mib, '\0') +
-                              randomBytes(100000, 10) + std::string(2 * mib, '\0');
+    std::string image = randomBytes(mib, 9) + std::string(3 * mib, '\0');
+    for (unsigned i = 0; i < 4; ++i) {
+        image += randomBytes(64 << 10, 20 + i) + std::string(mib - (64 << 10), '\0');
+    }
+    // A block of data, a one-block hole, a block that holds a single byte, a run of zeros that
+    // ends inside a block, then data to an odd length and zeros to the end.
+    image += randomBytes(4096, 30) + std::string(4096, '\0') + std::string(4095, '\0') + 'x';
+    image += std::string(10000, '\0') + randomBytes(100000, 10) + std::string(2 * mib, '\0');
     writeTextFile(doc("disk.img"), image);
     ASSERT_EQ(add("pw", "C:\\Docs\\disk", "C:\\Docs\\disk.img").exitCode, 0);
     ArchiverRun extracted = extract("pw", "C:\\Docs\\disk.ZIP", home() + "/Out");
@@ -271,9 +294,7 @@ TEST_F(Pkzip25Test, PiecesOfZerosComeBackAsHolesAndNothingElseDoes) {
     if (probed.size() != 1 || probed[0].second > 1 << 16) {
         GTEST_SKIP() << "this file system keeps no holes";
     }
-    const off_t m = static_cast<off_t>(mib);
-    EXPECT_EQ(dataRuns(home() + "/Out/disk.img"),
-              (std::vector<std::pair<off_t, off_t>>{{0, m}, {4 * m, 5 * m}}));
+    EXPECT_EQ(dataRuns(home() + "/Out/disk.img"), nonZeroBlocks(image));
 }
 
 // Where the file system has no anonymous files, a hidden temporary of the run's own stands in:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Locks and unlocks on the file systems users keep files on: FAT32 and exFAT (USB sticks), NTFS,
-# btrfs and xfs, each an image mounted through the kernel's driver where the kernel has one and
-# else the distribution's FUSE driver. On each, the archiver adds and extracts as a lock and an
+# btrfs, xfs and ext4, each an image mounted through the kernel's driver where the kernel has one
+# and else the distribution's FUSE driver. On each, the archiver adds and extracts as a lock and an
 # unlock do; then a full disk, runs killed halfway and run again, and where names are one without
 # regard to case, the real program's refusals. On FAT32 also the files at its largest size, and
 # a lock and an unlock through the real program under a window manager.
@@ -135,6 +135,59 @@ check_round_trips() {  # name dir facts
     fi
   done
   [ -z "$(hidden_names "$dir")" ] || fail "$fs: left behind: $(hidden_names "$dir")"
+}
+
+# How many holes a file has before its end.
+holes_in() {
+  python3 - "$1" <<'PY'
+import os, sys
+fd = os.open(sys.argv[1], os.O_RDONLY)
+end, at, holes = os.lseek(fd, 0, os.SEEK_END), 0, 0
+while at < end:
+    hole = os.lseek(fd, at, os.SEEK_HOLE)
+    if hole >= end:
+        break
+    holes += 1
+    try:
+        at = os.lseek(fd, hole, os.SEEK_DATA)
+    except OSError:
+        break
+print(holes)
+PY
+}
+
+# A sparse image comes back as sparse as cp --sparse=always makes it: no more blocks allocated
+# than cp's copy has, but one for each hole. Its data: 64 KiB at the start of each MiB, then
+# single blocks a few blocks apart.
+check_holes_as_cp_makes_them() {  # name dir
+  local fs=$1 dir=$2 i block
+  block=$(stat -f -c %S "$dir")
+  rm -f "$dir/sparse.img"
+  truncate -s 24M "$dir/sparse.img"
+  for i in $(seq 0 15); do
+    dd if=/dev/urandom of="$dir/sparse.img" bs=64K count=1 seek=$((i * 16)) conv=notrunc status=none
+  done
+  for i in $(seq 0 40); do
+    dd if=/dev/urandom of="$dir/sparse.img" bs=4K count=1 seek=$((4096 + i * 37)) conv=notrunc status=none
+  done
+  cp "$dir/sparse.img" "$work/sparse.orig"
+  cp --sparse=always "$dir/sparse.img" "$dir/sparse.cp"
+  sync
+  local copied holes
+  copied=$(($(stat -c '%b * %B' "$dir/sparse.cp"))) holes=$(holes_in "$dir/sparse.cp")
+  rm "$dir/sparse.cp"
+  if ! lock_as_program "$dir" sparse.img || ! unlock_as_program "$dir" sparse.img; then
+    fail "$fs: the round trip of sparse.img failed: $(tail -n 1 "$work/archiver.log")"
+    return
+  fi
+  sync
+  local restored
+  restored=$(($(stat -c '%b * %B' "$dir/sparse.img")))
+  cmp -s "$dir/sparse.img" "$work/sparse.orig" || fail "$fs: sparse.img came back changed"
+  [ "$restored" -le $((copied + holes * block)) ] ||
+    fail "$fs: sparse.img came back with $restored bytes allocated; cp's copy has $copied, $holes holes"
+  echo "  $fs: sparse.img came back with $((restored >> 10)) KiB allocated; cp --sparse=always's copy has $((copied >> 10)) KiB"
+  rm -f "$dir/sparse.img" "$work/sparse.orig"
 }
 
 # Fills the file system to its last byte.
@@ -389,7 +442,7 @@ check_real_program() {  # name dir facts
 }
 
 tried=""
-for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xfs xfs 1G"; do
+for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xfs xfs 1G" "ext4 ext4 1G"; do
   read -r fs type size <<<"$spec"
   if ! mount_image "$fs" "$type" "$size"; then
     echo "SKIPPED $fs: neither the kernel nor a FUSE driver mounts it here"
@@ -406,6 +459,7 @@ for spec in "FAT32 vfat 1G" "exFAT exfat 1G" "NTFS ntfs 1G" "btrfs btrfs 1G" "xf
     continue
   fi
   check_round_trips "$fs" "$dir" "$facts"
+  check_holes_as_cp_makes_them "$fs" "$dir"
   check_full_disk "$fs" "$dir"
   check_killed_runs "$fs" "$dir"
 done

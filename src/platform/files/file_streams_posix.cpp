@@ -160,6 +160,11 @@ class PosixPendingFile final : public PendingFile {
             }
             return ErrorNumber::None;
         }
+        // Nothing is written from offset on, but a file system may have set blocks aside there
+        // as the file grew (xfs does, beyond the end of what write-back has begun): they are
+        // let go, or a hole would hold them. Where holes cannot be punched nothing is set aside.
+        ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                    static_cast<off_t>(size));
         size_ = std::max(size_, offset + size);
         return ErrorNumber::None;
     }
