@@ -6,6 +6,7 @@
 #include <array>
 
 #include "archiver/deflate_blocks.h"
+#include "archiver/incompressible_spans.h"
 
 namespace brennik {
 
@@ -15,43 +16,36 @@ namespace {
 // fastest) at less than half its time. A piece is one independent stream of its own; see
 // endOnAFlush for how pieces join into one.
 constexpr int kLevel = 6;
-// A piece whose start does not shrink below 97 % at the fastest level is taken for one that does
-// not shrink at all (compressed media, enciphered bytes) and stored, at a sixteenth of the cost
-// of failing to deflate it whole. Smaller pieces are deflated as they are.
-constexpr int kProbeLevel = 1;
-constexpr std::size_t kProbeSize = std::size_t{64} << 10;
-constexpr std::size_t kProbeShrunk = kProbeSize * 97 / 100;
 constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
 
-// Turns a whole stream into a piece that the next one follows: its last block is no longer
-// the last, and an empty stored block after it ends the piece on a byte, with nothing it
-// refers to beyond it (what zlib's full flush writes).
-bool endOnAFlush(std::vector<unsigned char>& stream) {
-    auto block = findLastBlock(stream.data(), stream.size());
+// Turns the whole stream that starts at start into a piece that the next one follows: its last
+// block is no longer the last, and an empty stored block after it ends the piece on a byte, with
+// nothing it refers to beyond it (what zlib's full flush writes).
+bool endOnAFlush(std::vector<unsigned char>& out, std::size_t start) {
+    auto block = findLastBlock(out.data() + start, out.size() - start);
     if (!block) return false;
-    const std::uint64_t lastHeader = block->header;
-    const std::uint64_t end = block->end;
-    stream[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
+    const std::uint64_t lastHeader = std::uint64_t{start} * 8 + block->header;
+    const std::uint64_t end = std::uint64_t{start} * 8 + block->end;
+    out[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
     // Three zero bits (not last, stored) after the end, then up to the next byte.
     std::uint64_t aligned = (end + 3 + 7) / 8;
-    stream.resize(aligned, 0);
-    if (end % 8 != 0) stream[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+    out.resize(aligned, 0);
+    if (end % 8 != 0) out[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
     const unsigned char emptyLength[] = {0x00, 0x00, 0xFF, 0xFF};
-    stream.insert(stream.end(), std::begin(emptyLength), std::end(emptyLength));
+    out.insert(out.end(), std::begin(emptyLength), std::end(emptyLength));
     return true;
 }
 
-// The piece as stored blocks, for data that does not shrink.
-void storePiece(const unsigned char* data, std::size_t size, bool last,
-                std::vector<unsigned char>& out) {
-    out.clear();
-    out.reserve(size + (size / kLongestStoredBlock + 1) * kStoredBlockHeader);
+// Appends data as stored blocks, for bytes that do not shrink; the last of them ends the stream
+// where final.
+void appendStored(const unsigned char* data, std::size_t size, bool final,
+                  std::vector<unsigned char>& out) {
     std::size_t done = 0;
     do {
         std::size_t length = std::min(kLongestStoredBlock, size - done);
-        bool final = last && done + length == size;
-        out.push_back(final ? 1 : 0);
+        bool last = final && done + length == size;
+        out.push_back(last ? 1 : 0);
         out.push_back(static_cast<unsigned char>(length & 0xFF));
         out.push_back(static_cast<unsigned char>(length >> 8));
         out.push_back(static_cast<unsigned char>(~length & 0xFF));
@@ -79,18 +73,23 @@ bool isBetweenBlocks(const inflate_state& stream) {
 
 struct PieceDeflater::State {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
-    libdeflate_compressor* prober = libdeflate_alloc_compressor(kProbeLevel);
-    std::vector<unsigned char> probed = std::vector<unsigned char>(kProbeShrunk);
-    ~State() {
-        libdeflate_free_compressor(compressor);
-        libdeflate_free_compressor(prober);
-    }
+    ~State() { libdeflate_free_compressor(compressor); }
 
-    // Whether the piece's start shrinks: libdeflate gives 0 when it does not fit the room.
-    bool startShrinks(const unsigned char* data, std::size_t size) {
-        if (size <= kProbeSize) return true;
-        return libdeflate_deflate_compress(prober, data, kProbeSize, probed.data(),
-                                           probed.size()) != 0;
+    // Appends the run deflated, ending on a flush unless final; false where it would not be
+    // smaller stored, and then nothing is appended.
+    bool appendDeflated(const unsigned char* data, std::size_t size, bool final,
+                        std::vector<unsigned char>& out) {
+        const std::size_t start = out.size();
+        const std::size_t stored = storedSize(size);
+        out.resize(start + stored);
+        const std::size_t written =
+            libdeflate_deflate_compress(compressor, data, size, out.data() + start, stored);
+        out.resize(start + written);
+        if (written > 0 && (final || endOnAFlush(out, start)) && out.size() - start < stored) {
+            return true;
+        }
+        out.resize(start);
+        return false;
     }
 };
 
@@ -99,19 +98,20 @@ PieceDeflater::~PieceDeflater() = default;
 
 bool PieceDeflater::deflate(const unsigned char* data, std::size_t size, bool last,
                             std::vector<unsigned char>& out) {
-    if (!state_->compressor || !state_->prober) return false;
-    if (!state_->startShrinks(data, size)) {
-        storePiece(data, size, last, out);
-        return true;
+    if (!state_->compressor) return false;
+    const std::vector<SpanRun> runs = runsOfSpans(data, size);
+    out.clear();
+    // Each run takes no more than it would stored, which may begin a stored block more: room
+    // for the most runs a piece of its size has, the same for every piece, so that a buffer
+    // grows once.
+    out.reserve(storedSize(size) + (size / kJudgedSpan + 1) * kStoredBlockHeader);
+    for (const SpanRun& run : runs) {
+        const bool final = last && run.end == size;
+        const unsigned char* start = data + run.begin;
+        const std::size_t length = run.end - run.begin;
+        if (run.shrinks && state_->appendDeflated(start, length, final, out)) continue;
+        appendStored(start, length, final, out);
     }
-    // Where deflating gives no less than storing, the piece is stored.
-    const std::size_t stored = storedSize(size);
-    out.resize(stored);
-    std::size_t written =
-        libdeflate_deflate_compress(state_->compressor, data, size, out.data(), out.size());
-    out.resize(written);
-    if (written > 0 && (last || endOnAFlush(out)) && out.size() < stored) return true;
-    storePiece(data, size, last, out);
     return true;
 }
 

@@ -10,8 +10,9 @@ namespace brennik {
 
 // Deflates one piece of a stream on its own: it ends on a full flush (no reference to earlier
 // pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
-// another are one deflate stream. A piece that does not shrink, or whose first 64 KiB do not,
-// is stored, in stored blocks of the same stream.
+// another are one deflate stream. The spans of a piece that cannot shrink are stored, in
+// stored blocks of the same stream, and each run of the others deflated where that makes it
+// smaller.
 class PieceDeflater {
   public:
     PieceDeflater();

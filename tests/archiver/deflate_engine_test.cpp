@@ -62,15 +62,17 @@ TEST(PieceDeflaterTest, StoredAndDeflatedPiecesJoinIntoOneStreamInEitherOrder) {
     const PieceOrderCase cases[] = {
         {"text, noise, text", {words(kMiB), noise(kMiB, 1), words(kMiB)}, {false, true, false}},
         {"noise, text, noise", {noise(kMiB, 2), words(kMiB), noise(kMiB, 3)}, {true, false, true}},
-        // The probe looks at the start alone: a piece that begins with noise is stored whole.
+        // Each span of the piece is judged on its own: a piece that begins with noise is
+        // deflated where it shrinks, and noise amid text is stored there.
         {"a start of noise, then text",
          {joined({noise(std::size_t{64} << 10, 4), words(kMiB - (std::size_t{64} << 10))}),
           words(1000)},
-         {true, false}},
+         {false, false}},
+        {"text, noise, text in one piece",
+         {joined({words(300000), noise(200000, 7), words(kMiB - 500000)})},
+         {false}},
         {"text, then a short last piece of noise", {words(kMiB), noise(1000, 5)}, {false, true}},
-        {"a piece of the probe's size",
-         {noise(std::size_t{64} << 10, 6), words(kMiB)},
-         {true, false}},
+        {"a piece of one span", {noise(std::size_t{64} << 10, 6), words(kMiB)}, {true, false}},
     };
     for (const auto& c : cases) {
         PieceDeflater deflater;
@@ -90,6 +92,42 @@ TEST(PieceDeflaterTest, StoredAndDeflatedPiecesJoinIntoOneStreamInEitherOrder) {
             plain.insert(plain.end(), piece.begin(), piece.end());
         }
         EXPECT_EQ(inflateWhole(stream, plain.size()), plain) << c.name;
+    }
+}
+
+// What a piece costs is what its parts cost apart: noise its size stored, and the text in it
+// what that text deflates to alone, wherever in the piece each stands.
+TEST(PieceDeflaterTest, APieceIsStoredWhereItCannotShrinkAndDeflatedWhereItCan) {
+    const std::size_t span = std::size_t{64} << 10;
+    struct Part {
+        bool isNoise;
+        std::size_t size;
+    };
+    const std::vector<Part> layouts[] = {
+        {{true, span}, {false, kMiB - span}},
+        {{false, 5 * span}, {true, 3 * span}, {false, kMiB - 8 * span}},
+        {{true, kMiB / 2}, {false, kMiB / 2}},
+        {{false, kMiB - 2 * span}, {true, 2 * span}},
+    };
+    unsigned seed = 40;
+    for (const auto& layout : layouts) {
+        Bytes piece;
+        std::size_t bound = 0;
+        for (const Part& part : layout) {
+            Bytes bytes = part.isNoise ? noise(part.size, seed++) : words(part.size);
+            PieceDeflater alone;
+            Bytes out;
+            ASSERT_TRUE(alone.deflate(bytes.data(), bytes.size(), false, out));
+            bound += part.isNoise ? part.size + (part.size / 0xFFFF + 1) * 5 : out.size() + 64;
+            piece.insert(piece.end(), bytes.begin(), bytes.end());
+        }
+        PieceDeflater deflater;
+        Bytes out;
+        ASSERT_TRUE(deflater.deflate(piece.data(), piece.size(), false, out));
+        EXPECT_LE(out.size(), bound) << layout.size() << " parts, " << layout[0].size;
+        Bytes inflated;
+        EXPECT_TRUE(inflatePiece(out.data(), out.size(), false, piece.size(), inflated));
+        EXPECT_EQ(inflated, piece);
     }
 }
 
