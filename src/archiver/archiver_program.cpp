@@ -11,6 +11,7 @@
 #include "platform/files/host_path.h"
 #include "platform/files/path_mapper.h"
 #include "platform/host_platform.h"
+#include "platform/processes/freed_memory.h"
 #include "platform/processes/secrets.h"
 #include "platform/processes/size_limit.h"
 #include "platform/processes/window_registry.h"
@@ -153,6 +154,8 @@ int runArchiver(int argc, char** argv) {
     // Archives and temporaries are the user's alone, and the password leaves no core dump.
     keepSecretsInProcess();
     failWritesPastTheSizeLimit();
+    // Each deflated piece keeps a buffer of its own size while it waits its turn.
+    giveLargeFreedBlocksBackAtOnce();
     CommandLine line;
     if (!parse(argc, argv, line)) {
         printUsage();

@@ -16,6 +16,7 @@ namespace brennik {
 struct Placed {
     std::vector<unsigned char> data;
     std::uint64_t offset = 0;
+    bool kept = false;  // a buffer of its own size (PiecePool::keepOnly)
 };
 
 // How a writer puts down what is all zeros: an archive writes every byte; a restored file leaves
@@ -88,7 +89,11 @@ inline ErrorNumber writePlaced(BoundedQueue<Placed>& queue, PendingFile& file, P
             return error;
         }
         if (written) written(*placed, checksum);
-        buffers.give(std::move(placed->data));
+        if (placed->kept) {
+            buffers.giveKept(std::move(placed->data));
+        } else {
+            buffers.give(std::move(placed->data));
+        }
     }
     return ErrorNumber::None;
 }

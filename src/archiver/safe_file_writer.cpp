@@ -37,13 +37,18 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kPieceSize = zip::kWrittenPieceSize;
-constexpr std::size_t kPiecesDeflating = 14;
+// Twice the workers of most machines: a piece that takes longer than the others holds up the
+// order, and the others go on meanwhile.
+constexpr std::size_t kPiecesDeflating = 28;
 constexpr std::size_t kPiecesEnciphering = 3;
 constexpr std::size_t kPiecesQueuedForWriting = 4;
-// Both windows, the write queue, the piece being written and the one being authenticated: the
-// pool never runs dry while the main thread waits on a window.
-constexpr std::size_t kBuffers =
-    kPiecesDeflating + kPiecesEnciphering + kPiecesQueuedForWriting + 2;
+// The room of 14 pieces deflating, both windows' others, the write queue, the piece being
+// written and the one being authenticated. A piece deflated keeps only what it shrank to, so
+// that more pieces than that are under way where they shrink; where they do not, the main
+// thread takes the oldest piece on before it waits for room.
+constexpr std::size_t kBuffers = 14 + kPiecesEnciphering + kPiecesQueuedForWriting + 2;
+// A deflated piece at most this large keeps a buffer of its own size.
+constexpr std::size_t kKeptPieceSize = kPieceSize / 8 * 7;
 constexpr std::uint8_t kStrength = 3;  // AES-256
 constexpr std::uint64_t kZip32Limit = 0xFFFFFFFF;
 constexpr std::uint32_t kArchiveMode = 0600;
@@ -58,6 +63,7 @@ struct Piece {
     std::uint64_t streamOffset = 0;  // where what is stored starts in the enciphered stream
     PieceDigest digest{};
     bool last = false;
+    bool kept = false;  // data is a buffer of its own size (PiecePool::keepOnly)
     PieceStage stage = PieceStage::Planned;
     ErrorNumber readError = ErrorNumber::None;
 };
@@ -83,9 +89,9 @@ void deflatePiece(Piece& piece) {
     piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
 }
 
-// Reads the piece, takes its digest and deflates it. The last piece asks for a byte more: a file
-// that holds more than its size said has changed.
-Piece preparePiece(Piece piece, SourceFile& source) {
+// Reads the piece, takes its digest and deflates it; what shrank keeps a buffer of its own size.
+// The last piece asks for a byte more: a file that holds more than its size said has changed.
+Piece preparePiece(Piece piece, SourceFile& source, PiecePool& buffers) {
     piece.data.resize(piece.plainSize + (piece.last ? 1 : 0));
     auto read = source.readAt(piece.sourceOffset, piece.data.data(), piece.data.size());
     if (!read.ok()) {
@@ -100,6 +106,11 @@ Piece preparePiece(Piece piece, SourceFile& source) {
     piece.data.resize(piece.plainSize);
     piece.digest = digestOf(piece.data.data(), piece.data.size());
     deflatePiece(piece);
+    const std::size_t size = piece.data.size();
+    if (piece.stage == PieceStage::Deflated && size <= kKeptPieceSize) {
+        piece.data = buffers.keepOnly(std::move(piece.data), size);
+        piece.kept = true;
+    }
     return piece;
 }
 
@@ -196,7 +207,7 @@ class Packer {
         piece.plainSize = static_cast<std::size_t>(
             std::min<std::uint64_t>(kPieceSize, source_.size() - piece.sourceOffset));
         window.submit([piece = std::move(piece), this]() mutable {
-            return preparePiece(std::move(piece), source_);
+            return preparePiece(std::move(piece), source_, buffers_);
         });
     }
 
@@ -236,7 +247,8 @@ class Packer {
         ArchiverOutcome outcome;
         for (std::uint64_t k = 0; outcome.ok() && k < pieceCount(); ++k) {
             submitRead(deflating, k);
-            while (outcome.ok() && deflating.full()) {
+            while (outcome.ok() && !deflating.empty() &&
+                   (deflating.full() || !buffers_.hasRoom())) {
                 outcome = placeInStream(deflating.takeOldest(), enciphering, toWrite);
             }
         }
@@ -264,9 +276,17 @@ class Packer {
         return outcome;
     }
 
+    void giveBack(Piece piece) {
+        if (piece.kept) {
+            buffers_.giveKept(std::move(piece.data));
+        } else {
+            buffers_.give(std::move(piece.data));
+        }
+    }
+
     // What a piece that stopped on its way tells the user.
     ArchiverOutcome stopAt(Piece piece) {
-        buffers_.give(std::move(piece.data));
+        giveBack(std::move(piece));
         switch (piece.stage) {
             case PieceStage::ReadFailed:
                 return source_.readFailed(piece.readError);
@@ -284,7 +304,7 @@ class Packer {
         pieces_[storedPieces_++] = {piece.data.size(), piece.plainSize, piece.digest, piece.last,
                                     0};
         plainBytes_ += piece.plainSize;
-        if (!toWrite.push({std::move(piece.data), cipherStart_ + piece.streamOffset})) {
+        if (!toWrite.push({std::move(piece.data), cipherStart_ + piece.streamOffset, piece.kept})) {
             return {ArchiverExit::Failed, "the archive could not be written", ""};
         }
         if (progress_) progress_(plainBytes_, 2 * source_.size());
@@ -353,7 +373,7 @@ class Packer {
     std::string archivePath_;
     const std::string& password_;
     const ProgressSink& progress_;
-    PiecePool buffers_{kBuffers};
+    PiecePool buffers_{kBuffers, kPieceSize};
     WorkerPool workers_;
 
     zip::EntryRecord entry_;

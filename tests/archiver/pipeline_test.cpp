@@ -1,4 +1,4 @@
-// The threads of the codec: the worker pool and the queue between stages.
+// The threads of the codec: the worker pool, the queue between stages and the pool of buffers.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "archiver/bounded_queue.h"
+#include "archiver/piece_pool.h"
 #include "archiver/worker_pool.h"
 
 namespace brennik {
@@ -74,6 +75,31 @@ TEST(BoundedQueueTest, AbandoningLetsAWaitingGiverGo) {
     giver.join();
     EXPECT_TRUE(refused);
     EXPECT_FALSE(queue.push(3));
+}
+
+// A piece that keeps only what it shrank to hands the rest of its room on, and what is kept and
+// what is free never hold more than the room: a buffer given back where they would is let go.
+TEST(PiecePoolTest, RoomKeptSmallGoesToTheNextBufferAndTheRoomHolds) {
+    PiecePool pool(3, 100);
+    std::vector<std::vector<unsigned char>> taken;
+    for (int i = 0; i < 3; ++i) {
+        taken.push_back(pool.take());
+        taken.back().resize(100);
+    }
+    EXPECT_FALSE(pool.hasRoom());
+    // 230 of the 300 held: no room for a buffer more, so the one kept from is let go.
+    auto keptA = pool.keepOnly(std::move(taken[0]), 30);
+    EXPECT_EQ(keptA.size(), 30u);
+    EXPECT_FALSE(pool.hasRoom());
+    auto keptB = pool.keepOnly(std::move(taken[1]), 30);
+    ASSERT_TRUE(pool.hasRoom());
+    // The buffer the second kept bytes came from, with its room: nothing new is made.
+    EXPECT_EQ(pool.take().size(), 100u);
+    EXPECT_FALSE(pool.hasRoom());
+    pool.giveKept(std::move(keptA));
+    EXPECT_FALSE(pool.hasRoom());
+    pool.giveKept(std::move(keptB));
+    EXPECT_TRUE(pool.hasRoom());
 }
 
 }  // namespace
