@@ -36,6 +36,7 @@ thumbnail_of() {
 from gi.repository import Gio
 print(hashlib.md5(Gio.File.new_for_path(sys.argv[1]).get_uri().encode()).hexdigest() + ".png")' "$1"
 }
+all_marks_in() { sync; [ "$(marks_in "$1")" -eq $marks ]; }
 takes_lock_names() { touch "$1/.n${dot}é" 2>/dev/null && rm -f "$1/.n${dot}é"; }
 
 # The real program, started with the file as "Open with" starts it: the password typed twice.
@@ -57,9 +58,9 @@ check_traces() {  # name type
     return
   fi
   make_marked_file "$dir/$name"
-  # On the disk before the lock, as a file kept for a while is.
-  sync
-  [ "$(marks_in "$work/$fs.img")" -eq $marks ] || { fail "$fs: the marks never reached the image"; return; }
+  # On the disk before the lock, as a file kept for a while is. A busy machine's loop device may
+  # take a while to pass the last of them on.
+  wait_for all_marks_in "$work/$fs.img" || { fail "$fs: the marks never reached the image"; return; }
   local picture
   picture=$(thumbnail_of "$dir/$name")
   mkdir -p "$XDG_CACHE_HOME/thumbnails/normal" "$XDG_CACHE_HOME/thumbnails/fail/pcmanfm"
