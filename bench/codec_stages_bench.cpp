@@ -2,9 +2,10 @@
 // machine's text and of random bytes, in MB/s. The add reads, digests, deflates and enciphers
 // on the workers and authenticates on one thread, in order; the writer takes the checksums.
 // The extract reads and authenticates on one thread, in order, and deciphers and inflates on
-// the workers. A piece that is not the last costs its deflate and the finding of its last
-// block (Deflate/Text against Deflate/TextLastPiece, and FindLastBlock alone); one of random
-// bytes costs the probe and the copy into stored blocks (Deflate/Random). KeyDerivation is what
+// the workers. A piece's deflate includes the walk that proves its stream gives it back and
+// finds its last block (FindLastBlock alone; a piece that is not the last also has that block
+// turned into a flush: Deflate/Text against Deflate/TextLastPiece); one of random bytes costs
+// the judging of its spans and the copy into stored blocks (Deflate/Random). KeyDerivation is what
 // one guess at a password costs, VerifierBlock what it costs a guesser who takes a shortcut.
 //
 //   build/dev/bench/codec_stages_bench [--benchmark_filter=...]
@@ -100,7 +101,10 @@ void BM_FindLastBlock(benchmark::State& state) {
     PieceDeflater deflater;
     std::vector<unsigned char> stream;
     deflater.deflate(textPiece().data(), kPiece, true, stream);
-    for (auto _ : state) benchmark::DoNotOptimize(findLastBlock(stream.data(), stream.size()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            findLastBlock(stream.data(), stream.size(), textPiece().data(), kPiece));
+    }
     perPiece(state);
 }
 BENCHMARK(BM_FindLastBlock);

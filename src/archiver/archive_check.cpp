@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "archiver/deflate_engine.h"
 #include "archiver/ordered_window.h"
 #include "archiver/stream_digest.h"
 
@@ -10,7 +9,7 @@ namespace brennik {
 
 namespace {
 
-// The parts a check reads and inflates: small, since a check runs on each worker beside the
+// The parts a check reads and deciphers: small, since a check runs on each worker beside the
 // packing, whose buffers are at their most then.
 constexpr std::size_t kCheckedPart = std::size_t{32} << 10;
 constexpr std::size_t kPiecesReread = 16;
@@ -50,32 +49,22 @@ bool readInParts(ReadableFile& archive, std::uint64_t offset, std::uint64_t size
     return true;
 }
 
-// Whether a piece read back has the checksum it was written with and deciphers to a piece of
-// the deflate stream that inflates to the plain text the record describes, ending where the
-// extract lets such a piece end.
+// Whether a piece read back has the checksum it was written with and deciphers to the bytes
+// that were enciphered: those that the deflate proved, as it found where their stream ends, to
+// give the source's piece by the rules every reader keeps.
 bool pieceMatches(ReadableFile& archive, const AesKeys& keys, std::uint64_t cipherStart,
                   const PieceRecord& record, std::uint64_t offset) {
     AesCounterCipher cipher(keys);
-    StreamInflater inflater(kCheckedPart);
     StreamDigest digest;
-    auto sink = [&](const unsigned char* data, std::size_t size) {
-        digest.update(data, size);
-        return digest.size() <= record.plainSize;
-    };
     std::uint32_t checksum = 0;
-    auto step = StreamInflater::Step::More;
     bool read = readInParts(archive, cipherStart + offset, record.storedSize,
                             [&](unsigned char* data, std::size_t size, std::uint64_t at) {
-                                if (step != StreamInflater::Step::More) return false;
                                 checksum = checksumOf(data, size, checksum);
                                 if (!cipher.apply(data, size, offset + at)) return false;
-                                step = inflater.feed(data, size, sink);
+                                digest.update(data, size);
                                 return true;
                             });
-    bool ends = record.last ? step == StreamInflater::Step::Ended
-                            : step == StreamInflater::Step::More && inflater.endsBetweenBlocks();
-    return read && checksum == record.storedChecksum && ends && digest.size() == record.plainSize &&
-           digest.digest() == record.digest;
+    return read && checksum == record.storedChecksum && digest.digest() == record.streamDigest;
 }
 
 // Whether the piece at offset in the archive still has the checksum it was written with.

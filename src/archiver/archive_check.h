@@ -19,12 +19,12 @@
 namespace brennik {
 
 // What the check after writing needs of each piece: its size and checksum under the cipher,
-// and its plain text's size and digest.
+// the digest of its deflated bytes before it was enciphered (bytes that the deflate's own walk
+// proved give the source's piece), and its plain size, for the progress.
 struct PieceRecord {
     std::uint64_t storedSize = 0;
     std::size_t plainSize = 0;
-    PieceDigest digest{};
-    bool last = false;
+    PieceDigest streamDigest{};
     std::uint32_t storedChecksum = 0;
 };
 
@@ -56,8 +56,7 @@ class PieceChecks {
     PieceChecks& operator=(const PieceChecks&) = delete;
 
     // Reads the piece at streamOffset in the enciphered stream back: it must have the checksum
-    // it was written with and decipher to what inflates, by the extract's own rule, to the
-    // source's piece.
+    // it was written with and decipher to the deflated bytes that were enciphered.
     void start(WorkerPool& workers, const AesKeys& keys, std::uint64_t cipherStart,
                const PieceRecord& record, std::uint64_t streamOffset);
 

@@ -22,11 +22,9 @@ constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its compl
 // Turns the whole stream that starts at start into a piece that the next one follows: its last
 // block is no longer the last, and an empty stored block after it ends the piece on a byte, with
 // nothing it refers to beyond it (what zlib's full flush writes).
-bool endOnAFlush(std::vector<unsigned char>& out, std::size_t start) {
-    auto block = findLastBlock(out.data() + start, out.size() - start);
-    if (!block) return false;
-    const std::uint64_t lastHeader = std::uint64_t{start} * 8 + block->header;
-    const std::uint64_t end = std::uint64_t{start} * 8 + block->end;
+void endOnAFlush(std::vector<unsigned char>& out, std::size_t start, const LastBlock& block) {
+    const std::uint64_t lastHeader = std::uint64_t{start} * 8 + block.header;
+    const std::uint64_t end = std::uint64_t{start} * 8 + block.end;
     out[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
     // Three zero bits (not last, stored) after the end, then up to the next byte.
     std::uint64_t aligned = (end + 3 + 7) / 8;
@@ -34,7 +32,6 @@ bool endOnAFlush(std::vector<unsigned char>& out, std::size_t start) {
     if (end % 8 != 0) out[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
     const unsigned char emptyLength[] = {0x00, 0x00, 0xFF, 0xFF};
     out.insert(out.end(), std::begin(emptyLength), std::end(emptyLength));
-    return true;
 }
 
 // Appends data as stored blocks, for bytes that do not shrink; the last of them ends the stream
@@ -76,7 +73,8 @@ struct PieceDeflater::State {
     ~State() { libdeflate_free_compressor(compressor); }
 
     // Appends the run deflated, ending on a flush unless final; false where it would not be
-    // smaller stored, and then nothing is appended.
+    // smaller stored, or its stream does not give it back (which the walk that finds its last
+    // block proves), and then nothing is appended.
     bool appendDeflated(const unsigned char* data, std::size_t size, bool final,
                         std::vector<unsigned char>& out) {
         const std::size_t start = out.size();
@@ -85,8 +83,11 @@ struct PieceDeflater::State {
         const std::size_t written =
             libdeflate_deflate_compress(compressor, data, size, out.data() + start, stored);
         out.resize(start + written);
-        if (written > 0 && (final || endOnAFlush(out, start)) && out.size() - start < stored) {
-            return true;
+        const auto block =
+            written > 0 ? findLastBlock(out.data() + start, written, data, size) : std::nullopt;
+        if (block) {
+            if (!final) endOnAFlush(out, start, *block);
+            if (out.size() - start < stored) return true;
         }
         out.resize(start);
         return false;

@@ -12,7 +12,7 @@ namespace brennik {
 // pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
 // another are one deflate stream. The spans of a piece that cannot shrink are stored, in
 // stored blocks of the same stream, and each run of the others deflated where that makes it
-// smaller.
+// smaller and the walk that finds where its stream ends proves that it gives the run back.
 class PieceDeflater {
   public:
     PieceDeflater();

@@ -1,6 +1,7 @@
 // Packing, and the threads it runs on:
 //
-//   workers: read piece k+n, digest and deflate it (stored blocks where it does not shrink)
+//   workers: read piece k+n, deflate it (stored blocks where it does not shrink), prove that
+//            it gives the piece back, and digest what it deflated to
 //        └──► the ordered window ──► main thread: gives piece k its place in the stream
 //   workers: encipher piece k there ──► main thread: authenticates it in order
 //        └──► writer thread: writes it, starts the write-back
@@ -8,8 +9,8 @@
 //
 // Then a flusher thread syncs the archive while the main thread reads the records back, takes
 // the pieces' checks and has the workers read each piece once more. Every piece's buffer comes
-// from one pool of kBuffers, so memory stays flat for any size; each worker keeps one buffer
-// more for its deflate.
+// from one pool of kBuffers' room, so memory stays flat for any size; each worker keeps one
+// buffer more for its deflate.
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -61,7 +62,7 @@ struct Piece {
     std::uint64_t sourceOffset = 0;
     std::size_t plainSize = 0;
     std::uint64_t streamOffset = 0;  // where what is stored starts in the enciphered stream
-    PieceDigest digest{};
+    PieceDigest streamDigest{};      // of what it deflated to, before it is enciphered
     bool last = false;
     bool kept = false;  // data is a buffer of its own size (PiecePool::keepOnly)
     PieceStage stage = PieceStage::Planned;
@@ -89,7 +90,8 @@ void deflatePiece(Piece& piece) {
     piece.stage = ok ? PieceStage::Deflated : PieceStage::Failed;
 }
 
-// Reads the piece, takes its digest and deflates it; what shrank keeps a buffer of its own size.
+// Reads the piece, deflates it and takes the digest of what it deflated to; what shrank keeps a
+// buffer of its own size.
 // The last piece asks for a byte more: a file that holds more than its size said has changed.
 Piece preparePiece(Piece piece, SourceFile& source, PiecePool& buffers) {
     piece.data.resize(piece.plainSize + (piece.last ? 1 : 0));
@@ -104,9 +106,9 @@ Piece preparePiece(Piece piece, SourceFile& source, PiecePool& buffers) {
         return piece;
     }
     piece.data.resize(piece.plainSize);
-    piece.digest = digestOf(piece.data.data(), piece.data.size());
     deflatePiece(piece);
     const std::size_t size = piece.data.size();
+    piece.streamDigest = digestOf(piece.data.data(), size);
     if (piece.stage == PieceStage::Deflated && size <= kKeptPieceSize) {
         piece.data = buffers.keepOnly(std::move(piece.data), size);
         piece.kept = true;
@@ -301,8 +303,7 @@ class Packer {
         if (piece.stage != PieceStage::Enciphered) return stopAt(std::move(piece));
         authenticator_->update(piece.data.data(), piece.data.size());
         // Before the piece goes to the writer, which reads its record once it is written.
-        pieces_[storedPieces_++] = {piece.data.size(), piece.plainSize, piece.digest, piece.last,
-                                    0};
+        pieces_[storedPieces_++] = {piece.data.size(), piece.plainSize, piece.streamDigest, 0};
         plainBytes_ += piece.plainSize;
         if (!toWrite.push({std::move(piece.data), cipherStart_ + piece.streamOffset, piece.kept})) {
             return {ArchiverExit::Failed, "the archive could not be written", ""};

@@ -5,9 +5,9 @@
 
 namespace brennik {
 
-// What the add's check knows a piece's plain text by: its CRC-64 and its byte count. It tells
-// the source's piece from one that the add's own work changed, and is kept in the process: the
-// archive's authentication code, not this, is what no one else can forge.
+// What the add's check knows a piece's bytes by: their CRC-64 and their count. It tells the
+// bytes the add made from those that the disk or the add's own later work changed, and is kept
+// in the process: the archive's authentication code, not this, is what no one else can forge.
 struct PieceDigest {
     std::uint64_t checksum = 0;
     std::uint64_t size = 0;

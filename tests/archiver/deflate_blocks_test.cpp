@@ -1,6 +1,6 @@
-// The last block of a deflate stream, found by walking its codes, is where zlib's block-by-block
-// inflate finds it, in streams of every block type from two compressors, and nowhere in a
-// stream that is cut or damaged.
+// The last block of a deflate stream, found by walking its codes against the bytes it must give,
+// is where zlib's block-by-block inflate finds it, in streams of every block type from two
+// compressors; nowhere in a stream that is cut or damaged, or that gives other bytes.
 #include "archiver/deflate_blocks.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,12 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::optional<LastBlock> lastBlockByZlib(const Bytes& stream) {
-    return testing::lastBlockByZlib(stream.data(), stream.size());
+testing::ZlibRead readByZlib(const Bytes& stream) {
+    return testing::readByZlib(stream.data(), stream.size());
+}
+
+std::optional<LastBlock> walk(const Bytes& stream, const Bytes& plain) {
+    return findLastBlock(stream.data(), stream.size(), plain.data(), plain.size());
 }
 
 Bytes byZlib(const Bytes& data, int level, int strategy, int memLevel) {
@@ -87,9 +91,9 @@ TEST(DeflateBlocksTest, TheLastBlockIsWhereZlibFindsIt) {
     for (const Maker& maker : makers) {
         for (const Bytes& input : inputs()) {
             const Bytes stream = maker.make(input);
-            auto expected = lastBlockByZlib(stream);
+            auto expected = readByZlib(stream).last;
             ASSERT_TRUE(expected) << maker.name << ", " << input.size();
-            auto found = findLastBlock(stream.data(), stream.size());
+            auto found = walk(stream, input);
             ASSERT_TRUE(found) << maker.name << ", " << input.size();
             EXPECT_EQ(found->header, expected->header) << maker.name << ", " << input.size();
             EXPECT_EQ(found->end, expected->end) << maker.name << ", " << input.size();
@@ -97,38 +101,62 @@ TEST(DeflateBlocksTest, TheLastBlockIsWhereZlibFindsIt) {
     }
 }
 
+// A stream is held against every byte it gives: one byte other than it gives, at its start,
+// amid a copy or at its end, or a byte more or less, and there is no last block.
+TEST(DeflateBlocksTest, AStreamThatGivesOtherBytesHasNoLastBlock) {
+    for (const Bytes& input : inputs()) {
+        if (input.empty()) continue;
+        for (const Bytes& stream : {byZlib(input, 6, Z_DEFAULT_STRATEGY, 8), byLibdeflate(input, 6),
+                                    byZlib(input, 0, Z_DEFAULT_STRATEGY, 8)}) {
+            for (std::size_t at : {std::size_t{0}, input.size() / 2, input.size() - 1}) {
+                Bytes other = input;
+                other[at] ^= 0x20;
+                EXPECT_FALSE(walk(stream, other)) << input.size() << ", byte " << at;
+            }
+            Bytes shorter(input.begin(), input.end() - 1);
+            EXPECT_FALSE(walk(stream, shorter)) << input.size();
+            Bytes longer = input;
+            longer.push_back(input.back());
+            EXPECT_FALSE(walk(stream, longer)) << input.size();
+        }
+    }
+}
+
 // A stream cut anywhere has no last block; one with a byte more does not end in its last byte;
 // a damaged one has none or, where zlib still reads it whole, the one zlib finds.
 TEST(DeflateBlocksTest, CutGrownOrDamagedStreamsGiveNoOtherLastBlock) {
-    const Bytes stream = byZlib(inputs()[4], 9, Z_DEFAULT_STRATEGY, 1);
+    const Bytes input = inputs()[4];
+    const Bytes stream = byZlib(input, 9, Z_DEFAULT_STRATEGY, 1);
     for (std::size_t cut = 0; cut < stream.size(); cut += 1 + cut / 8) {
-        EXPECT_FALSE(findLastBlock(stream.data(), cut)) << cut;
+        EXPECT_FALSE(findLastBlock(stream.data(), cut, input.data(), input.size())) << cut;
     }
     Bytes grown = stream;
     grown.push_back(0);
-    EXPECT_FALSE(findLastBlock(grown.data(), grown.size()));
+    EXPECT_FALSE(walk(grown, input));
+    // Held against what zlib gives, the walk finds what zlib finds, and nothing where zlib
+    // stops; held against the source, nothing unless zlib gives the source.
+    auto checkAgainstZlib = [&](const Bytes& bytes, int i) {
+        const testing::ZlibRead read = readByZlib(bytes);
+        auto found = walk(bytes, read.plain);
+        if (read.last) {
+            ASSERT_TRUE(found) << i;
+            EXPECT_EQ(found->header, read.last->header) << i;
+            EXPECT_EQ(found->end, read.last->end) << i;
+        } else {
+            EXPECT_FALSE(found) << i;
+        }
+        EXPECT_EQ(walk(bytes, input).has_value(), read.last && read.plain == input) << i;
+    };
     std::mt19937 random(34);
     for (int i = 0; i < 3000; ++i) {
         Bytes damaged = stream;
         damaged[random() % damaged.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
-        auto expected = lastBlockByZlib(damaged);
-        auto found = findLastBlock(damaged.data(), damaged.size());
-        if (expected) {
-            ASSERT_TRUE(found) << i;
-            EXPECT_EQ(found->header, expected->header) << i;
-            EXPECT_EQ(found->end, expected->end) << i;
-        }
+        checkAgainstZlib(damaged, i);
     }
     for (int i = 0; i < 2000; ++i) {
         Bytes garbage(1 + random() % 3000);
         for (auto& b : garbage) b = static_cast<unsigned char>(random());
-        auto expected = lastBlockByZlib(garbage);
-        auto found = findLastBlock(garbage.data(), garbage.size());
-        if (expected && found) {
-            EXPECT_EQ(found->header, expected->header) << i;
-            EXPECT_EQ(found->end, expected->end) << i;
-        }
-        EXPECT_FALSE(expected && !found) << i;
+        checkAgainstZlib(garbage, i);
     }
 }
 
