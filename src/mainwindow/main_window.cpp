@@ -7,6 +7,7 @@
 
 #include "platform/basics/text.h"
 #include "platform/qt/check_item_accessible.h"
+#include "platform/qt/list_scroll_bar_quiet.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
 #include "safe/entry_places.h"
@@ -149,6 +150,7 @@ void MainWindow::buildMenu() {
     closeMenuAction_ = addMenuEntry(safeMenu_, "CloseMenu", "Close This Menu");
     minimizeAction_ = addMenuEntry(safeMenu_, "MinForm", "Minimize");
     installCheckItemAccessibility();
+    quietListScrollBars();
     playSoundsAction_ = addMenuEntry(safeMenu_, "DoSounds", "Play Sounds");
     playSoundsAction_->setCheckable(true);
     playSoundsAction_->setChecked(true);

@@ -19,6 +19,8 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cp -r "$program" "$work/program"
 printf 'plain text\n' >"$HOME/DOCS/report.doc"
+# Enough files after it that the file list scrolls.
+for i in $(seq 10 70); do printf x >"$HOME/DOCS/zz-filler-$i.txt"; done
 printf 'safe' >"$HOME/DOCS/x"$'\xC2\xB7'"doc.SAFE"
 printf '[OPTIONS]\nPOS= 3000, 2370\nSIZE= 7815\nPATH=C:\\DOCS\nVERIF= 0\nSOUND=False\n[FILES]\n1=C:\\DOCS\\x.doc,x.doc\n' \
   >"$XDG_CONFIG_HOME/brennik/Brennik.ini"
@@ -37,6 +39,9 @@ sleep 1
 program_pid=$!
 wait_for focus_sized 513 179 || fail "the main window did not take the keyboard"
 xdotool key Tab Tab Tab Home  # past the panel buttons to the file list's first file
+sleep 0.5
+# Scrolled down and back: the list's scroll bar moves, and no client is sent to it.
+xdotool key Page_Down Page_Down End Home
 sleep 0.5
 xdotool key F5  # the folder read anew: the keyboard stays in the file list
 sleep 0.5
@@ -158,5 +163,10 @@ for name in ("Play Sounds", "Always on Top"):
         print("FAILED: %s is no check item on the bus: %r" % (name, focused))
         sys.exit(1)
 PY
+# Every interface found its own children: the toolkit warns where a list was asked for one it
+# does not have.
+if grep -q 'Fix my children' "$work/brennik.log"; then
+  fail "a list was asked for a child it does not have: $(grep -c 'Fix my children' "$work/brennik.log") times"
+fi
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "the password box is a password field of bullets on the accessibility bus"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """A screen reader's ears: listens on the accessibility bus for what a screen reader hears
-(text changes, caret moves, property changes, focus) and writes each event as a JSON line.
+(text changes, caret moves, property changes, focus, and every other change of an object),
+asks where each event's object stands, and writes each event as a JSON line.
 When the stop file appears, it also writes what the tree shows of every text field of the
 application named on its command line, and ends.
 
@@ -25,7 +26,21 @@ def describe(accessible):
         return "?", "?"
 
 
+def place_of(accessible):
+    """Asks each object from the event's source up where it stands in its parent, as a screen
+    reader does to say where the focus is: an interface that cannot find its own child shows."""
+    depth = 0
+    while accessible is not None and depth < 30:
+        try:
+            accessible.getIndexInParent()
+            accessible = accessible.parent
+        except Exception:  # the object is gone
+            return
+        depth += 1
+
+
 def on_event(event):
+    place_of(event.source)
     role, name = describe(event.source)
     out.write(json.dumps({"type": event.type, "role": role, "name": name,
                           "data": str(event.any_data)}) + "\n")
@@ -99,9 +114,7 @@ def check_stop():
     return False
 
 
-pyatspi.Registry.registerEventListener(
-    on_event, "object:text-changed", "object:text-caret-moved", "object:property-change",
-    "object:state-changed:focused", "focus:")
+pyatspi.Registry.registerEventListener(on_event, "object:", "focus:")
 GLib.timeout_add(100, check_stop)
 out.write(json.dumps({"type": "ready"}) + "\n")
 pyatspi.Registry.start()
