@@ -29,8 +29,8 @@ WorkerPool::~WorkerPool() {
 
 unsigned WorkerPool::threadsForThisMachine() {
     // The processors this process may use, not all the machine has: under taskset -c 0,1 two.
-    unsigned cores = usableProcessors();
-    return std::clamp(std::max(cores - 1, std::min(cores, 2u)), 1u, kMostThreads);
+    // A worker fewer would leave one of four cores idle while the others deflate.
+    return std::clamp(usableProcessors(), 1u, kMostThreads);
 }
 
 void WorkerPool::work() {

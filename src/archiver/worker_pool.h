@@ -35,8 +35,8 @@ class WorkerPool {
         return result;
     }
 
-    // Threads for jobs: one for each processor but one, which the thread that hands them out
-    // and the writer share, as both mostly wait; two on two processors, one on one.
+    // Threads for jobs: one for each processor this process may use (at most 16); the thread
+    // that hands them out and the writer mostly wait, and take their turns beside them.
     static unsigned threadsForThisMachine();
 
   private:
