@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The AES ZIP files of other programs, written here by the programs themselves: 7-Zip (-mx1 and
 # -mx5), bsdtar (AES-256 and AES-128, with and without its zip64 option), libzip and zip.js
-# (with and without Zip64), of text and of random bytes of sizes around the archiver's limits.
+# (with and without Zip64), of text, of random bytes and of the two in turn, of sizes around the
+# archiver's limits.
 # Each that holds a deflated AES entry comes back byte for byte with its time; each other kind
 # is refused with the reason its documentation gives. Then each archive of ours is read back by
 # 7-Zip and bsdtar.
@@ -47,11 +48,14 @@ fi
 # Text of this machine (its C headers) and random bytes, each file timed to an odd second.
 find /usr/include -name '*.h' -type f | sort | xargs cat >"$work/text" 2>/dev/null || true
 make_input() {  # kind size path
-  if [ "$1" = text ]; then
-    head -c "$2" "$work/text" >"$3"
-  else
-    head -c "$2" /dev/urandom >"$3"
-  fi
+  case $1 in
+    text) head -c "$2" "$work/text" >"$3" ;;
+    random) head -c "$2" /dev/urandom >"$3" ;;
+    # Text and random bytes in turn, 100 KiB and 200 KiB: pieces of stored and deflated runs.
+    mixed)
+      (set +o pipefail
+       while :; do head -c 102400 "$work/text"; head -c 204800 /dev/urandom; done | head -c "$2") >"$3" ;;
+  esac
   touch -d '2021-06-15 10:20:31' "$3"
 }
 
@@ -96,7 +100,7 @@ writers=(7z-mx1 7z-mx5 bsdtar-aes256 bsdtar-aes128 bsdtar-aes256-zip64 bsdtar-ae
 [ -n "$zipjs" ] && writers+=(zipjs zipjs-zip64)
 sizes=(0 1 100 65535 65536 1048577 4194305 17825792)
 declare -A tally=()
-for kind in text random; do
+for kind in text random mixed; do
   for size in "${sizes[@]}"; do
     stem="$kind$size"
     make_input "$kind" "$size" "$work/in/$stem.doc"
@@ -145,6 +149,6 @@ done
 for writer in "${writers[@]}"; do
   echo "  $writer: ${tally[$writer deflated]:-0} deflated came back whole, ${tally[$writer stored]:-0} stored and ${tally[$writer plain]:-0} not enciphered were refused as such"
 done
-echo "  7-Zip and bsdtar read back every archive of ours (${#sizes[@]} sizes of text and of random bytes)"
+echo "  7-Zip and bsdtar read back every archive of ours (${#sizes[@]} sizes of text, of random bytes and of the two in turn)"
 [ "$failures" -eq 0 ] || exit 1
 echo "the AES ZIP files of 7-Zip, bsdtar, libzip${zipjs:+ and zip.js} come back or are refused as documented"
