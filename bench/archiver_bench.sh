@@ -246,10 +246,16 @@ for cores in "${core_counts[@]}"; do
     for input in "${inputs[@]}"; do
         stem=${input%.*}
         k="${cores}_$stem"
-        add_floor=$(larger "$(larger "$(median "cpz_$k" 1)" "$(median "hmac_$k" 1)")" \
-            "$(compute_floor "$stem" 1 "$cores")")
-        r=$(ratio "$(median "add_$k" 1)" "$add_floor")
-        echo "| add, $stem ≤ 1.3 × its floor | $r × | $(verdict "$r" 1.3) |"
+        io_floor=$(larger "$(median "cpz_$k" 1)" "$(median "hmac_$k" 1)")
+        case $stem in
+            # What does not shrink is stored: its floor is the disk's and the HMAC's.
+            random | packages)
+                r=$(ratio "$(median "add_$k" 1)" "$io_floor")
+                echo "| add, $stem ≤ 1.2 × writing it and one HMAC pass | $r × | $(verdict "$r" 1.2) |" ;;
+            *)
+                r=$(ratio "$(median "add_$k" 1)" "$(larger "$io_floor" "$(compute_floor "$stem" 1 "$cores")")")
+                echo "| add, $stem ≤ 1.3 × its floor | $r × | $(verdict "$r" 1.3) |" ;;
+        esac
     done
     peak=0
     for input in "${inputs[@]}"; do
