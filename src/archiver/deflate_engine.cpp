@@ -19,19 +19,18 @@ constexpr int kLevel = 6;
 constexpr std::size_t kLongestStoredBlock = 0xFFFF;
 constexpr std::size_t kStoredBlockHeader = 5;  // header byte, length, its complement
 
-// Turns the whole stream that starts at start into a piece that the next one follows: its last
-// block is no longer the last, and an empty stored block after it ends the piece on a byte, with
-// nothing it refers to beyond it (what zlib's full flush writes).
-void endOnAFlush(std::vector<unsigned char>& out, std::size_t start, const LastBlock& block) {
-    const std::uint64_t lastHeader = std::uint64_t{start} * 8 + block.header;
-    const std::uint64_t end = std::uint64_t{start} * 8 + block.end;
-    out[lastHeader / 8] &= static_cast<unsigned char>(~(1u << (lastHeader % 8)));
+// Turns a whole stream into a piece that the next one follows: its last block is no longer the
+// last, and an empty stored block after it ends the piece on a byte, with nothing it refers to
+// beyond it (what zlib's full flush writes).
+void endOnAFlush(std::vector<unsigned char>& stream, const LastBlock& block) {
+    stream[block.header / 8] &= static_cast<unsigned char>(~(1u << (block.header % 8)));
     // Three zero bits (not last, stored) after the end, then up to the next byte.
+    const std::uint64_t end = block.end;
     std::uint64_t aligned = (end + 3 + 7) / 8;
-    out.resize(aligned, 0);
-    if (end % 8 != 0) out[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
+    stream.resize(aligned, 0);
+    if (end % 8 != 0) stream[end / 8] &= static_cast<unsigned char>((1u << (end % 8)) - 1);
     const unsigned char emptyLength[] = {0x00, 0x00, 0xFF, 0xFF};
-    out.insert(out.end(), std::begin(emptyLength), std::end(emptyLength));
+    stream.insert(stream.end(), std::begin(emptyLength), std::end(emptyLength));
 }
 
 // Appends data as stored blocks, for bytes that do not shrink; the last of them ends the stream
@@ -72,25 +71,21 @@ struct PieceDeflater::State {
     libdeflate_compressor* compressor = libdeflate_alloc_compressor(kLevel);
     ~State() { libdeflate_free_compressor(compressor); }
 
-    // Appends the run deflated, ending on a flush unless final; false where it would not be
-    // smaller stored, or its stream does not give it back (which the walk that finds its last
-    // block proves), and then nothing is appended.
-    bool appendDeflated(const unsigned char* data, std::size_t size, bool final,
-                        std::vector<unsigned char>& out) {
-        const std::size_t start = out.size();
+    // Replaces out with the piece deflated, ending on a flush unless final; false where it
+    // would not be smaller stored, or its stream does not give it back (which the walk that
+    // finds its last block proves).
+    bool deflate(const unsigned char* data, std::size_t size, bool final,
+                 std::vector<unsigned char>& out) {
         const std::size_t stored = storedSize(size);
-        out.resize(start + stored);
+        out.resize(stored);
         const std::size_t written =
-            libdeflate_deflate_compress(compressor, data, size, out.data() + start, stored);
-        out.resize(start + written);
+            libdeflate_deflate_compress(compressor, data, size, out.data(), stored);
+        out.resize(written);
         const auto block =
-            written > 0 ? findLastBlock(out.data() + start, written, data, size) : std::nullopt;
-        if (block) {
-            if (!final) endOnAFlush(out, start, *block);
-            if (out.size() - start < stored) return true;
-        }
-        out.resize(start);
-        return false;
+            written > 0 ? findLastBlock(out.data(), written, data, size) : std::nullopt;
+        if (!block) return false;
+        if (!final) endOnAFlush(out, *block);
+        return out.size() < stored;
     }
 };
 
@@ -100,19 +95,10 @@ PieceDeflater::~PieceDeflater() = default;
 bool PieceDeflater::deflate(const unsigned char* data, std::size_t size, bool last,
                             std::vector<unsigned char>& out) {
     if (!state_->compressor) return false;
-    const std::vector<SpanRun> runs = runsOfSpans(data, size);
+    out.reserve(storedSize(size));
+    if (mayShrink(data, size) && state_->deflate(data, size, last, out)) return true;
     out.clear();
-    // Each run takes no more than it would stored, which may begin a stored block more: room
-    // for the most runs a piece of its size has, the same for every piece, so that a buffer
-    // grows once.
-    out.reserve(storedSize(size) + (size / kJudgedSpan + 1) * kStoredBlockHeader);
-    for (const SpanRun& run : runs) {
-        const bool final = last && run.end == size;
-        const unsigned char* start = data + run.begin;
-        const std::size_t length = run.end - run.begin;
-        if (run.shrinks && state_->appendDeflated(start, length, final, out)) continue;
-        appendStored(start, length, final, out);
-    }
+    appendStored(data, size, last, out);
     return true;
 }
 

@@ -10,9 +10,10 @@ namespace brennik {
 
 // Deflates one piece of a stream on its own: it ends on a full flush (no reference to earlier
 // pieces, byte-aligned), or finishes the stream when last. Pieces so made and put one after
-// another are one deflate stream. The spans of a piece that cannot shrink are stored, in
-// stored blocks of the same stream, and each run of the others deflated where that makes it
-// smaller and the walk that finds where its stream ends proves that it gives the run back.
+// another are one deflate stream. A piece whose every span of 64 KiB cannot shrink is stored,
+// in stored blocks of the same stream; any other is deflated whole (deflate stores the blocks of
+// it that do not shrink) where that makes it smaller and the walk that finds where its stream
+// ends proves that it gives the piece back.
 class PieceDeflater {
   public:
     PieceDeflater();

@@ -8,10 +8,13 @@ namespace brennik {
 
 namespace {
 
-// 32 bytes of every 520, about 4 KiB of a span: a layout that repeats every 512 bytes (sectors,
-// pages) is sampled at every phase of it.
+// 128 bytes of every 520, about 16 KiB of a span: a layout that repeats every 512 bytes
+// (sectors, pages) is sampled at every phase of it.
 constexpr std::size_t kSampleStride = 520;
-constexpr std::size_t kSampleLength = 32;
+constexpr std::size_t kSampleLength = 128;
+// Pearson's chi-square of an even spread's counts is 255 on average, give or take 23, whatever
+// the sample's size; above this, the bytes are not spread evenly: some shrink.
+constexpr std::uint64_t kMostChiSquareOfAnEvenSpread = 360;
 
 }  // namespace
 
@@ -25,27 +28,16 @@ bool looksEvenlySpread(const unsigned char* data, std::size_t size) {
     if (sampled == 0) return false;
     std::uint64_t squares = 0;
     for (std::uint32_t count : counts) squares += std::uint64_t{count} * count;
-    // chi-square = 256 * squares / n - n; at most n / 8, a spread within 0.09 bits of 8 a byte.
-    return 256 * 8 * squares <= 9 * sampled * sampled;
+    // chi-square = 256 * squares / n - n.
+    return 256 * squares <= sampled * (sampled + kMostChiSquareOfAnEvenSpread);
 }
 
-std::vector<SpanRun> runsOfSpans(const unsigned char* data, std::size_t size) {
-    std::vector<SpanRun> runs;
-    if (size < kJudgedSpan) {
-        runs.push_back({0, size, true});
-        return runs;
+bool mayShrink(const unsigned char* data, std::size_t size) {
+    if (size < kJudgedSpan) return true;
+    for (std::size_t at = 0; at + kJudgedSpan <= size; at += kJudgedSpan) {
+        if (!looksEvenlySpread(data + at, kJudgedSpan)) return true;
     }
-    for (std::size_t at = 0; at < size; at += kJudgedSpan) {
-        const std::size_t end = std::min(size, at + kJudgedSpan);
-        const bool shrinks =
-            end - at < kJudgedSpan ? runs.back().shrinks : !looksEvenlySpread(data + at, end - at);
-        if (!runs.empty() && runs.back().shrinks == shrinks) {
-            runs.back().end = end;
-        } else {
-            runs.push_back({at, end, shrinks});
-        }
-    }
-    return runs;
+    return false;
 }
 
 }  // namespace brennik

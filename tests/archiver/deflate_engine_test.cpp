@@ -1,5 +1,6 @@
 // Pieces deflated one by one join into one stream, and each inflates alone where the proof holds.
 #include "archiver/deflate_engine.h"
+#include "archiver/incompressible_spans.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -95,8 +96,43 @@ TEST(PieceDeflaterTest, StoredAndDeflatedPiecesJoinIntoOneStreamInEitherOrder) {
     }
 }
 
-// What a piece costs is what its parts cost apart: noise its size stored, and the text in it
-// what that text deflates to alone, wherever in the piece each stands.
+// What no deflate can shrink, random bytes and what zlib made of text, is judged so however it
+// falls (so deflate's time is never spent on it), and a piece with one span of text among
+// them, or text with a little noise in it, is not.
+TEST(IncompressibleSpansTest, OnlyPiecesWithNoSpanThatShrinksAreStoredUntried) {
+    for (unsigned seed = 100; seed < 160; ++seed) {
+        const Bytes random = noise(kMiB, seed);
+        EXPECT_FALSE(mayShrink(random.data(), random.size())) << "seed " << seed;
+    }
+    const Bytes text = words(kMiB);
+    Bytes zipped(compressBound(text.size()));
+    uLongf zippedSize = zipped.size();
+    ASSERT_EQ(compress2(zipped.data(), &zippedSize, text.data(), text.size(), 9), Z_OK);
+    Bytes compressed;
+    while (compressed.size() < kMiB) {
+        Bytes more = noise(kMiB, 7);
+        // Deflated text of many streams: each deflated anew with noise mixed in.
+        for (std::size_t i = 0; i < more.size(); i += 997) more[i] = text[i % text.size()];
+        Bytes out(compressBound(more.size()));
+        uLongf outSize = out.size();
+        ASSERT_EQ(compress2(out.data(), &outSize, more.data(), more.size(), 6), Z_OK);
+        compressed.insert(compressed.end(), out.begin(), out.begin() + static_cast<long>(outSize));
+    }
+    compressed.resize(kMiB);
+    EXPECT_FALSE(mayShrink(compressed.data(), compressed.size()));
+    Bytes oneSpanOfText = noise(kMiB, 8);
+    std::copy(text.begin(), text.begin() + (std::size_t{64} << 10),
+              oneSpanOfText.begin() + (std::size_t{640} << 10));
+    EXPECT_TRUE(mayShrink(oneSpanOfText.data(), oneSpanOfText.size()));
+    Bytes speckled = text;
+    for (std::size_t i = 0; i < speckled.size(); i += 3)
+        speckled[i] = noise(1, static_cast<unsigned>(i))[0];
+    EXPECT_TRUE(mayShrink(speckled.data(), speckled.size()));
+    EXPECT_TRUE(mayShrink(text.data(), 1000)) << "a piece shorter than a span";
+}
+
+// What a piece costs is about what its parts cost apart: noise its size stored, and the text in
+// it what that text deflates to alone, wherever in the piece each stands.
 TEST(PieceDeflaterTest, APieceIsStoredWhereItCannotShrinkAndDeflatedWhereItCan) {
     const std::size_t span = std::size_t{64} << 10;
     struct Part {
@@ -118,7 +154,9 @@ TEST(PieceDeflaterTest, APieceIsStoredWhereItCannotShrinkAndDeflatedWhereItCan) 
             PieceDeflater alone;
             Bytes out;
             ASSERT_TRUE(alone.deflate(bytes.data(), bytes.size(), false, out));
-            bound += part.isNoise ? part.size + (part.size / 0xFFFF + 1) * 5 : out.size() + 64;
+            // Deflate's own blocks need not start where a part does: a little more at each.
+            bound += part.isNoise ? part.size + (part.size / 0xFFFF + 1) * 5 + 512
+                                  : out.size() + out.size() / 100 + 512;
             piece.insert(piece.end(), bytes.begin(), bytes.end());
         }
         PieceDeflater deflater;
