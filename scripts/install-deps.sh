@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick
   p7zip-full libarchive-tools time xdotool openbox x11-utils
-  dbus-daemon at-spi2-core python3-pyatspi pcmanfm libglib2.0-bin shared-mime-info
+  dbus-daemon at-spi2-core python3-pyatspi orca pcmanfm libglib2.0-bin shared-mime-info
   dosfstools exfatprogs ntfs-3g btrfs-progs xfsprogs fusefat exfat-fuse
   dpkg-dev desktop-file-utils lintian appstream
   clang libclang-rt-14-dev

@@ -1,12 +1,13 @@
 #pragma once
 
-// What the accessibility bus learns of a menu entry that can be checked ("Always on Top"): a
-// check item, checked or not, which a screen reader says either way. The toolkit's own makes it
-// a plain menu item that says only "checked", and nothing when it is not.
+// What the accessibility bus learns of a menu that holds entries that can be checked ("Always on
+// Top"): each of those a check item, checked or not, which a screen reader says either way, and
+// every entry found in its menu, so that a screen reader takes none for one gone. The toolkit's
+// own makes a check item a plain menu item that says only "checked", and nothing when it is not.
 namespace brennik {
 
-// The first call makes every checkable action of a menu speak through its own interface; later
-// ones change nothing.
+// The first call makes every menu that holds a checkable action, and each of its entries,
+// speak through its own interface; later ones change nothing.
 void installCheckItemAccessibility();
 
 }  // namespace brennik

@@ -3,19 +3,46 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 
+#include <algorithm>
+
 #include "platform/qt/drive_box.h"
 
 namespace brennik {
 
 namespace {
 
-class DriveBoxAccessible final : public QAccessibleWidget {
+// The drive shown is the box's value and, read only, its text: a screen reader says a combo
+// box's text where no selection of its list tells it the value (none does with this toolkit).
+class DriveBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
   public:
     explicit DriveBoxAccessible(DriveBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text kind) const override {
         if (kind == QAccessible::Value) return box()->currentText();
         return QAccessibleWidget::text(kind);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(int start, int end) const override {
+        return box()->currentText().mid(start, std::max(0, end - start));
+    }
+    int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
     }
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
