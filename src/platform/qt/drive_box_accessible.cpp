@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/qt/drive_box.h"
+#include "platform/qt/unselectable_text.h"
 
 namespace brennik {
 
@@ -13,7 +14,7 @@ namespace {
 
 // The drive shown is the box's value and, read only, its text: a screen reader says a combo
 // box's text where no selection of its list tells it the value (none does with this toolkit).
-class DriveBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class DriveBoxAccessible final : public QAccessibleWidget, public UnselectableText {
   public:
     explicit DriveBoxAccessible(DriveBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
@@ -31,19 +32,7 @@ class DriveBoxAccessible final : public QAccessibleWidget, public QAccessibleTex
     }
     int characterCount() const override { return static_cast<int>(box()->currentText().size()); }
     int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
-    }
     int childCount() const override { return 1; }
     QAccessibleInterface* child(int index) const override {
         return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;

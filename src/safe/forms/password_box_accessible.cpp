@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
+#include "platform/qt/unselectable_text.h"
 #include "safe/forms/password_box.h"
 
 namespace brennik {
 
 namespace {
 
-class PasswordBoxAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class PasswordBoxAccessible final : public QAccessibleWidget, public UnselectableText {
   public:
     explicit PasswordBoxAccessible(PasswordBox* box)
         : QAccessibleWidget(box, QAccessible::EditableText) {}
@@ -37,23 +38,11 @@ class PasswordBoxAccessible final : public QAccessibleWidget, public QAccessible
     }
     int characterCount() const override { return box()->length(); }
     int cursorPosition() const override { return box()->cursorPosition(); }
-    void setCursorPosition(int) override {}
-    void selection(int, int* start, int* end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
     QRect characterRect(int offset) const override {
         QFontMetrics metrics(box()->font());
         int width = metrics.horizontalAdvance(QChar(PasswordBox::kMask));
         QPoint corner = box()->mapToGlobal(QPoint(3 + offset * width, 0));
         return {corner, QSize(width, box()->height())};
-    }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override {
-        *start = *end = offset;
-        return {};
     }
 
   private:
