@@ -7,11 +7,11 @@
 
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
+#include "platform/basics/memory.h"
 #include "platform/files/file_services.h"
 #include "platform/files/host_path.h"
 #include "platform/files/path_mapper.h"
 #include "platform/host_platform.h"
-#include "platform/processes/freed_memory.h"
 #include "platform/processes/secrets.h"
 #include "platform/processes/size_limit.h"
 #include "platform/processes/window_registry.h"
@@ -155,7 +155,7 @@ int runArchiver(int argc, char** argv) {
     keepSecretsInProcess();
     failWritesPastTheSizeLimit();
     // Each deflated piece keeps a buffer of its own size while it waits its turn.
-    giveLargeFreedBlocksBackAtOnce();
+    returnLargeBuffersWhenFreed();
     CommandLine line;
     if (!parse(argc, argv, line)) {
         printUsage();
