@@ -1,6 +1,5 @@
 #include "archiver/incompressible_spans.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,8 +15,10 @@ constexpr std::size_t kSampleLength = 128;
 // the sample's size; above this, the bytes are not spread evenly: some shrink.
 constexpr std::uint64_t kMostChiSquareOfAnEvenSpread = 360;
 
-}  // namespace
-
+// Whether a sample of the bytes is spread so evenly over the 256 values that no Huffman code
+// saves anything on them: Pearson's chi-square of the sample's counts against an even spread is
+// 255 on average for random bytes, whatever the sample's size, and in the thousands for text
+// and code.
 bool looksEvenlySpread(const unsigned char* data, std::size_t size) {
     std::array<std::uint32_t, 256> counts{};
     std::uint64_t sampled = 0;
@@ -31,6 +32,8 @@ bool looksEvenlySpread(const unsigned char* data, std::size_t size) {
     // chi-square = 256 * squares / n - n.
     return 256 * squares <= sampled * (sampled + kMostChiSquareOfAnEvenSpread);
 }
+
+}  // namespace
 
 bool mayShrink(const unsigned char* data, std::size_t size) {
     if (size < kJudgedSpan) return true;

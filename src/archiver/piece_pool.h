@@ -37,17 +37,22 @@ class PiecePool {
         return held_ + unit_ <= room_;
     }
 
-    void give(std::vector<unsigned char> buffer) {
+    // Gives a buffer back; kept says it is one that keepOnly made.
+    void give(std::vector<unsigned char> buffer, bool kept = false) {
         {
             std::lock_guard lock(mutex_);
-            held_ -= unit_;
-            keepFree(std::move(buffer));
+            if (kept) {
+                held_ -= buffer.capacity();
+            } else {
+                held_ -= unit_;
+                keepFree(std::move(buffer));
+            }
         }
         returned_.notify_one();
     }
 
-    // The first size bytes of a buffer taken, in a buffer of their own, given back with
-    // giveKept; the taken one goes back to the pool.
+    // The first size bytes of a buffer taken, in a buffer of their own, given back as kept; the
+    // taken one goes back to the pool.
     std::vector<unsigned char> keepOnly(std::vector<unsigned char> buffer, std::size_t size) {
         std::vector<unsigned char> kept;
         kept.reserve(size);
@@ -59,14 +64,6 @@ class PiecePool {
         }
         returned_.notify_one();
         return kept;
-    }
-
-    void giveKept(std::vector<unsigned char> kept) {
-        {
-            std::lock_guard lock(mutex_);
-            held_ -= kept.capacity();
-        }
-        returned_.notify_one();
     }
 
   private:

@@ -48,24 +48,24 @@ inline ErrorNumber placeAt(PendingFile& file, const unsigned char* data, std::si
     if (zeros == ZeroRuns::Written) return writeRun(file, data, size, offset);
     std::size_t runStart = 0;
     bool runIsHole = false;
+    auto putDownRunTo = [&](std::size_t end) {
+        return runIsHole ? file.leaveZerosAt(offset + runStart, end - runStart)
+                         : writeRun(file, data + runStart, end - runStart, offset + runStart);
+    };
     for (std::size_t at = 0; at < size;) {
         const std::uint64_t blockEnd = (offset + at) / kHoleBlock * kHoleBlock + kHoleBlock;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(blockEnd - offset - at, size - at));
         const bool hole = allZero(data + at, length);
         if (at > runStart && hole != runIsHole) {
-            ErrorNumber error =
-                runIsHole ? file.leaveZerosAt(offset + runStart, at - runStart)
-                          : writeRun(file, data + runStart, at - runStart, offset + runStart);
+            ErrorNumber error = putDownRunTo(at);
             if (failed(error)) return error;
             runStart = at;
         }
         runIsHole = hole;
         at += length;
     }
-    if (size == runStart) return ErrorNumber::None;
-    return runIsHole ? file.leaveZerosAt(offset + runStart, size - runStart)
-                     : writeRun(file, data + runStart, size - runStart, offset + runStart);
+    return size == runStart ? ErrorNumber::None : putDownRunTo(size);
 }
 
 // Told of each piece once it is written, with the checksum of the bytes handed over.
@@ -89,11 +89,7 @@ inline ErrorNumber writePlaced(BoundedQueue<Placed>& queue, PendingFile& file, P
             return error;
         }
         if (written) written(*placed, checksum);
-        if (placed->kept) {
-            buffers.giveKept(std::move(placed->data));
-        } else {
-            buffers.give(std::move(placed->data));
-        }
+        buffers.give(std::move(placed->data), placed->kept);
     }
     return ErrorNumber::None;
 }

@@ -278,17 +278,9 @@ class Packer {
         return outcome;
     }
 
-    void giveBack(Piece piece) {
-        if (piece.kept) {
-            buffers_.giveKept(std::move(piece.data));
-        } else {
-            buffers_.give(std::move(piece.data));
-        }
-    }
-
     // What a piece that stopped on its way tells the user.
     ArchiverOutcome stopAt(Piece piece) {
-        giveBack(std::move(piece));
+        buffers_.give(std::move(piece.data), piece.kept);
         switch (piece.stage) {
             case PieceStage::ReadFailed:
                 return source_.readFailed(piece.readError);

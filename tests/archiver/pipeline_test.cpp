@@ -96,9 +96,9 @@ TEST(PiecePoolTest, RoomKeptSmallGoesToTheNextBufferAndTheRoomHolds) {
     // The buffer the second kept bytes came from, with its room: nothing new is made.
     EXPECT_EQ(pool.take().size(), 100u);
     EXPECT_FALSE(pool.hasRoom());
-    pool.giveKept(std::move(keptA));
+    pool.give(std::move(keptA), true);
     EXPECT_FALSE(pool.hasRoom());
-    pool.giveKept(std::move(keptB));
+    pool.give(std::move(keptB), true);
     EXPECT_TRUE(pool.hasRoom());
 }
 
