@@ -57,7 +57,10 @@ LockResult putSafeFileInPlace(SafeContext& c, const SafeFileNames& names,
             [&](std::uint64_t done, std::uint64_t total) { c.window.showProgress(done, total); });
         if (plainEnd != PlainFileEnd::Stays) return LockResult::Locked;
     }
-    if (recorded) c.safeList.remove(c.safeList.lineCount() - 1);
+    // A record that cannot go keeps its safe file: the entry must name a file that is there.
+    if (recorded && failed(c.safeList.remove(c.safeList.lineCount() - 1))) {
+        return LockResult::InUseAndListed;
+    }
     // The new safe file goes only while the plain file still stands: otherwise it holds the
     // only copy of the file.
     if (renamed && files.fileExists(names.plainPath())) files.removeFile(names.safeFile());

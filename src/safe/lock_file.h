@@ -25,6 +25,7 @@ enum class LockResult {
     ChangedMeanwhile,  // the file was written during the lock: both it and its safe file stay
     InUse,             // the plain file could not be taken away: it stays, unlocked
     NotRecorded,       // the safe list could not be saved: the plain file stays, unlocked
+    InUseAndListed,    // as InUse, but the record could not go again: the safe file stays too
 };
 
 struct LockOutcome {

@@ -33,6 +33,9 @@ std::string lockMessage(const LockOutcome& o) {
                    ".SAFE were kept; lock it again\ronce no program writes it.";
         case LockResult::InUse:
             return inUseMessage(o.name);
+        case LockResult::InUseAndListed:
+            return inUseMessage(o.name) + "\rThe safe list could not be saved, so it still lists " +
+                   o.name + ",\rand its safe file stays beside it.";
         case LockResult::NotRecorded:
             return o.name + " was not locked: the safe list could not be saved.\r" + o.name +
                    " is still where it was.";
@@ -110,6 +113,14 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                         ".\rThe safe file " + o.safeFile +
                         "\rand its entry in the safe list are kept.",
                     MessageExclamation};
+        case UnlockResult::UnlockedButListed:
+            return {o.finalPath +
+                        " was restored, but the safe list could not be saved,\rso it "
+                        "still lists " +
+                        o.name +
+                        ".\rDelete on that entry takes it off once "
+                        "the settings file can be saved.",
+                    MessageExclamation};
         case UnlockResult::Unlocked:
         case UnlockResult::NoPassword:
         case UnlockResult::OverwriteDeclined:
@@ -153,6 +164,9 @@ void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& c) {
         case UnlockResult::Unlocked:
             c.state.FailedAttempts = 0;
             return;
+        case UnlockResult::UnlockedButListed:
+            c.state.FailedAttempts = 0;
+            break;
         case UnlockResult::ArchiverMissing:
             c.archiver.ReportMissingArchiver(c.window, ArchiverKind::Extract);
             return;

@@ -90,7 +90,7 @@ UnlockOutcome finishRestore(Unlocking& u) {
     // The folder as it now stands must last before the record goes.
     files.syncFolderOf(u.names.plainPath());
     u.c.window.moveBrowserTo(u.names.drive(), u.names.folder());
-    u.c.safeList.remove(u.recordNumber);
+    if (failed(u.c.safeList.remove(u.recordNumber))) done.result = UnlockResult::UnlockedButListed;
     return done;
 }
 

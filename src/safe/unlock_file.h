@@ -16,6 +16,7 @@ struct UnlockRequest {
 
 enum class UnlockResult {
     Unlocked,
+    UnlockedButListed,  // the file is back, but its record could not go: the entry stays
     NoPassword,         // nothing was done
     NoRecord,           // no usable record lists the entry
     DriveNotReady,      // the drive of the stored path is not ready or not available

@@ -24,14 +24,19 @@ std::string baseName(const std::string& path) { return path.substr(path.find_las
 
 // The host's file system, keeping a journal of the removal's steps and what a file under a wipe
 // name held as it was removed. It can fail the overwrite, refuse the hidden name, or end the
-// process (as a power cut or a kill would) after a step of the removal.
+// process (as a power cut or a kill would) after a step of the removal. Jammed, from the moment
+// it refuses the hidden name or removes a file whose name ends in jamAfterRemoving, it removes
+// nothing and replaces nothing, so the settings file cannot be saved either.
 class RemovalFileSystem final : public FileSystemWrapper {
   public:
     using FileSystemWrapper::FileSystemWrapper;
 
     ErrorNumber rename(const std::string& from, const std::string& to) override {
         if (isWipeName(baseName(to))) {
-            if (refuseHiddenName) return ErrorNumber::PermissionDenied;
+            if (refuseHiddenName) {
+                jammed_ = jamAtHiddenName;
+                return ErrorNumber::PermissionDenied;
+            }
             removing_ = true;
         }
         ErrorNumber error = FileSystemWrapper::rename(from, to);
@@ -57,11 +62,18 @@ class RemovalFileSystem final : public FileSystemWrapper {
         return reach;
     }
     ErrorNumber removeFile(const std::string& path) override {
+        if (jammed_) return ErrorNumber::PermissionDenied;
         if (isWipeName(baseName(path))) heldAtRemoval = readTextFile(path);
         ErrorNumber error = FileSystemWrapper::removeFile(path);
+        if (!jamAfterRemoving.empty() && path.ends_with(jamAfterRemoving)) jammed_ = true;
         step("remove " + baseName(path));
         removed_ = removing_ && isWipeName(baseName(path));
         return error;
+    }
+
+    ErrorNumber replace(const std::string& from, const std::string& to) override {
+        if (jammed_) return ErrorNumber::PermissionDenied;
+        return FileSystemWrapper::replace(from, to);
     }
 
     std::vector<std::string> journal;  // the removal's steps, from the hidden name on
@@ -69,6 +81,8 @@ class RemovalFileSystem final : public FileSystemWrapper {
     std::optional<ErrorNumber> overwriteFault;
     bool notInPlace = false;
     bool refuseHiddenName = false;
+    bool jamAtHiddenName = false;
+    std::string jamAfterRemoving;
     int killAfter = 0;  // steps of the removal; 0: none
 
   private:
@@ -79,6 +93,7 @@ class RemovalFileSystem final : public FileSystemWrapper {
     }
     bool removing_ = false;
     bool removed_ = false;
+    bool jammed_ = false;
 };
 
 // The host file system under a wrapper the test steers, built before the services that use it.
@@ -235,6 +250,44 @@ TEST_F(RemovalTest, OnlyTheProgramsOwnWipeNamesAreFinishedAtStartUp) {
                              ".brennik-1.wipe.txt", ".brennik-1.WIPE", ".pkzip25-1.tmp"}) {
         EXPECT_FALSE(isWipeName(name)) << name;
     }
+}
+
+// A record that cannot be taken back off keeps what it names: a lock whose plain file cannot go
+// keeps the safe file beside it, and an unlock keeps the entry of the file it restored; each says
+// so, and nothing is lost.
+TEST_F(RemovalTest, ARecordThatCannotGoKeepsWhatItNamesAndSaysSo) {
+    writeTextFile(system.onC("report.doc"), "plain bytes");
+    fs.refuseHiddenName = true;
+    fs.jamAtHiddenName = true;
+    lock("C:\\", "report.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain bytes");
+    EXPECT_TRUE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+    EXPECT_TRUE(recorded("report.doc"));
+    EXPECT_EQ(window.list, (std::vector<std::string>{kSafeListHeading, "report.doc"}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "report.doc is in use.\rClose report.doc in the\rapplication where you have been\r"
+              "using it and try encrypting again.\rThe safe list could not be saved, so it still "
+              "lists report.doc,\rand its safe file stays beside it.");
+}
+
+TEST_F(RemovalTest, AnUnlockWhoseRecordCannotGoSaysTheEntryStays) {
+    writeTextFile(system.onC("report.doc"), "plain bytes");
+    lock("C:\\", "report.doc", "pw");
+    messages.shown.clear();
+    state.FailedAttempts = 1;
+    fs.jamAfterRemoving = ".ZIP";
+    unlock("report.doc", "pw");
+    EXPECT_EQ(readTextFile(system.onC("report.doc")), "plain bytes");
+    EXPECT_FALSE(pathExists(system.onC("report" + kDot + "doc.SAFE")));
+    EXPECT_TRUE(recorded("report.doc"));
+    EXPECT_EQ(window.list, (std::vector<std::string>{kSafeListHeading, "report.doc"}));
+    EXPECT_EQ(state.FailedAttempts, 0);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "C:\\report.doc was restored, but the safe list could not be saved,\rso it still "
+              "lists report.doc.\rDelete on that entry takes it off once the settings file can "
+              "be saved.");
 }
 
 }  // namespace
