@@ -197,7 +197,13 @@ TEST_F(ProfileStoreTest, AFileThatCannotBeReadIsNeverWritten) {
     const Case cases[] = {
         {"an I/O error", [&] { writeTextFile(path(), content); }, true},
         {"NUL bytes", [&] { writeTextFile(path(), content + std::string(3, '\0')); }, false},
-        {"broken UTF-16", [&] { writeTextFile(path(), "\xFF\xFE[\0O"); }, false},
+        // Whole settings in UTF-16 but for one fault each.
+        {"UTF-16 cut inside a unit", [&] { writeTextFile(path(), utf16(content) + "["); }, false},
+        {"UTF-16 with a lone high surrogate",
+         [&] { writeTextFile(path(), utf16(content) + std::string("\x00\xD8\x41\x00", 4)); },
+         false},
+        {"UTF-16 with a lone low surrogate",
+         [&] { writeTextFile(path(), utf16(content) + std::string("\x00\xDC", 2)); }, false},
     };
     for (const Case& c : cases) {
         c.makeFile();
