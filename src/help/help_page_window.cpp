@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QWindow>
 
+#include "common/help_page_table.h"
 #include "platform/basics/text.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
@@ -157,7 +158,7 @@ void HelpPageWindow::runActivationSteps() {
         moveInTwips(this, screen.x() + (screen.width() - widthInTwips(this)) / 2,
                     screen.y() + (screen.height() - heightInTwips(this)) / 2);
     }
-    std::string page = state_.AppFolder + state_.HelpPage + ".dat";
+    std::string page = state_.AppFolder + helpPageFileName(state_.HelpPage);
     auto length = services_.files.length(page);
     if (!length.ok()) {
         services_.messages.show("Help file missing or corrupted - Reinstall Brennik",

@@ -15,16 +15,15 @@ HelpPageWindow& HelpWindow::form() {
     return *form_;
 }
 
-void HelpWindow::ShowHelpPage(const std::string& page, const std::string& caption,
-                              bool captionFirst) {
-    state_.HelpPage = page;
-    if (captionFirst) {
-        form().setFrameCaption(caption);
+void HelpWindow::ShowHelpPage(const HelpPage& page) {
+    state_.HelpPage = page.name;
+    if (page.captionFirst) {
+        form().setFrameCaption(page.caption);
         form().showActivated();
         return;
     }
     form().showActivated();
-    if (form_) form_->setFrameCaption(caption);
+    if (form_) form_->setFrameCaption(page.caption);
 }
 
 void HelpWindow::keepPlace() { form().keepPlace(); }

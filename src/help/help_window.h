@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "common/help_page_table.h"
 #include "help/help_page_window.h"
 
 namespace brennik {
@@ -15,9 +16,9 @@ class HelpWindow {
         : state_(state), services_(services), mainWindow_(mainWindow) {}
     ~HelpWindow();
 
-    // Shows page under caption; with captionFirst the heading is set before the showing, else
-    // after it (unless the showing closed the window).
-    void ShowHelpPage(const std::string& page, const std::string& caption, bool captionFirst);
+    // Shows page under its caption; a page whose caption comes first has it set before the
+    // showing, any other after it (unless the showing closed the window).
+    void ShowHelpPage(const HelpPage& page);
     // Keeps the window where it stands until it closes, building it (hidden) when it is not
     // open: the first run's showing.
     void keepPlace();

@@ -180,25 +180,18 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::connectHelpEntries() {
-    struct HelpEntry {
-        QAction* entry;
-        const char* page;
-        const char* caption;
-        bool captionFirst;
+    const std::pair<QAction*, HelpPageId> entries[] = {
+        {contestAction_, HelpPageId::Contest},
+        {aboutAction_, HelpPageId::About},
+        {gettingStartedAction_, HelpPageId::GettingStarted},
+        {userOptionsAction_, HelpPageId::UserOptions},
+        {usingIconAction_, HelpPageId::UsingTheIcon},
+        {forgotPasswordAction_, HelpPageId::UsingPasswords},
+        {technicalSupportAction_, HelpPageId::TechnicalSupport},
+        {legalAction_, HelpPageId::Legal},
     };
-    const HelpEntry entries[] = {
-        {contestAction_, "BRK006", "Win Contest!", false},
-        {aboutAction_, "BRK000", "About", false},
-        {gettingStartedAction_, "BRK001", "Getting Started", false},
-        {userOptionsAction_, "BRK004", "User Options", false},
-        {usingIconAction_, "BRK002", "Using the Icon", true},
-        {forgotPasswordAction_, "BRK003", "Using Passwords", false},
-        {technicalSupportAction_, "BRK005", "Technical Support", false},
-        {legalAction_, "BRK007", "Legal", false},
-    };
-    for (const HelpEntry& e : entries) {
-        connect(e.entry, &QAction::triggered, this,
-                [this, e] { ShowHelpPage(e.page, e.caption, e.captionFirst); });
+    for (auto [entry, id] : entries) {
+        connect(entry, &QAction::triggered, this, [this, id] { ShowHelpPage(helpPage(id)); });
     }
 }
 
@@ -285,10 +278,7 @@ void MainWindow::onSafePicturePressed(Qt::MouseButton button) {
     safeMenu_->exec(QCursor::pos());
 }
 
-void MainWindow::ShowHelpPage(const std::string& page, const std::string& caption,
-                              bool captionFirst) {
-    help_.ShowHelpPage(page, caption, captionFirst);
-}
+void MainWindow::ShowHelpPage(const HelpPage& page) { help_.ShowHelpPage(page); }
 
 void MainWindow::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));

@@ -107,8 +107,7 @@ class MainWindow : public QWidget, public MainWindowView {
     // Lays the controls out for the open safe list.
     void ShowSafeListPanel();
     // Shows a help page in the help window.
-    void ShowHelpPage(const std::string& page, const std::string& caption,
-                      bool captionFirst) override;
+    void ShowHelpPage(const HelpPage& page) override;
     HelpWindow& help() { return help_; }
     DesktopIcon& desktopIcon() { return icon_; }
     PasswordDialog& passwordDialog() { return password_; }

@@ -143,8 +143,8 @@ void MainWindow::restoreWidth() {
 
 void MainWindow::loadFirstRun() {
     const std::string lastFolder = services_.settings.ReadSetting(kOptions, "PATH");
-    for (int digit = 0; digit <= 9; ++digit) {
-        services_.files.setAttributes(state_.AppFolder + "brk00" + std::to_string(digit) + ".dat",
+    for (const HelpPage& page : helpPages()) {
+        services_.files.setAttributes(state_.AppFolder + helpPageFileName(page.name),
                                       AttributeReadOnly);
     }
     setFormWidth(kSafeAlone);
@@ -167,7 +167,7 @@ void MainWindow::loadFirstRun() {
     }
     help_.keepPlace();
     placeFirstStartHelp();
-    ShowHelpPage("BRK001", "Getting Started", false);
+    ShowHelpPage(helpPage(HelpPageId::GettingStarted));
 }
 
 void MainWindow::placeFirstStartHelp() {

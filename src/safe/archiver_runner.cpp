@@ -106,7 +106,8 @@ ArchiverRun ArchiverRunner::judgeRun(const std::string& expectedFile,
 void ArchiverRunner::ReportMissingArchiver(HelpPages& help, ArchiverKind kind) {
     services_.files.copyFile(state_.AppFolder + "getpk.url",
                              "C:\\WINDOWS\\DESKTOP\\Get PKZip25.url");
-    help.ShowHelpPage(kind == ArchiverKind::Add ? "BRK009" : "BRK008", "Whoopsie!", true);
+    help.ShowHelpPage(
+        helpPage(kind == ArchiverKind::Add ? HelpPageId::AddMissing : HelpPageId::ExtractMissing));
 }
 
 }  // namespace brennik

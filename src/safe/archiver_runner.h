@@ -69,7 +69,7 @@ class ArchiverRunner {
     ArchiverRun judgeRun(const std::string& expectedFile,
                          const std::optional<FileIdentity>& before);
     // Puts the archiver's shortcut on the desktop and shows the "Whoopsie!" page of the
-    // operation that could not run: BRK009 for a lock, BRK008 for an unlock.
+    // operation that could not run.
     void ReportMissingArchiver(HelpPages& help, ArchiverKind kind);
 
     // The suffix for an archiver file of this length (or none that could be measured).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "common/help_page_table.h"
 
 namespace brennik {
 
@@ -8,8 +8,7 @@ namespace brennik {
 class HelpPages {
   public:
     virtual ~HelpPages() = default;
-    virtual void ShowHelpPage(const std::string& page, const std::string& caption,
-                              bool captionFirst) = 0;
+    virtual void ShowHelpPage(const HelpPage& page) = 0;
 };
 
 }  // namespace brennik

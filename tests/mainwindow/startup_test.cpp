@@ -33,6 +33,19 @@ TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Every page the program shows is shipped read-only from the first start, however many there are.
+TEST_F(MainWindowTest, FirstRunMarksEveryHelpPageReadOnly) {
+    for (const HelpPage& page : helpPages()) {
+        testing::writeTextFile(programFolder + "/" + helpPageFileName(page.name), page.caption);
+    }
+    start();
+    for (const HelpPage& page : helpPages()) {
+        EXPECT_EQ(system.files().attributes(state.AppFolder + helpPageFileName(page.name)).value,
+                  AttributeReadOnly)
+            << page.name;
+    }
+}
+
 TEST_F(MainWindowTest, FirstRunKeepsASafeListFromARunThatNeverQuit) {
     writeSettings("[FILES]\n1=C:\\a.doc,a.doc\n2=C:\\b.doc,b.doc\n");
     MainWindow& f = start();

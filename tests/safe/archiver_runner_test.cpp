@@ -25,9 +25,9 @@ class RecordingStarter final : public ProcessStarter {
 
 class RecordingHelp final : public HelpPages {
   public:
-    void ShowHelpPage(const std::string& page, const std::string& caption,
-                      bool captionFirst) override {
-        shown.push_back(page + "|" + caption + (captionFirst ? "|first" : "|after"));
+    void ShowHelpPage(const HelpPage& page) override {
+        shown.push_back(std::string(page.name) + "|" + page.caption +
+                        (page.captionFirst ? "|first" : "|after"));
     }
     std::vector<std::string> shown;
 };

@@ -62,8 +62,9 @@ class FakeMainWindow final : public MainWindowView, public SafeListObserver {
         browserMoves.push_back(drive + "|" + folder);
     }
     void unloadPasswordDialog() override { ++unloads; }
-    void ShowHelpPage(const std::string& page, const std::string& caption, bool first) override {
-        helpPages.push_back(page + "|" + caption + (first ? "|first" : ""));
+    void ShowHelpPage(const HelpPage& page) override {
+        helpPages.push_back(std::string(page.name) + "|" + page.caption +
+                            (page.captionFirst ? "|first" : ""));
     }
 
     std::vector<std::string> list{kSafeListHeading};
