@@ -25,6 +25,8 @@ namespace {
 // The plain bytes of the pieces under way at once, whatever a hint says: with the write queue
 // of half as many and each worker's spare, an extract stays within its memory goal.
 constexpr std::uint64_t kWindowBytes = std::uint64_t{16} << 20;
+// Smaller pieces would fill the window with more pieces than is worth their overhead.
+constexpr std::uint64_t kSmallestPiece = std::uint64_t{64} << 10;
 
 // How many pieces of pieceSize plain bytes the window holds.
 std::size_t piecesInWindow(std::uint64_t pieceSize) {
@@ -174,10 +176,11 @@ class PieceExtract {
 }  // namespace
 
 bool hintFits(const zip::PieceHint& hint, std::uint64_t cipherSize, std::uint64_t plainSize) {
-    // The pieces the add writes for an entry of this size, and no larger ones: the memory of an
-    // extract is bounded by that, not by what an edited hint asks for.
-    if (hint.storedSizes.empty() || hint.plainSize != zip::hintedPieceSize(plainSize) ||
-        piecesInWindow(hint.plainSize) == 0) {
+    // Pieces of any size another add may choose, none larger than the ones this add writes for
+    // an entry of this size: the memory of an extract is bounded by that, not by what an edited
+    // hint asks for.
+    if (hint.storedSizes.empty() || hint.plainSize < kSmallestPiece ||
+        hint.plainSize > zip::hintedPieceSize(plainSize)) {
         return false;
     }
     // As many pieces as the plain size needs, the last one not empty unless all is.

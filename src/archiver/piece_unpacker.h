@@ -37,8 +37,9 @@ struct PiecesResult {
     ArchiverOutcome outcome;
 };
 
-// Whether a hint can be followed at all: its pieces are the ones the add writes for an entry of
-// plainSize, none larger than memory allows, and they add up to the stream and to the plain size.
+// Whether a hint can be followed at all: its pieces are of 64 KiB or more, none larger than the
+// ones the add writes for an entry of plainSize, and they add up to the stream and to the plain
+// size.
 bool hintFits(const zip::PieceHint& hint, std::uint64_t cipherSize, std::uint64_t plainSize);
 
 // Reads and authenticates the stream in order on this thread, deciphers and inflates its pieces

@@ -46,13 +46,13 @@ std::string deflated(const std::string& plain) {
     return {out.begin(), out.end()};
 }
 
-PiecedStream deflatedInPieces(const std::string& plain) {
+PiecedStream deflatedInPieces(const std::string& plain, std::uint32_t pieceSize) {
     PiecedStream pieced;
     PieceDeflater deflater;
     std::vector<unsigned char> out;
     std::size_t done = 0;
     do {
-        std::size_t size = std::min<std::size_t>(zip::kWrittenPieceSize, plain.size() - done);
+        std::size_t size = std::min<std::size_t>(pieceSize, plain.size() - done);
         bool last = done + size == plain.size();
         deflater.deflate(reinterpret_cast<const unsigned char*>(plain.data()) + done, size, last,
                          out);

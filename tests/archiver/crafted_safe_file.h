@@ -19,7 +19,7 @@ struct CraftedEntry {
     std::uint64_t plainSize = 0;
     std::string password = "pw";
     std::uint8_t strength = 3;
-    std::uint16_t version = 2;  // AE-2: no CRC
+    std::uint16_t version = 2;             // AE-2: no CRC
     std::optional<zip::PieceHint> pieces;  // where an extract may cut the stream
 };
 
@@ -29,13 +29,14 @@ std::string craftSafeFile(const CraftedEntry& entry);
 // A deflate stream of plain, finished.
 std::string deflated(const std::string& plain);
 
-// A deflate stream of plain as the add makes it, in pieces of the written size, and the stored
-// size of each piece: what a hint names.
+// A deflate stream of plain as the add makes it, in pieces of pieceSize plain bytes (the written
+// size unless told), and the stored size of each piece: what a hint names.
 struct PiecedStream {
     std::string stream;
     std::vector<std::uint32_t> storedSizes;
 };
-PiecedStream deflatedInPieces(const std::string& plain);
+PiecedStream deflatedInPieces(const std::string& plain,
+                              std::uint32_t pieceSize = zip::kWrittenPieceSize);
 
 // An archive as a reader of the records sees it, from memory.
 class MemoryArchive final : public zip::ArchiveReader {

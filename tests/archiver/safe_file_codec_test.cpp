@@ -10,6 +10,7 @@
 #include <random>
 
 #include "archiver/crafted_safe_file.h"
+#include "archiver/piece_unpacker.h"
 #include "archiver/safe_file_codec.h"
 #include "archiver/safe_file_policy.h"
 #include "archiver/stream_digest.h"
@@ -697,6 +698,41 @@ TEST_F(SafeFileCodecTest, AHostilePieceHintGivesTheRightBytesOrNone) {
             EXPECT_TRUE(namesIn(out()).empty()) << c.name << ": " << outcome.message;
         }
         EXPECT_TRUE(outcome.ok()) << c.name << ": a wrong hint falls back to one stream";
+    }
+}
+
+// Another add may cut its stream in pieces of another size: any size from 64 KiB up to the
+// pieces this add writes is followed on all cores; larger ones would pass the extract's memory
+// bound and smaller ones fill its window, so they go on one stream. Either way the bytes come back.
+TEST_F(SafeFileCodecTest, PiecesOfAnotherSizeAreFollowedUpToTheWrittenSize) {
+    std::string plain;
+    for (unsigned line = 0; plain.size() < 3 * zip::kWrittenPieceSize + 12345; ++line) {
+        plain += "line " + std::to_string(line) + " of the report, " + randomText(8, line) + "\n";
+    }
+    const struct {
+        std::uint32_t pieceSize;
+        bool followed;
+    } cases[] = {
+        {4 << 10, false},
+        {64 << 10, true},
+        {384 << 10, true},
+        {zip::kWrittenPieceSize, true},
+        {2 * zip::kWrittenPieceSize, false},
+    };
+    for (const auto& c : cases) {
+        const testing::PiecedStream pieced = testing::deflatedInPieces(plain, c.pieceSize);
+        const zip::PieceHint hint{c.pieceSize, pieced.storedSizes};
+        EXPECT_EQ(hintFits(hint, pieced.stream.size(), plain.size()), c.followed) << c.pieceSize;
+        CraftedEntry entry;
+        entry.stream = pieced.stream;
+        entry.plainSize = plain.size();
+        entry.pieces = hint;
+        fs::remove_all(out());
+        testing::makeFolder(out());
+        writeTextFile(archive(), craftSafeFile(entry));
+        ArchiverOutcome outcome = extract();
+        ASSERT_TRUE(outcome.ok()) << c.pieceSize << ": " << outcome.message;
+        EXPECT_EQ(readTextFile(out() + "/report.doc"), plain) << c.pieceSize;
     }
 }
 
