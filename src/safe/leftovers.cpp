@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
+#include "archiver/zip_records.h"
 #include "common/nth_field.h"
 #include "platform/basics/process_identity.h"
 #include "platform/basics/text.h"
@@ -19,7 +21,10 @@ namespace brennik {
 namespace {
 
 constexpr std::size_t kArchivesNamed = 5;
-constexpr std::size_t kEndRecordSize = 22;
+
+std::span<const unsigned char> asBytes(const std::string& bytes) {
+    return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+}
 
 // An archiver temporary's name: ".pkzip25-", the process id, then ".tmp" for an archive being
 // written or ".part" for a file being extracted. Earlier versions named what it stands for
@@ -145,9 +150,11 @@ class FolderLister {
 // Whether an archive ends as every archive of ours does, with its end record: an add names it
 // only once it is whole, so that end tells it from a file cut short by a copy.
 bool looksWhole(ProgramServices& services, const std::string& archive) {
-    const std::string endSignature("PK\x05\x06", 4);
-    auto end = services.files.readEnd(archive, kEndRecordSize);
-    return end.ok() && end.value.size() == kEndRecordSize && end.value.starts_with(endSignature);
+    auto end = services.files.readEnd(archive, zip::EndRecord::kSize);
+    if (!end.ok() || end.value.size() != zip::EndRecord::kSize) return false;
+    zip::EndRecord record;
+    std::span<const unsigned char> bytes = asBytes(end.value);
+    return record.decodeFrom(bytes);
 }
 
 // Whether a name of an archive's form is a link: no lock or unlock makes one, so it is no
@@ -159,15 +166,14 @@ bool isLink(ProgramServices& services, const std::string& path) {
 
 // Whether an archive's first entry is named name, as an add names the file it packs.
 bool holdsEntryNamed(ProgramServices& services, const std::string& archive, std::string_view name) {
-    constexpr std::size_t kNameAt = 30;
-    const std::string localSignature("PK\x03\x04", 4);
-    auto start = services.files.readStart(archive, kNameAt + name.size());
-    if (!start.ok() || start.value.size() < kNameAt || !start.value.starts_with(localSignature)) {
-        return false;
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(start.value.data());
-    std::size_t length = bytes[26] | (static_cast<std::size_t>(bytes[27]) << 8);
-    return length == name.size() && std::string_view(start.value).substr(kNameAt) == name;
+    auto start = services.files.readStart(archive, zip::LocalHeader::kFixedSize + name.size());
+    if (!start.ok()) return false;
+    zip::LocalHeader header;
+    std::span<const unsigned char> bytes = asBytes(start.value);
+    if (!header.decodeFixedFrom(bytes) || header.nameSize != name.size()) return false;
+    // Only the name is read: the extra fields that follow it do not matter here.
+    header.extraSize = 0;
+    return header.decodeNameAndExtraFrom(bytes) && header.name == name;
 }
 
 // The fields of a record, "<stored path>,<name>", looked at where they stand.
