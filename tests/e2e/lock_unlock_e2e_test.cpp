@@ -82,11 +82,12 @@ class LockUnlockEndToEnd : public ::testing::Test, protected testing::FakeServic
         QMouseEvent release(QEvent::MouseButtonRelease, box->viewport()->mapFromGlobal(safe), safe,
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(box->viewport(), &release);
-        ASSERT_EQ(form->passwordDialog().window() != nullptr, opensTheDialog);
+        ASSERT_EQ(testing::part<SafeOperations>(*form).dialog().window() != nullptr,
+                  opensTheDialog);
     }
     // Types text into the password box, then presses Enter, or clicks Done.
     void typeAndEnter(const QString& text, bool clickDone = false) {
-        PasswordForm* dialog = form->passwordDialog().window();
+        PasswordForm* dialog = testing::part<SafeOperations>(*form).dialog().window();
         for (QChar c : text) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(child<PasswordBox>(*dialog, "Text1"), &key);
@@ -322,7 +323,7 @@ TEST_P(UnlockOutcomeTable, ShowsAndCountsWhatTheArchiverSays) {
     }
     EXPECT_EQ(state.FailedAttempts, c.failedAttempts);
     EXPECT_EQ(end.ends, 0);
-    HelpPageWindow* help = form->help().window();
+    HelpPageWindow* help = testing::part<WindowFrame>(*form).help().window();
     const bool whoopsie =
         help && help->isVisible() && child<QGroupBox>(*help, "Frame1")->title() == "Whoopsie!";
     EXPECT_EQ(whoopsie, std::string(c.name) == "ArchiverMissing");

@@ -68,7 +68,7 @@ TEST_F(BrowserTest, UnreadableDriveShowsOneMessageAndKeepsTheBoxes) {
 
 TEST_F(BrowserTest, DriveThatFailsAfterItWasLastGoesBackToCWithTwoMessages) {
     startOnADriveThatGoesAway();
-    EXPECT_EQ(form->lastDrive().substr(0, 2), "d:");
+    EXPECT_EQ(browser().lastDrive().substr(0, 2), "d:");
     EXPECT_EQ(state.CurrentFolder, "D:\\");
     pickDrive('e');
     EXPECT_EQ(driveMessages(), 2);
@@ -86,7 +86,7 @@ TEST_F(BrowserTest, WhenCFailsTooAThirdMessageEndsItOnC) {
 TEST_F(BrowserTest, FirstStartWithoutALastDriveFallsBackToC) {
     system.addDrive('e', programRoot.at("gone"));
     start();
-    ASSERT_EQ(form->lastDrive(), "");
+    ASSERT_EQ(browser().lastDrive(), "");
     pickWhileCIsGone('e');
     EXPECT_EQ(driveMessages(), 2);
     EXPECT_EQ(shownDrive(), "c:");
@@ -97,8 +97,9 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
     testing::writeTextFile(system.onC("Docs/A.txt"), "a");
     testing::writeTextFile(system.onC("Docs/report.ZIP"), "z");
     testing::writeTextFile(system.onC("Docs/report.doc"), "d");
+    testing::writeTextFile(system.onC("here.txt"), "h");
     start();
-    form->setPick(Pick::PlainFile);
+    ASSERT_TRUE(picks().pickPlainFile("C:\\", "here.txt").allowed());
     QListWidgetItem* docs = nullptr;
     for (int i = 0; i < child<FolderBox>(*form, "Dir1")->count(); ++i) {
         if (child<FolderBox>(*form, "Dir1")->item(i)->text() == "Docs")
@@ -116,7 +117,7 @@ TEST_F(BrowserTest, OpeningAFolderMovesTheFileListAndStoresIt) {
     for (int i = 0; i < 4; ++i) shown.push_back(child<FileBox>(*form, "File1")->entryText(i));
     EXPECT_EQ(shown, (std::vector<std::string>{"A.txt", "b.txt", "report.doc", "report.ZIP"}));
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
-    EXPECT_EQ(form->pick(), Pick::None);
+    EXPECT_EQ(picks().current().pick, Pick::None);
 }
 
 // After an unlock the browser moves to the restored file's folder, reading it once.

@@ -61,17 +61,17 @@ class CommandLineFileTest : public testing::MainWindowTest {
 TEST_F(CommandLineFileTest, APlainFileIsLockedAndAListedSafeFileUnlocked) {
     startWithTwoFiles();
     form->takeCommandLineFile(system.onC("DOCS/report.doc"));
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::PlainFile);
+    ASSERT_NE(password().window(), nullptr);
+    EXPECT_EQ(password().window()->pick(), Pick::PlainFile);
     EXPECT_EQ(state.SelectedName, "report.doc");
     EXPECT_EQ(state.CurrentFolder, "C:\\") << "the browser stays where it was";
-    form->passwordDialog().unload();
+    password().unload();
 
     // By another name of the same file too.
     std::filesystem::create_symlink(system.onC("DOCS"), system.onC("via"));
     form->takeCommandLineFile(system.onC("via/x" + std::string(kMiddleDot) + "doc.SAFE"));
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    ASSERT_NE(password().window(), nullptr);
+    EXPECT_EQ(password().window()->pick(), Pick::SafeListEntry);
     EXPECT_EQ(state.SelectedName, "x.doc");
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -82,7 +82,7 @@ TEST_F(CommandLineFileTest, AFileHandedOverWhileTheDialogIsOpenIsRefusedWithAMes
     startWithTwoFiles();
     testing::writeTextFile(system.onC("DOCS/other.doc"), "other");
     form->takeHandedFile(system.onC("DOCS/report.doc"));
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    ASSERT_NE(password().window(), nullptr);
     form->takeHandedFile(system.onC("DOCS/other.doc"));
     QCoreApplication::processEvents();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -101,13 +101,13 @@ TEST_F(CommandLineFileTest, AFileHandedOverWhileAMessageIsOpenWaitsForItsAnswer)
     bool dialogBehindTheBox = true;
     messages.whileNextIsShown([&] {
         form->takeHandedFile(system.onC("DOCS/report.doc"));
-        dialogBehindTheBox = form->passwordDialog().window() != nullptr;
+        dialogBehindTheBox = password().window() != nullptr;
     });
     form->takeHandedFile(system.onC("Drop"));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("is a folder"), std::string::npos);
     EXPECT_FALSE(dialogBehindTheBox) << "the dialog opened while the box was open";
-    EXPECT_TRUE(testing::waitUntil([&] { return form->passwordDialog().window() != nullptr; }));
+    EXPECT_TRUE(testing::waitUntil([&] { return password().window() != nullptr; }));
     EXPECT_EQ(state.SelectedName, "report.doc");
     EXPECT_EQ(messages.shown.size(), 1u);
 }
@@ -117,7 +117,7 @@ TEST_F(CommandLineFileTest, AFileHandedOverWhileAMessageIsOpenWaitsForItsAnswer)
 TEST_F(CommandLineFileTest, ManyHandOversRefusedAtOnceAreSaidOnce) {
     startWithTwoFiles();
     form->takeHandedFile(system.onC("DOCS/report.doc"));
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    ASSERT_NE(password().window(), nullptr);
     for (int i = 0; i < 100; ++i) {
         form->takeHandedFile(system.onC("DOCS/f" + std::to_string(i) + ".doc"));
     }
@@ -142,13 +142,13 @@ TEST_F(CommandLineFileTest, ASafeFileTheListDoesNotKnowIsAddedOnYesAndUnlocked) 
     EXPECT_EQ(messages.shown[0].style, MessageQuestionYesNo);
     EXPECT_NE(messages.shown[0].text.find("is not in the safe list"), std::string::npos);
     EXPECT_EQ(settings.ReadSetting("FILES", "2"), "");
-    EXPECT_EQ(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(password().window(), nullptr);
 
     messages.answerNext(AnswerYes);
     form->takeCommandLineFile(system.onC("DOCS/" + copied));
     EXPECT_EQ(settings.ReadSetting("FILES", "2"), "C:\\DOCS\\report.doc,report.doc");
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    ASSERT_NE(password().window(), nullptr);
+    EXPECT_EQ(password().window()->pick(), Pick::SafeListEntry);
     EXPECT_EQ(state.SelectedName, "report.doc");
 }
 
@@ -160,7 +160,7 @@ TEST_F(CommandLineFileTest, WhatNoDropWouldTakeIsRefusedWithTheDropsMessage) {
     for (const char* name : {"gone.txt", "Sub", "pipe", "README.(-)"}) {
         messages.shown.clear();
         form->takeCommandLineFile(system.onC(std::string("DOCS/") + name));
-        EXPECT_EQ(form->passwordDialog().window(), nullptr) << name;
+        EXPECT_EQ(password().window(), nullptr) << name;
         EXPECT_EQ(messages.shown.size(), 1u) << name;
     }
     EXPECT_NE(messages.shown[0].text.find("ends in \".(-)\""), std::string::npos)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <memory>
 #include <string>
 
@@ -25,6 +28,20 @@ class MainWindowTest : public ::testing::Test, protected FakeServices {
     // Puts a settings file in place before the window is built.
     void writeSettings(const std::string& content) { writeTextFile(settingsPath(), content); }
     std::string settingsText() const { return readTextFile(settingsPath()); }
+
+    // The window's parts, as the window put them together.
+    WindowFrame& frame() { return part<WindowFrame>(*form); }
+    Browser& browser() { return part<Browser>(*form); }
+    PickAndDrop& picks() { return part<PickAndDrop>(*form); }
+    PasswordDialog& password() { return part<SafeOperations>(*form).dialog(); }
+
+    // A press of button on the safe picture, as the mouse makes it.
+    void pressSafe(Qt::MouseButton button) {
+        QWidget* safe = child<QWidget>(*form, "SafeImage");
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), safe->mapToGlobal(QPointF(5, 5)),
+                          button, button, Qt::NoModifier);
+        QApplication::sendEvent(safe, &press);
+    }
 
     // Builds the main window and runs its start-up.
     MainWindow& start() {

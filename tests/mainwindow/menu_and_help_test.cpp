@@ -35,7 +35,7 @@ class MenuTest : public MainWindowTest {
         start();
         form->show();
     }
-    HelpPageWindow* helpWindow() { return form->help().window(); }
+    HelpPageWindow* helpWindow() { return frame().help().window(); }
 };
 
 TEST_F(MenuTest, TreeHasItsEntriesInOrderWithTheirTicks) {
@@ -175,13 +175,13 @@ TEST_F(MenuTest, LeftAndMiddlePressesOpenTheMenuTheRightOneTheIcon) {
         ++shown;
         QTimer::singleShot(0, child<QMenu>(*form, "Menu"), &QMenu::close);
     });
-    form->onSafePicturePressed(Qt::LeftButton);
-    form->onSafePicturePressed(Qt::MiddleButton);
+    pressSafe(Qt::LeftButton);
+    pressSafe(Qt::MiddleButton);
     EXPECT_EQ(shown, 2);
-    form->onSafePicturePressed(Qt::RightButton);
+    pressSafe(Qt::RightButton);
     EXPECT_EQ(shown, 2);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->desktopIcon().window().isVisible());
+    EXPECT_TRUE(frame().icon().window().isVisible());
 }
 
 TEST_F(MenuTest, MenuEntryChosenRunsBeforeThePressReturns) {
@@ -192,16 +192,16 @@ TEST_F(MenuTest, MenuEntryChosenRunsBeforeThePressReturns) {
             QApplication::sendEvent(child<QMenu>(*form, "Menu"), &enter);
         });
     });
-    form->onSafePicturePressed(Qt::LeftButton);
+    pressSafe(Qt::LeftButton);
     EXPECT_FALSE(child<QMenu>(*form, "Menu")->isVisible());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_TRUE(form->desktopIcon().window().isVisible());
+    EXPECT_TRUE(frame().icon().window().isVisible());
 }
 
 TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
     start();
     form->show();
-    HelpPageWindow* help = form->help().window();
+    HelpPageWindow* help = frame().help().window();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(child<QGroupBox>(*help, "Frame1")->title(), "Getting Started");
     // At 4110, 1455 it would cover the main window on this screen: it stands beside it.
@@ -231,9 +231,9 @@ TEST_F(MainWindowTest, FirstRunHelpStaysWhereItOpenedUntilClosed) {
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(child<PictureButton>(*help, "OK"), &release);
     QApplication::processEvents();
-    EXPECT_EQ(form->help().window(), nullptr);
+    EXPECT_EQ(frame().help().window(), nullptr);
     child<QAction>(*form, "HelpPGM")->trigger();
-    help = form->help().window();
+    help = frame().help().window();
     QSize screen = screenAreaInTwips().size();
     EXPECT_EQ(leftInTwips(help), (screen.width() - widthInTwips(help)) / 2 / 15 * 15);
 }
@@ -267,7 +267,7 @@ TEST_P(IconPlaceTest, IconWindowTakesItsPlaceFromIpos) {
     start();
     form->show();
     child<QAction>(*form, "GoIcon")->trigger();
-    DesktopIconWindow& icon = form->desktopIcon().window();
+    DesktopIconWindow& icon = frame().icon().window();
     EXPECT_TRUE(icon.isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(leftInTwips(&icon), GetParam().left);
@@ -297,7 +297,7 @@ TEST_F(MainWindowTest, AnIconPlaceOffTheScreenPutsTheIconOnIt) {
         start();
         form->show();
         child<QAction>(*form, "GoIcon")->trigger();
-        DesktopIconWindow& icon = form->desktopIcon().window();
+        DesktopIconWindow& icon = frame().icon().window();
         QSize screen = screenAreaInTwips().size();
         EXPECT_GE(leftInTwips(&icon), 0) << stored;
         EXPECT_GE(topInTwips(&icon), 0) << stored;
@@ -311,8 +311,8 @@ TEST_F(MainWindowTest, IconWindowKeepsTheUsersPlaceForTheRunAndStoresIt) {
     start();
     form->show();
     const QRect mainPlace = form->geometry();
-    form->onSafePicturePressed(Qt::RightButton);
-    DesktopIconWindow& icon = form->desktopIcon().window();
+    pressSafe(Qt::RightButton);
+    DesktopIconWindow& icon = frame().icon().window();
     icon.move(pixelsFromTwips(1500), pixelsFromTwips(900));
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
@@ -342,9 +342,9 @@ TEST_F(MainWindowTest, ClosingTheIconWindowThroughTheWindowManagerBringsTheMainW
     form->show();
     child<QAction>(*form, "GoIcon")->trigger();
     ASSERT_FALSE(form->isVisible());
-    form->desktopIcon().window().close();
+    frame().icon().window().close();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->desktopIcon().window().isVisible());
+    EXPECT_FALSE(frame().icon().window().isVisible());
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ TEST_P(PanelTest, MovesBetweenTheFourWidths) {
     MainWindow& f = start();
     f.show();
     const int left = leftInTwips(&f);
-    const int right = left + f.windowWidth();
+    const int right = left + frame().windowWidth();
     (c.left ? child<QPushButton>(f, "OpenLeft") : child<QPushButton>(f, "OpenRight"))->click();
 
-    EXPECT_EQ(f.formWidth(), c.width);
-    EXPECT_EQ(f.windowWidth(), c.width);
+    EXPECT_EQ(frame().formWidth(), c.width);
+    EXPECT_EQ(frame().windowWidth(), c.width);
     EXPECT_EQ(leftInTwips(&f), left + c.leftEdgeMove);
     if (c.left) {
-        EXPECT_EQ(leftInTwips(&f) + f.windowWidth(), right) << "the right edge stays";
+        EXPECT_EQ(leftInTwips(&f) + frame().windowWidth(), right) << "the right edge stays";
     }
     EXPECT_EQ(child<QPushButton>(f, "OpenLeft")->text().toStdString(), c.openLeft);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text().toStdString(), c.openRight);
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, BrowserSlidesInStepsOfFifteenTwips) {
     counter.resizes = 0;
     child<QPushButton>(f, "OpenRight")->click();
     EXPECT_EQ(counter.resizes, 234);
-    EXPECT_EQ(f.windowWidth(), 2805);
+    EXPECT_EQ(frame().windowWidth(), 2805);
 }
 
 // A hand-edited width is taken as the nearest of the four, so that the panels open and close.
@@ -98,23 +98,23 @@ TEST_F(MainWindowTest, WidthThatIsNoneOfTheFourTakesTheNearestAndThePanelsWork) 
     writeSettings("[OPTIONS]\nPOS= 3000, 2370\nSIZE= 5000\nPATH=C:\\\n");
     MainWindow& f = start();
     f.show();
-    EXPECT_EQ(f.formWidth(), 4305);
+    EXPECT_EQ(frame().formWidth(), 4305);
     EXPECT_TRUE(child<PressListBox>(f, "List1")->isVisible());
     child<QPushButton>(f, "OpenRight")->click();
-    EXPECT_EQ(f.formWidth(), 7815);
+    EXPECT_EQ(frame().formWidth(), 7815);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), "<");
     child<QPushButton>(f, "OpenRight")->click();
-    EXPECT_EQ(f.formWidth(), 4305);
+    EXPECT_EQ(frame().formWidth(), 4305);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text(), ">");
 }
 
 TEST_F(MainWindowTest, CuesFollowPlaySounds) {
     MainWindow& f = start();
     child<QAction>(f, "DoSounds")->setChecked(false);
-    f.PlayCue("grab.wav");
+    testing::part<SafeMenu>(f).playCue("grab.wav");
     EXPECT_TRUE(sound.played.empty());
     child<QAction>(f, "DoSounds")->setChecked(true);
-    f.PlayCue("drop.wav");
+    testing::part<SafeMenu>(f).playCue("drop.wav");
     ASSERT_EQ(sound.played.size(), 1u);
     EXPECT_EQ(sound.played[0].name, "drop.wav");
     EXPECT_EQ(sound.played[0].mode, PlayMode::ReturnAtOnce);

@@ -29,14 +29,14 @@ class PasswordDialogTest : public MainWindowTest {
         if (pick == Pick::PlainFile) {
             auto* files = child<FileBox>(*form, "File1");
             files->setCurrentRow(files->rowOf("report.doc"));
-            form->onFileEntered();
+            picks().takeFileEnter();
         } else {
             child<PressListBox>(*form, "List1")->setCurrentRow(1);
-            form->onSafeListEntered();
+            picks().takeEntryEnter();
         }
-        return *form->passwordDialog().window();
+        return *password().window();
     }
-    PasswordForm* dialog() { return form->passwordDialog().window(); }
+    PasswordForm* dialog() { return password().window(); }
     void type(const QString& text) {
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));

@@ -38,7 +38,14 @@ class PickingTest : public MainWindowTest {
         int found = child<FileBox>(*form, "File1")->rowOf(name);
         ASSERT_GE(found, 0) << name;
         child<FileBox>(*form, "File1")->setCurrentRow(found);
-        form->onFilePressed(button);
+        picks().takeFilePress(button);
+    }
+    // The safe-list entry at row picked by a press and let go outside the safe.
+    void pickSafeListEntry(int row) {
+        child<PressListBox>(*form, "List1")->setCurrentRow(row);
+        picks().takeEntryPress();
+        picks().endDrag(QPoint(-10000, -10000));
+        sound.played.clear();
     }
     // Mouse events reach a list through its viewport.
     void releaseOver(QWidget* widget, QAbstractScrollArea* list) {
@@ -65,17 +72,18 @@ TEST_F(PickingTest, FilesThatCannotBeLockedAreRefusedWithTheirMessage) {
         {"DOCS", "a.b.c", "Cannot process path\\files with more than 1 extension."},
         {"MY.DOCS", "a.txt", "Cannot process path\\files with more than 1 extension."},
     };
+    writeSettings("[FILES]\n1=C:\\a.doc,a.doc\n");
     for (const auto& c : cases) {
         openFolder(c.folder, {c.name});
+        pickSafeListEntry(1);
         messages.shown.clear();
-        form->setPick(Pick::SafeListEntry);
         pressFile(c.name);
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
         EXPECT_EQ(messages.shown[0].text, c.message);
         EXPECT_EQ(messages.shown[0].style, MessageExclamation);
         EXPECT_EQ(messages.shown[0].title, "Brennik");
         EXPECT_EQ(state.SelectedName, c.name);
-        EXPECT_EQ(form->pick(), Pick::SafeListEntry);
+        EXPECT_EQ(picks().current().pick, Pick::SafeListEntry);
     }
     EXPECT_TRUE(sound.played.empty());
 }
@@ -84,12 +92,12 @@ TEST_F(PickingTest, ValidPressPlaysTheCueMarksALockAndPlacesTheDragSource) {
     openFolder("MY.DOCS", {"README"});
     pressFile("README");
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(form->pick(), Pick::PlainFile);
+    EXPECT_EQ(picks().current().pick, Pick::PlainFile);
     ASSERT_EQ(sound.played.size(), 1u);
     EXPECT_EQ(sound.played[0].name, "grab.wav");
     EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture1")), 240);
     releaseOver(child<FolderBox>(*form, "Dir1"), child<FileBox>(*form, "File1"));
-    EXPECT_EQ(form->passwordDialog().window(), nullptr) << "a release elsewhere is no drop";
+    EXPECT_EQ(password().window(), nullptr) << "a release elsewhere is no drop";
 }
 
 TEST_F(PickingTest, DragSourceFollowsTheEntryUpToTheThirteenth) {
@@ -110,7 +118,7 @@ TEST_F(PickingTest, ReadOnlyAndRightButtonPressesStartNoDrag) {
     EXPECT_EQ(messages.shown[0].text, "locked.txt is marked READONLY. Aborting Process.");
     pressFile("fine.txt", Qt::RightButton);
     EXPECT_TRUE(sound.played.empty());
-    EXPECT_EQ(form->pick(), Pick::None);
+    EXPECT_EQ(picks().current().pick, Pick::None);
     std::filesystem::remove(system.onC("DOCS/fine.txt"));
     pressFile("fine.txt");
     EXPECT_EQ(messages.shown.size(), 1u) << "a file that is gone is passed over";
@@ -123,7 +131,7 @@ TEST_F(PickingTest, ANameEndingInTheLocksOwnMarkStartsNoDrag) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("ends in \".(-)\""), std::string::npos)
         << messages.shown[0].text;
-    EXPECT_EQ(form->pick(), Pick::None);
+    EXPECT_EQ(picks().current().pick, Pick::None);
 }
 
 TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
@@ -134,22 +142,23 @@ TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     start();
     form->show();
     child<PressListBox>(*form, "List1")->setCurrentRow(0);
-    form->onSafeListPressed();
+    picks().takeEntryPress();
     EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
-    form->setPick(Pick::PlainFile);
+    testing::writeTextFile(system.onC("b.doc"), "b");
+    ASSERT_TRUE(picks().pickPlainFile("C:\\", "b.doc").allowed());
     child<PressListBox>(*form, "List1")->setCurrentRow(1);
-    form->onSafeListPressed();
+    picks().takeEntryPress();
     EXPECT_EQ(state.SelectedName, "a.doc");
-    EXPECT_EQ(form->pick(), Pick::SafeListEntry);
+    EXPECT_EQ(picks().current().pick, Pick::SafeListEntry);
     EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture2")), twipsFromPixels(pixelsFromTwips(440)));
     EXPECT_EQ(leftInTwips(child<QLabel>(*form, "Picture2")), 1080);
     releaseOver(child<SafePicture>(*form, "SafeImage"), child<PressListBox>(*form, "List1"));
     ASSERT_EQ(sound.played.size(), 2u);
     EXPECT_EQ(sound.played[1].name, "drop.wav");
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    PasswordForm* first = form->passwordDialog().window();
-    form->onDropOnSafe();
-    EXPECT_EQ(form->passwordDialog().window(), first) << "a second drop leaves the dialog as it is";
+    ASSERT_NE(password().window(), nullptr);
+    PasswordForm* first = password().window();
+    picks().dropOnSafe();
+    EXPECT_EQ(password().window(), first) << "a second drop leaves the dialog as it is";
 }
 
 }  // namespace
@@ -171,7 +180,7 @@ TEST_F(DropTest, NameTheSafeListCannotKeepIsRefusedBeforeThePasswordIsAsked) {
     openFolder("DOCS", {"notes.txt "});
     pressFile("notes.txt ");
     dropOnTheSafe(child<FileBox>(*form, "File1"));
-    EXPECT_EQ(form->passwordDialog().window(), nullptr);
+    EXPECT_EQ(password().window(), nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("cannot be locked"), std::string::npos);
 }
@@ -181,11 +190,11 @@ TEST_F(DropTest, BrowsingWhileTheDialogIsOpenChangesNeitherThePickNorItsFolder) 
     testing::makeFolder(system.onC("OTHER"));
     pressFile("report.doc");
     dropOnTheSafe(child<FileBox>(*form, "File1"));
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
+    ASSERT_NE(password().window(), nullptr);
     child<FolderBox>(*form, "Dir1")->setPath("C:\\OTHER");
     ASSERT_EQ(state.CurrentFolder, "C:\\OTHER");
-    EXPECT_EQ(form->pick(), Pick::None);
-    PasswordForm* dialog = form->passwordDialog().window();
+    EXPECT_EQ(picks().current().pick, Pick::None);
+    PasswordForm* dialog = password().window();
     child<PasswordBox>(*dialog, "Text1")->insert("secret");
     child<QPushButton>(*dialog, "Command1")->click();
     child<PasswordBox>(*dialog, "Text1")->insert("secret");
@@ -211,7 +220,7 @@ TEST_F(PickingTest, LinksAreRefusedAtThePressAndOtherKindsAreNotListed) {
     pressFile("link.doc");
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find("is a link"), std::string::npos);
-    EXPECT_EQ(form->pick(), Pick::None);
+    EXPECT_EQ(picks().current().pick, Pick::None);
     EXPECT_TRUE(sound.played.empty());
 }
 
@@ -248,24 +257,24 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
         enterOn(files, files->rowOf(c.name));
         ASSERT_EQ(messages.shown.size(), 1u) << c.name;
         EXPECT_NE(messages.shown[0].text.find(c.refusal), std::string::npos) << c.name;
-        EXPECT_EQ(form->passwordDialog().window(), nullptr) << c.name;
+        EXPECT_EQ(password().window(), nullptr) << c.name;
     }
     messages.shown.clear();
     sound.played.clear();
     enterOn(files, files->rowOf("report.doc"));
     EXPECT_TRUE(messages.shown.empty());
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::PlainFile);
+    ASSERT_NE(password().window(), nullptr);
+    EXPECT_EQ(password().window()->pick(), Pick::PlainFile);
     ASSERT_EQ(sound.played.size(), 1u) << "no grab without a drag";
     EXPECT_EQ(sound.played[0].name, "drop.wav");
-    form->passwordDialog().unload();
+    password().unload();
 
     auto* safeList = child<PressListBox>(*form, "List1");
     enterOn(safeList, 0);
-    EXPECT_EQ(form->passwordDialog().window(), nullptr) << "the heading is no entry";
+    EXPECT_EQ(password().window(), nullptr) << "the heading is no entry";
     enterOn(safeList, 1);
-    ASSERT_NE(form->passwordDialog().window(), nullptr);
-    EXPECT_EQ(form->passwordDialog().window()->pick(), Pick::SafeListEntry);
+    ASSERT_NE(password().window(), nullptr);
+    EXPECT_EQ(password().window()->pick(), Pick::SafeListEntry);
     EXPECT_EQ(state.SelectedName, "a.doc");
 }
 
@@ -274,7 +283,7 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
 // controls, which a closed browser leaves outside the window, are out of the round.
 TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
     start();
-    form->ShowSafeListPanel();
+    testing::part<Panels>(*form).showSafeListPanel();
     auto expectRound = [&](const std::vector<const char*>& round) {
         QWidget* at = child<QWidget>(*form, round[0]);
         for (std::size_t i = 1; i <= round.size(); ++i) {
@@ -333,7 +342,7 @@ TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
     openFolder("OTHER", {"x.txt"});
     testing::writeTextFile(system.onC("DOCS/report.doc"), "plain");
     dropUris({onC("DOCS/report.doc")});
-    PasswordForm* dialog = form->passwordDialog().window();
+    PasswordForm* dialog = password().window();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->pick(), Pick::PlainFile);
     for (int entry = 0; entry < 2; ++entry) {
@@ -350,7 +359,7 @@ TEST_F(OutsideDropTest, OneLocalFileIsLockedInItsOwnFolder) {
 TEST_F(OutsideDropTest, ASecondDropWhileTheDialogIsOpenIsSaidAndLeavesTheFirstPick) {
     openFolder("DOCS", {"a.txt", "b.txt"});
     dropUris({onC("DOCS/a.txt")});
-    PasswordForm* dialog = form->passwordDialog().window();
+    PasswordForm* dialog = password().window();
     ASSERT_NE(dialog, nullptr);
     messages.shown.clear();
     dropUris({onC("DOCS/b.txt")});
@@ -358,7 +367,7 @@ TEST_F(OutsideDropTest, ASecondDropWhileTheDialogIsOpenIsSaidAndLeavesTheFirstPi
     EXPECT_NE(messages.shown[0].text.find("The password for a.txt is asked for first"),
               std::string::npos)
         << messages.shown[0].text;
-    EXPECT_EQ(form->passwordDialog().window(), dialog);
+    EXPECT_EQ(password().window(), dialog);
     EXPECT_EQ(state.SelectedName, "a.txt");
 }
 
@@ -388,7 +397,7 @@ TEST_F(OutsideDropTest, WhatCannotBeLockedIsRefusedWithAMessage) {
         dropUris(c.uris);
         ASSERT_EQ(messages.shown.size(), 1u) << c.says;
         EXPECT_NE(messages.shown[0].text.find(c.says), std::string::npos) << messages.shown[0].text;
-        EXPECT_EQ(form->passwordDialog().window(), nullptr) << c.says;
+        EXPECT_EQ(password().window(), nullptr) << c.says;
     }
     EXPECT_TRUE(testing::pathExists(system.onC("DOCS/a.txt")));
 }

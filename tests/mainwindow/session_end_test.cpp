@@ -67,11 +67,10 @@ TEST_F(SessionEndTest, ALockInProgressFinishesBeforeTheEnd) {
         form->endSession();
         endsDuringTheWait = end.ends;
     };
-    state.SelectedName = "report.doc";
     state.CurrentFolder = "C:\\";
-    form->setPick(Pick::PlainFile);
-    form->onDropOnSafe();
-    PasswordForm* dialog = form->passwordDialog().window();
+    ASSERT_TRUE(picks().pickPlainFile("C:\\", "report.doc").allowed());
+    picks().dropOnSafe();
+    PasswordForm* dialog = password().window();
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 2; ++i) {
         child<PasswordBox>(*dialog, "Text1")->insert("secret");
@@ -84,10 +83,14 @@ TEST_F(SessionEndTest, ALockInProgressFinishesBeforeTheEnd) {
 }
 
 TEST_F(SessionEndTest, ABoxWaitingForTheUserInAnUnlockIsDismissedAndTheUnlockEnds) {
-    state.SelectedName = "nothing.doc";
-    form->setPick(Pick::SafeListEntry);
-    form->onDropOnSafe();
-    PasswordForm* dialog = form->passwordDialog().window();
+    // An entry whose record names no folder.
+    form.reset();
+    settings.WriteSetting("FILES", "1", ",nothing.doc");
+    start();
+    messages.shown.clear();
+    child<PressListBox>(*form, "List1")->setCurrentRow(1);
+    picks().takeEntryEnter();
+    PasswordForm* dialog = password().window();
     ASSERT_NE(dialog, nullptr);
     messages.whileNextIsShown([&] {
         form->endSession();

@@ -18,12 +18,12 @@ TEST_F(MainWindowTest, FirstRunCentresTheSafeAloneAndStartsTheSettings) {
     EXPECT_EQ(f.caption(), "Brennik");
     EXPECT_EQ(state.SettingsFile, "Brennik.ini");
     EXPECT_EQ(state.AppFolder.back(), '\\');
-    EXPECT_EQ(f.formWidth(), 2805);
-    EXPECT_EQ(f.windowWidth(), 2805);
+    EXPECT_EQ(frame().formWidth(), 2805);
+    EXPECT_EQ(frame().windowWidth(), 2805);
     QSize screen = screenAreaInTwips().size();
     auto onPixels = [](int twips) { return twipsFromPixels(pixelsFromTwips(twips)); };
     EXPECT_EQ(leftInTwips(&f), onPixels((screen.width() - 2805) / 2 - 1800));
-    EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - f.windowHeight()) / 2));
+    EXPECT_EQ(topInTwips(&f), onPixels((screen.height() - frame().windowHeight()) / 2));
     EXPECT_EQ(state.CurrentFolder, "C:\\");
     EXPECT_EQ(child<FileBox>(f, "File1")->path(), "C:\\");
     EXPECT_EQ(settingsText(), "[OPTIONS]\nPATH=C:\\\n[FILES]\n1=\n");
@@ -97,7 +97,7 @@ TEST_P(LaterRunSizeTest, RestoresTheStoredWidth) {
     MainWindow& f = start();
     EXPECT_EQ(leftInTwips(&f), 1305);
     EXPECT_EQ(topInTwips(&f), 2370);
-    EXPECT_EQ(f.windowWidth(), c.width);
+    EXPECT_EQ(frame().windowWidth(), c.width);
     EXPECT_EQ(child<QPushButton>(f, "OpenLeft")->text().toStdString(), c.openLeft);
     EXPECT_EQ(child<QPushButton>(f, "OpenRight")->text().toStdString(), c.openRight);
     EXPECT_EQ(child<PressListBox>(f, "List1")->isVisibleTo(&f), c.safeListShown);
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, StoredFolderIsRestoredWithoutWritingIt) {
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
     EXPECT_EQ(child<FolderBox>(f, "Dir1")->path(), "C:\\Docs");
     ASSERT_EQ(child<FileBox>(f, "File1")->count(), 1);
-    EXPECT_EQ(f.restoringFolder(), false);
+    EXPECT_EQ(browser().restoringFolder(), false);
     EXPECT_EQ(settingsText(), before);
 }
 
@@ -254,16 +254,15 @@ namespace {
 
 TEST_F(ShutdownTest, QuitAfterALockKeepsTheUsersOwnVerify) {
     settings.WriteSetting("OPTIONS", "VERIF", " 0");
-    form->setPick(Pick::PlainFile);
-    form->passwordDialog().load(Pick::PlainFile);
-    form->passwordDialog().unload();
+    password().load(Pick::PlainFile);
+    password().unload();
     ASSERT_TRUE(requestClose());
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "VERIF"), "0");
 }
 
 TEST_F(ShutdownTest, QuitWithALockDialogOpenKeepsTheUsersOwnVerify) {
     settings.WriteSetting("OPTIONS", "VERIF", " 2");
-    form->passwordDialog().load(Pick::PlainFile);
+    password().load(Pick::PlainFile);
     ASSERT_TRUE(requestClose());
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "VERIF"), "2");
 }
@@ -292,7 +291,7 @@ TEST_F(MainWindowTest, RestoreEndsWithTheStartUpEvenWhenTheFolderDidNotMove) {
     testing::makeFolder(system.onC("Docs"));
     writeSettings("[OPTIONS]\nPOS= 1305, 2370\nSIZE= 6315\nPATH=C:\\\n");
     MainWindow& f = start();
-    EXPECT_FALSE(f.restoringFolder());
+    EXPECT_FALSE(browser().restoringFolder());
     child<FolderBox>(f, "Dir1")->setPath("C:\\Docs");
     EXPECT_EQ(state.CurrentFolder, "C:\\Docs");
     EXPECT_EQ(settings.ReadSetting("OPTIONS", "PATH"), "C:\\Docs");
@@ -304,11 +303,11 @@ TEST_F(MainWindowTest, StoredPlacesOffTheScreenPutTheWholeWindowOnIt) {
         writeSettings(std::string("[OPTIONS]\nPOS=") + pos + "\nSIZE= 2000000000\nPATH=C:\\\n");
         MainWindow& f = start();
         QSize screen = screenAreaInTwips().size();
-        EXPECT_EQ(f.formWidth(), 7815) << pos;
+        EXPECT_EQ(frame().formWidth(), 7815) << pos;
         EXPECT_GE(leftInTwips(&f), 0) << pos;
-        EXPECT_LE(leftInTwips(&f) + f.windowWidth(), screen.width() + 15) << pos;
+        EXPECT_LE(leftInTwips(&f) + frame().windowWidth(), screen.width() + 15) << pos;
         EXPECT_GE(topInTwips(&f), 0) << pos;
-        EXPECT_LE(topInTwips(&f) + f.windowHeight(), screen.height() + 15) << pos;
+        EXPECT_LE(topInTwips(&f) + frame().windowHeight(), screen.height() + 15) << pos;
     }
 }
 

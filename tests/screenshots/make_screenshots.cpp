@@ -77,7 +77,7 @@ int run(const std::string& folder) {
         Scene scene(kWithList);
         photograph({scene.form.get()}, folder + "/both-panels.png");
         child<QAction>(*scene.form, "HelpPGM")->trigger();
-        HelpPageWindow* help = scene.form->help().window();
+        HelpPageWindow* help = testing::part<WindowFrame>(*scene.form).help().window();
         help->move(scene.form->frameGeometry().right() + 20, scene.form->y());
         photograph({scene.form.get(), help}, folder + "/help-window.png");
     }
@@ -92,9 +92,8 @@ int run(const std::string& folder) {
     }
     {
         Scene scene(kWithList);
-        scene.form->setPick(Pick::PlainFile);
-        scene.form->passwordDialog().load(Pick::PlainFile);
-        PasswordForm* dialog = scene.form->passwordDialog().window();
+        testing::part<SafeOperations>(*scene.form).dialog().load(Pick::PlainFile);
+        PasswordForm* dialog = testing::part<SafeOperations>(*scene.form).dialog().window();
         moveInTwips(dialog, leftInTwips(scene.form.get()) + 900,
                     topInTwips(scene.form.get()) + 800);
         for (QChar c : QString("abc")) {

@@ -15,4 +15,12 @@ T* child(const QObject& root, const char* objectName) {
     return found;
 }
 
+// The one part of type T below root: the main window's parts are child objects of it.
+template <class T>
+T& part(const QObject& root) {
+    T* found = root.findChild<T*>();
+    if (!found) ADD_FAILURE() << "no part of that type in " << root.objectName().toStdString();
+    return *found;
+}
+
 }  // namespace brennik::testing

@@ -1,4 +1,6 @@
-#include "mainwindow/main_window.h"
+#include "mainwindow/hand_overs.h"
+
+#include "mainwindow/window_warning.h"
 #include "platform/basics/text.h"
 #include "platform/files/host_path.h"
 #include "safe/entry_places.h"
@@ -17,11 +19,23 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-// A file dropped from another program is locked as one dropped from the file list: the same
-// checks and messages, in the file's own folder.
-void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
-    if (operationRunning_) return;
-    if (PasswordForm* dialog = password_.window()) {
+HandOvers::HandOvers(QWidget& window, const Parts& parts)
+    : QObject(&window),
+      window_(window),
+      parts_(parts),
+      state_(parts.context.state),
+      services_(parts.context.services) {
+    setObjectName("handOvers");
+    wait_ = new QTimer(this);
+    wait_->setInterval(100);
+    connect(wait_, &QTimer::timeout, this, &HandOvers::takeWaiting);
+}
+
+void HandOvers::warn(const std::string& text) { warnUnder(window_, services_, text); }
+
+void HandOvers::takeOutsideDrop(const OutsideDrop& drop) {
+    if (parts_.operations.running()) return;
+    if (PasswordForm* dialog = parts_.operations.dialog().window()) {
         // One pick at a time: the open dialog is said, and it takes the keyboard back from the
         // program the drop came from, so that no typed character goes there.
         warn("The password for " + state_.SelectedName +
@@ -44,77 +58,83 @@ void MainWindow::onOutsideDrop(const OutsideDrop& drop) {
     auto path = services_.files.paths().toWindows(drop.hostPath);
     if (!path.ok()) return warn(drop.hostPath + "\ris on none of Brennik's drives.");
     // A safe file from outside: unlocked as its entry is, or first put on the list.
-    if (int entry = entryOfSafeFile(safeContext_, path.value); entry > 0) {
-        safeList_->setCurrentRow(entry);
-        onSafeListEntered();
-        return;
+    if (int entry = entryOfSafeFile(parts_.context, path.value); entry > 0) {
+        return unlockEntry(entry);
     }
     const std::string name = windowsBaseName(path.value);
     if (lowered(name).ends_with(".safe") && services_.files.fileExists(path.value)) {
         return offerUnknownSafeFile(folderOf(path.value), name);
     }
-    LockCheck check = pickPlainFile(folderOf(path.value), name);
+    LockCheck check = parts_.picks.pickPlainFile(folderOf(path.value), name);
     if (check.verdict == LockVerdict::Gone) return warn(path.value + "\rcannot be found.");
-    if (check.allowed()) onDropOnSafe();
+    if (check.allowed()) parts_.picks.dropOnSafe();
 }
 
-void MainWindow::offerUnknownSafeFile(const std::string& folder, const std::string& name) {
+void HandOvers::unlockEntry(int position) {
+    parts_.safeList.setCurrentRow(position);
+    parts_.picks.takeEntryEnter();
+}
+
+void HandOvers::offerUnknownSafeFile(const std::string& folder, const std::string& name) {
     auto locked = lockedNameOf(name);
     if (!locked) {
         return warn(name + "\ris no safe file that Brennik made: a lock names them as report" +
                     kMiddleDot + "doc.SAFE, one middle dot and no comma.");
     }
-    if (safeEntries_.find(*locked).found()) {
+    SafeList& entries = parts_.context.safeList;
+    if (entries.find(*locked).found()) {
         return warn("The safe list holds " + *locked + " already.\rUnlock that one first, then " +
                     name + ".");
     }
     const std::string question =
         name + "\ris not in the safe list.\rAdd " + *locked + " to the safe list and unlock it?";
-    if (services_.messages.show(question, MessageQuestionYesNo, caption()) != AnswerYes) return;
+    if (services_.messages.show(question, MessageQuestionYesNo,
+                                window_.windowTitle().toStdString()) != AnswerYes) {
+        return;
+    }
     // The record the lock would have made.
-    if (failed(safeEntries_.add(joinPath(folder, *locked), *locked))) {
+    if (failed(entries.add(joinPath(folder, *locked), *locked))) {
         return warn("The settings file could not be saved: " + name +
                     " was not put on the safe list.");
     }
-    safeList_->setCurrentRow(safeEntries_.lineCount() - 1);
-    onSafeListEntered();
+    unlockEntry(entries.lineCount() - 1);
 }
 
-void MainWindow::takeHandedFile(const std::string& hostPath) {
-    comeForward();
+void HandOvers::takeHandedFile(const std::string& hostPath) {
+    parts_.frame.comeForward(parts_.operations.dialog().window());
     // Taken now, the file would open its dialog behind the box, and the box's end would leave
     // the keyboard with the main window.
     if (services_.messages.anyOpen()) {
-        waitingHandOvers_.push_back(hostPath);
-        handOverWait_->start();
+        waiting_.push_back(hostPath);
+        wait_->start();
         return;
     }
-    if (operationRunning_ || password_.window()) return refuseHandOver(hostPath);
+    if (parts_.operations.running() || parts_.operations.dialog().window()) {
+        return refuse(hostPath);
+    }
     takeCommandLineFile(hostPath);
 }
 
-void MainWindow::takeWaitingHandOvers() {
+void HandOvers::takeWaiting() {
     if (services_.messages.anyOpen()) return;
-    handOverWait_->stop();
+    wait_->stop();
     std::vector<std::string> waiting;
-    waiting.swap(waitingHandOvers_);
+    waiting.swap(waiting_);
     for (const std::string& path : waiting) takeHandedFile(path);
 }
 
-void MainWindow::refuseHandOver(const std::string& hostPath) {
-    refusedHandOvers_.push_back(hostPath);
+void HandOvers::refuse(const std::string& hostPath) {
+    refused_.push_back(hostPath);
     // Many at once are said once, when they have all come.
-    if (refusedHandOvers_.size() == 1) {
-        QTimer::singleShot(0, this, &MainWindow::sayRefusedHandOvers);
-    }
+    if (refused_.size() == 1) QTimer::singleShot(0, this, &HandOvers::sayRefused);
 }
 
-void MainWindow::sayRefusedHandOvers() {
+void HandOvers::sayRefused() {
     constexpr std::size_t kNamed = 5;
     std::vector<std::string> refused;
-    refused.swap(refusedHandOvers_);
+    refused.swap(refused_);
     if (refused.empty()) return;
-    const std::string busy = operationRunning_
+    const std::string busy = parts_.operations.running()
                                  ? "is locking or unlocking a file"
                                  : "is asking for the password of " + state_.SelectedName;
     std::string text = "Brennik " + busy + ":\r";
@@ -129,11 +149,11 @@ void MainWindow::sayRefusedHandOvers() {
         text += "Open them again when that is done.";
     }
     warn(text);
-    if (PasswordForm* dialog = password_.window()) dialog->takeTheKeyboard();
+    if (PasswordForm* dialog = parts_.operations.dialog().window()) dialog->takeTheKeyboard();
 }
 
-void MainWindow::takeCommandLineFile(const std::string& hostPath) {
-    onOutsideDrop({OutsideDropKind::OneLocalFile, hostPath, ""});
+void HandOvers::takeCommandLineFile(const std::string& hostPath) {
+    takeOutsideDrop({OutsideDropKind::OneLocalFile, hostPath, ""});
 }
 
 }  // namespace brennik
