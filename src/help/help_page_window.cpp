@@ -8,6 +8,7 @@
 
 #include "common/help_page_table.h"
 #include "platform/basics/text.h"
+#include "platform/qt/background.h"
 #include "platform/qt/stay_on_top.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
@@ -18,14 +19,6 @@ namespace {
 
 const QColor kPaper(255, 224, 192);
 const QColor kHeading(128, 64, 0);
-
-void paintPaper(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, kPaper);
-    palette.setColor(QPalette::Base, kPaper);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 // A window counts as another window of the program unless it is one of its message boxes or
 // a pop-up menu.
@@ -58,13 +51,13 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
     setWindowTitle("Brennik");
     setAccessibleWindowRole(this, QAccessible::Window);
     setWindowIcon(QIcon(":/art/brennik.png"));
-    paintPaper(this);
+    paintBackground(this, kPaper);
     moveInTwips(this, 4110, 1455);
     setFixedSize(pixelsFromTwips(4890), pixelsFromTwips(4845));
 
     pageFrame_ = new QGroupBox(this);
     pageFrame_->setObjectName("Frame1");
-    paintPaper(pageFrame_);
+    paintBackground(pageFrame_, kPaper);
     QFont headingFont = pageFrame_->font();
     headingFont.setPointSizeF(12);
     headingFont.setBold(true);
@@ -83,7 +76,7 @@ HelpPageWindow::HelpPageWindow(AppState& state, ProgramServices& services,
     pageText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab goes on to OK: the page holds no tabs to type.
     pageText_->setTabChangesFocus(true);
-    paintPaper(pageText_);
+    paintBackground(pageText_, kPaper);
     QFont textFont = QApplication::font();
     textFont.setPointSizeF(8.25);
     textFont.setBold(false);

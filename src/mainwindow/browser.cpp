@@ -6,6 +6,7 @@
 #include "common/nth_field.h"
 #include "mainwindow/window_warning.h"
 #include "platform/basics/text.h"
+#include "platform/qt/background.h"
 #include "platform/qt/twips.h"
 
 namespace brennik {
@@ -19,14 +20,6 @@ bool isDriveUnreadable(ErrorNumber e) {
            e == ErrorNumber::DiskNotReady;
 }
 
-void paintBackground(QWidget* widget) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, kControlBack);
-    palette.setColor(QPalette::Base, kControlBack);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 Browser::Browser(QWidget& window, AppState& state, ProgramServices& services, QWidget& keyboardHome)
@@ -38,18 +31,18 @@ Browser::Browser(QWidget& window, AppState& state, ProgramServices& services, QW
     setObjectName("browser");
     fileList_ = new FileBox(services_.files, &window);
     fileList_->setObjectName("File1");
-    paintBackground(fileList_);
+    paintBackground(fileList_, kControlBack);
     placeInTwips(fileList_, 2760, 120, 1720, 2400);
     fileList_->setCursor(QCursor(QPixmap(":/art/list_cursor.png"), 8, 4));
 
     folderList_ = new FolderBox(services_.files, &window);
     folderList_->setObjectName("Dir1");
-    paintBackground(folderList_);
+    paintBackground(folderList_, kControlBack);
     placeInTwips(folderList_, 4560, 105, 1530, 2055);
 
     driveList_ = new DriveBox(services_.files, &window);
     driveList_->setObjectName("Drive1");
-    paintBackground(driveList_);
+    paintBackground(driveList_, kControlBack);
     placeInTwips(driveList_, 4560, 2190, 1530, 315);
 
     // The boxes are pointed at their folder by the start-up, which lists it once.

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "common/number_text.h"
+#include "platform/qt/background.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
 #include "platform/qt/window_system.h"
@@ -16,14 +17,6 @@ namespace {
 const QColor kFormBack(192, 192, 192);
 const QColor kControlBack(224, 224, 224);
 constexpr int kFormHeight = 2685;
-
-void paintBackground(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
 
 }  // namespace
 
