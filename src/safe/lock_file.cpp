@@ -116,8 +116,6 @@ LockOutcome LockFile(const LockRequest& request, SafeContext& c) {
     if (placed == LockResult::Locked) {
         outcome.plainFile = plainEnd;
         forgetThumbnails(c, {joinPath(request.folder, request.name), names.plainPath()});
-        hourglass.release();
-        c.window.refreshFileList();
     }
     return outcome;
 }

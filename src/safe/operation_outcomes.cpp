@@ -189,6 +189,8 @@ void runLock(const LockRequest& request, SafeContext& c) {
     // The request carries the password from here on; no other copy outlives the operation.
     wipe(c.state.Password);
     LockOutcome outcome = LockFile(request, c);
+    // The plain file is gone from the folder shown.
+    if (outcome.result == LockResult::Locked) c.window.refreshFileList();
     c.state.SelectedName = outcome.name;
     showLockOutcome(outcome, c);
 }
@@ -197,6 +199,8 @@ void runUnlock(const UnlockRequest& request, SafeContext& c) {
     c.window.unloadPasswordDialog();
     wipe(c.state.Password);
     UnlockOutcome outcome = UnlockFile(request, c);
+    // The browser shows the file where it came back.
+    if (outcome.restored()) c.window.moveBrowserTo(outcome.drive, outcome.folder);
     c.state.SelectedName = outcome.name;
     showUnlockOutcome(outcome, c);
 }

@@ -17,8 +17,8 @@ void showUnlockOutcome(const UnlockOutcome& outcome, SafeContext& context);
 // The question asked before a file that stands at path is written over by an unlock.
 std::string overwriteQuestion(const std::string& path);
 
-// The dialog closed, the password's other copies wiped, the operation run, SelectedName as it left
-// it, the outcome told.
+// The dialog closed, the password's other copies wiped, the operation run, the browser shown
+// as the operation left the files, SelectedName as it left it, the outcome told.
 void runLock(const LockRequest& request, SafeContext& context);
 void runUnlock(const UnlockRequest& request, SafeContext& context);
 

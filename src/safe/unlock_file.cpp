@@ -22,8 +22,9 @@ struct Unlocking {
     std::string finalPath() const { return names.folder() + names.plainName(); }
 
     UnlockOutcome outcome(UnlockResult result, std::optional<int> exitCode = {}) const {
-        return {result,   names.name(),          storedPath,        names.safeFile(),
-                exitCode, names.unlockArchive(), names.plainPath(), finalPath()};
+        return {result,        names.name(),          storedPath,        names.safeFile(),
+                exitCode,      names.unlockArchive(), names.plainPath(), finalPath(),
+                names.drive(), names.folder()};
     }
 };
 
@@ -89,7 +90,6 @@ UnlockOutcome finishRestore(Unlocking& u) {
     files.removeFile(u.names.unlockArchive());
     // The folder as it now stands must last before the record goes.
     files.syncFolderOf(u.names.plainPath());
-    u.c.window.moveBrowserTo(u.names.drive(), u.names.folder());
     if (failed(u.c.safeList.remove(u.recordNumber))) done.result = UnlockResult::UnlockedButListed;
     return done;
 }

@@ -40,6 +40,12 @@ struct UnlockOutcome {
     std::string archive;    // the name the safe file is unpacked under
     std::string plainPath;  // where the file comes back under the name it is listed by
     std::string finalPath;  // where it stands once its ".(-)" ending is gone
+    std::string drive;      // and its drive and folder, where the browser shows it
+    std::string folder;
+
+    bool restored() const {
+        return result == UnlockResult::Unlocked || result == UnlockResult::UnlockedButListed;
+    }
 };
 
 // Restores the requested entry into the folder where it was locked; on success the safe file,
