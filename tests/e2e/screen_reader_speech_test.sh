@@ -3,7 +3,7 @@
 # "SPEECH OUTPUT" lines of its debug file, what it hands to speech), on a session bus of its own
 # under openbox on a virtual display, driven by keyboard alone: the safe's menu says whether
 # Play Sounds and Always on Top are checked, either way; the drive box says the drive it shows;
-# the password dialog says its first prompt.
+# the password dialog says its first prompt and then its second.
 #   screen_reader_speech_test.sh <program folder>      (run under xvfb-run)
 set -euo pipefail
 program=$1
@@ -77,7 +77,12 @@ press Return
 wait_for focus_sized 182 75 || fail "Enter on the file opened no password dialog"
 wait_for_said "Enter Password  password text." ||
   fail "Orca did not say the first prompt: $(said | tail -3 | tr '\n' '|')"
+# A lock always asks twice.
+xdotool type --delay 80 secret
+press Return
+wait_for_said "Verify Password password text." ||
+  fail "Orca did not say the second prompt: $(said | tail -3 | tr '\n' '|')"
 kill "$program_pid" 2>/dev/null || true
 said >"$work/said"
 [ "$failures" -eq 0 ] || { echo "$failures failures; Orca said:"; cat "$work/said"; exit 1; }
-echo "Orca says the check items' states, the drive shown and the password prompt"
+echo "Orca says the check items' states, the drive shown and both password prompts"

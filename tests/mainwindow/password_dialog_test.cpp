@@ -79,17 +79,25 @@ TEST_F(PasswordDialogTest, LockAsksTwiceWithVerifyCheckedAndDisabled) {
     EXPECT_EQ(lastArchiverPassword(), "Secretk");
 }
 
-// A screen reader hears the second prompt: the box is named after it.
-TEST_F(PasswordDialogTest, TheSecondPromptIsTheBoxsName) {
+// A screen reader says a prompt with the box that takes the keyboard, and says nothing of a box
+// that keeps it: each prompt has a new box, named after it, with the keyboard and the label.
+TEST_F(PasswordDialogTest, EachPromptHasABoxOfItsOwnNamedAfterIt) {
     PasswordForm& d = open(Pick::PlainFile);
-    auto* box = child<PasswordBox>(d, "Text1");
-    EXPECT_EQ(box->accessibleName(), "Password");
+    const auto* first = child<PasswordBox>(d, "Text1");
+    EXPECT_EQ(first->accessibleName(), "Password");
     type("Secret");
     enter();
-    EXPECT_EQ(box->accessibleName(), "Verify Password");
+    const auto* verify = child<PasswordBox>(d, "Text1");
+    EXPECT_NE(verify, first);
+    EXPECT_EQ(verify->accessibleName(), "Verify Password");
+    EXPECT_EQ(d.focusWidget(), verify);
+    EXPECT_EQ(child<QLabel>(d, "Label1")->buddy(), verify);
     type("secret");
     enter();
-    EXPECT_EQ(box->accessibleName(), "Password") << "after a mismatch, the first prompt again";
+    const auto* again = child<PasswordBox>(d, "Text1");
+    EXPECT_NE(again, verify);
+    EXPECT_EQ(again->accessibleName(), "Password") << "after a mismatch, the first prompt again";
+    EXPECT_EQ(d.findChildren<PasswordBox*>().size(), 1);
 }
 
 TEST_F(PasswordDialogTest, EmptyEntriesAskForAPasswordOrMismatch) {

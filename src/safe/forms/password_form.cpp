@@ -104,11 +104,6 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
     promptLabel_->setFont(fontFitting(boldSmall(promptLabel_->font()), promptTexts(),
                                       promptLabel_->contentsRect().width()));
 
-    passwordEdit_ = new PasswordBox(this);
-    passwordEdit_->setObjectName("Text1");
-    placeInTwips(passwordEdit_, 1680, 225, 855, 285);
-    passwordEdit_->installEventFilter(this);
-
     cancelButton_ = new QPushButton("Cancel", this);
     cancelButton_->setObjectName("Cancel");
     QPalette light = cancelButton_->palette();
@@ -128,10 +123,8 @@ PasswordForm::PasswordForm(AppState& state, ProgramServices& services, const QWi
         fontFitting(verifyBox_->font(), {verifyBox_->text()}, checkBoxTextWidth(*verifyBox_)));
 
     connect(doneButton_, &QPushButton::clicked, this, &PasswordForm::SubmitPassword);
-    connect(passwordEdit_, &PasswordBox::returnPressed, this, &PasswordForm::SubmitPassword);
     connect(cancelButton_, &QPushButton::clicked, this, &PasswordForm::cancelled);
-    passwordEdit_->setAccessibleName("Password");
-    promptLabel_->setBuddy(passwordEdit_);
+    passwordEdit_ = makePasswordBox("Password");
     verifyBox_->setAccessibleDescription("Asks for the password a second time, to be sure of it");
     connect(verifyBox_, &QCheckBox::clicked, this, &PasswordForm::verifyClicked);
 }
@@ -143,6 +136,7 @@ void PasswordForm::load(Pick pick) {
         (pick == Pick::PlainFile ? "Locks " : "Unlocks ") + state_.SelectedName);
     setAccessibleDescription(purpose);
     passwordEdit_->setAccessibleDescription(purpose);
+    purpose_ = purpose;
     show();
     setStayOnTop(this, true);
     raise();
@@ -191,15 +185,37 @@ QStringList PasswordForm::promptTexts() {
 
 void PasswordForm::wipeTypedPassword() { passwordEdit_->wipe(); }
 
+PasswordBox* PasswordForm::makePasswordBox(const char* accessibleName) {
+    auto* box = new PasswordBox(this);
+    box->setObjectName("Text1");
+    placeInTwips(box, 1680, 225, 855, 285);
+    box->installEventFilter(this);
+    connect(box, &PasswordBox::returnPressed, this, &PasswordForm::SubmitPassword);
+    box->setAccessibleName(accessibleName);
+    box->setAccessibleDescription(purpose_);
+    promptLabel_->setBuddy(box);
+    // First in the Tab round, as the box of the first prompt is.
+    QWidget::setTabOrder(box, cancelButton_);
+    QWidget::setTabOrder(cancelButton_, doneButton_);
+    if (verifyBox_) QWidget::setTabOrder(doneButton_, verifyBox_);
+    return box;
+}
+
 void PasswordForm::askAgain(const char* label) {
-    wipeTypedPassword();
     promptLabel_->setText(label);
-    // A screen reader says a new prompt only as the box's own name, when the box takes the
-    // keyboard anew.
-    passwordEdit_->setAccessibleName(label == std::string_view(kVerifyPrompt) ? kVerifyPrompt
-                                                                              : "Password");
-    passwordEdit_->clearFocus();
+    // A screen reader says a prompt only with the box that takes the keyboard, and a box that
+    // has it already is not said again: each prompt has a box of its own. The one before takes
+    // the keyboard with it only once the new one has it.
+    PasswordBox* before = passwordEdit_;
+    passwordEdit_ =
+        makePasswordBox(label == std::string_view(kVerifyPrompt) ? kVerifyPrompt : "Password");
+    passwordEdit_->show();
     takeTheKeyboard();
+    before->wipe();
+    before->hide();
+    before->setParent(nullptr);
+    // It may be the sender of the Enter being handled.
+    before->deleteLater();
 }
 
 void PasswordForm::takeTheKeyboard() {

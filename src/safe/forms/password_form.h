@@ -77,6 +77,8 @@ class PasswordForm : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // A box for the password, named "Text1" and said with the prompt.
+    PasswordBox* makePasswordBox(const char* accessibleName);
     void askAgain(const char* label);
     void verifyClicked();
     std::string mainCaption() const;
@@ -89,7 +91,9 @@ class PasswordForm : public QWidget {
     PasswordBox* passwordEdit_;
     QPushButton* cancelButton_;
     QPushButton* doneButton_;
-    VerifyBox* verifyBox_;
+    VerifyBox* verifyBox_ = nullptr;
+    // What the password is for, which the box says with its prompt.
+    QString purpose_;
 };
 
 }  // namespace brennik
