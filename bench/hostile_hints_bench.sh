@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The extract's peak memory and time over piece hints that no password protects: the hint as
-# written, and edited to take many written pieces as one, shifted by a byte, with pieces larger
+# written, and edited to take many written pieces as one, to cut each into sixteen (the smallest
+# pieces an extract follows, which do not inflate as cut), shifted by a byte, with pieces larger
 # than the add writes, and gone. Each extract must give the file back byte for byte and stay
 # within the goal of 64 MiB, whatever the hint. Needs /usr/bin/time and python3.
 #
@@ -23,7 +24,7 @@ head -c $((size_mib << 20)) /dev/urandom > big.bin
 mv big.ZIP written.ZIP
 
 # Writes <name>.ZIP: the written archive with its central directory's piece hint edited.
-edit_hint() {  # name, edit (grouped16, shifted, oversized, none)
+edit_hint() {  # name, edit (grouped16, split16, shifted, oversized, none)
     python3 - "$1" "$2" <<'EOF'
 import struct, sys
 name, edit = sys.argv[1], sys.argv[2]
@@ -45,6 +46,9 @@ sizes = list(struct.unpack_from("<%dI" % ((size - 4) // 4), a, at + 8))
 if edit == "grouped16":
     plain *= 16
     sizes = [sum(sizes[i:i + 16]) for i in range(0, len(sizes), 16)]
+elif edit == "split16":
+    plain //= 16
+    sizes = [part for s in sizes for part in [s // 16] * 15 + [s - 15 * (s // 16)]]
 elif edit == "shifted":
     sizes[0] += 1
     sizes[1] -= 1
@@ -65,7 +69,7 @@ EOF
 
 printf '%-10s %10s %10s  %s\n' hint peak-MiB seconds result
 worst=0
-for hint in written grouped16 shifted oversized none; do
+for hint in written grouped16 split16 shifted oversized none; do
     stem=$hint
     [ "$hint" = written ] || edit_hint "$hint" "$hint"
     rm -f "$HOME/out/big.bin"
