@@ -32,13 +32,13 @@ class Panels : public QObject {
 
     // The start-up's width from a stored SIZE: the nearest of the four, with its panels open.
     void restoreWidth(const std::string& storedSize);
-    // Lays the controls out for the open safe list.
-    void showSafeListPanel();
+
+  private:
     // The buttons' presses.
     void toggleSafeList();
     void toggleBrowser();
-
-  private:
+    // Lays the controls out for the open safe list.
+    void showSafeListPanel();
     enum class Panel { Closed, Open };
     bool safeListOpen() const { return safeListPanel_ == Panel::Open; }
     void markSafeListOpen(bool open);

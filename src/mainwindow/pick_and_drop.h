@@ -49,12 +49,9 @@ class PickAndDrop : public QObject {
     // except for a file that is gone, which the caller decides about.
     LockCheck pickPlainFile(const std::string& folder, const std::string& name);
 
-    // The presses, Enter and the release of the two lists, and the drop on the safe.
-    void takeFilePress(Qt::MouseButton button);
-    void takeEntryPress();
-    void takeFileEnter();
+    // Enter on the safe list's current entry: its pick, then its drop.
     void takeEntryEnter();
-    void endDrag(QPoint globalPoint);
+    // The drop on the safe of what was picked.
     void dropOnSafe();
 
   signals:
@@ -62,6 +59,11 @@ class PickAndDrop : public QObject {
     void dropped();
 
   private:
+    // The presses, Enter and the release of the two lists.
+    void takeFilePress(Qt::MouseButton button);
+    void takeEntryPress();
+    void takeFileEnter();
+    void endDrag(QPoint globalPoint);
     // The checks of a press on a list entry; true when it picked something to drop.
     bool pickFile(int index);
     bool pickSafeListEntry(int index);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <memory>
@@ -41,6 +42,27 @@ class MainWindowTest : public ::testing::Test, protected FakeServices {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), safe->mapToGlobal(QPointF(5, 5)),
                           button, button, Qt::NoModifier);
         QApplication::sendEvent(safe, &press);
+    }
+
+    // A press on the list named name, on the entry the test made current, as the mouse makes it
+    // (beside the entries, so that the press itself moves nothing).
+    void pressList(const char* name, Qt::MouseButton button = Qt::LeftButton) {
+        QWidget* viewport = child<PressListBox>(*form, name)->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(-1, -1),
+                          viewport->mapToGlobal(QPointF(-1, -1)), button, button, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+    }
+    // The press's release, at a point of the screen.
+    void releaseList(const char* name, QPoint global) {
+        QWidget* viewport = child<PressListBox>(*form, name)->viewport();
+        QMouseEvent release(QEvent::MouseButtonRelease, viewport->mapFromGlobal(global), global,
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    }
+    // Enter on the list named name.
+    void pressEnter(const char* name) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(child<PressListBox>(*form, name), &enter);
     }
 
     // Builds the main window and runs its start-up.

@@ -29,10 +29,10 @@ class PasswordDialogTest : public MainWindowTest {
         if (pick == Pick::PlainFile) {
             auto* files = child<FileBox>(*form, "File1");
             files->setCurrentRow(files->rowOf("report.doc"));
-            picks().takeFileEnter();
+            pressEnter("File1");
         } else {
             child<PressListBox>(*form, "List1")->setCurrentRow(1);
-            picks().takeEntryEnter();
+            pressEnter("List1");
         }
         return *password().window();
     }

@@ -38,13 +38,13 @@ class PickingTest : public MainWindowTest {
         int found = child<FileBox>(*form, "File1")->rowOf(name);
         ASSERT_GE(found, 0) << name;
         child<FileBox>(*form, "File1")->setCurrentRow(found);
-        picks().takeFilePress(button);
+        pressList("File1", button);
     }
     // The safe-list entry at row picked by a press and let go outside the safe.
     void pickSafeListEntry(int row) {
         child<PressListBox>(*form, "List1")->setCurrentRow(row);
-        picks().takeEntryPress();
-        picks().endDrag(QPoint(-10000, -10000));
+        pressList("List1");
+        releaseList("List1", QPoint(-10000, -10000));
         sound.played.clear();
     }
     // Mouse events reach a list through its viewport.
@@ -142,12 +142,12 @@ TEST_F(PickingTest, SafeListPressesAndTheDropOnTheSafe) {
     start();
     form->show();
     child<PressListBox>(*form, "List1")->setCurrentRow(0);
-    picks().takeEntryPress();
+    pressList("List1");
     EXPECT_TRUE(sound.played.empty()) << "the heading is no entry";
     testing::writeTextFile(system.onC("b.doc"), "b");
     ASSERT_TRUE(picks().pickPlainFile("C:\\", "b.doc").allowed());
     child<PressListBox>(*form, "List1")->setCurrentRow(1);
-    picks().takeEntryPress();
+    pressList("List1");
     EXPECT_EQ(state.SelectedName, "a.doc");
     EXPECT_EQ(picks().current().pick, Pick::SafeListEntry);
     EXPECT_EQ(topInTwips(child<QLabel>(*form, "Picture2")), twipsFromPixels(pixelsFromTwips(440)));
@@ -283,7 +283,7 @@ TEST_F(DropTest, EnterOnAListEntryDoesWhatItsDropOnTheSafeDoes) {
 // controls, which a closed browser leaves outside the window, are out of the round.
 TEST_F(PickingTest, TabGoesRoundTheWindowFromLeftToRight) {
     start();
-    testing::part<Panels>(*form).showSafeListPanel();
+    child<QPushButton>(*form, "OpenLeft")->click();
     auto expectRound = [&](const std::vector<const char*>& round) {
         QWidget* at = child<QWidget>(*form, round[0]);
         for (std::size_t i = 1; i <= round.size(); ++i) {

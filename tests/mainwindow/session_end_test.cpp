@@ -89,7 +89,7 @@ TEST_F(SessionEndTest, ABoxWaitingForTheUserInAnUnlockIsDismissedAndTheUnlockEnd
     start();
     messages.shown.clear();
     child<PressListBox>(*form, "List1")->setCurrentRow(1);
-    picks().takeEntryEnter();
+    pressEnter("List1");
     PasswordForm* dialog = password().window();
     ASSERT_NE(dialog, nullptr);
     messages.whileNextIsShown([&] {
