@@ -13,7 +13,8 @@ fi
 command -v /usr/bin/python3 >/dev/null && /usr/bin/python3 -c 'import pyatspi' ||
   { echo "SKIPPED: no pyatspi for /usr/bin/python3"; exit 0; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A program that was just ended may still be writing its settings there.
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

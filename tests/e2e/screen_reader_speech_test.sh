@@ -14,7 +14,8 @@ if [ -z "${BRENNIK_OWN_SESSION_BUS:-}" ]; then
 fi
 command -v orca >/dev/null || { echo "SKIPPED: no orca (scripts/install-deps.sh)"; exit $skip; }
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A program that was just ended may still be writing its settings there.
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"

@@ -8,7 +8,8 @@ set -euo pipefail
 program=$1
 drag_source=$2
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# A program that was just ended may still be writing its settings there.
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -35,12 +36,20 @@ start_program() {
   "$work/program/brennik" >>"$work/brennik.log" 2>&1 &
   pid=$!
 }
+# What windows a process shows, each as "<width>x<height>", for a failure's message.
+windows_of() {  # pid
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    printf '%sx%s ' "$(width_of "$w")" "$(xwininfo -id "$w" | awk '/  Height:/ {print $2}')"
+  done
+  kill -0 "$1" 2>/dev/null || printf '(it has ended)'
+}
 # Starts the program and waits for its main window, width pixels wide: its id in main, its
 # client area's corner in x and y. Fails the check and ends the program when none shows.
 start_with_main_window() {  # check width [height]
   start_program
   if ! wait_for main_window "$pid" "$2" "${3:-179}"; then
-    fail "$1: no main window"
+    fail "$1: no main window; the program's windows: $(windows_of "$pid"); its log: $(tail -3 "$work/brennik.log" | tr '\n' '|')"
     end_program "$pid"
     return 1
   fi
