@@ -13,9 +13,24 @@ if [ -z "${BRENNIK_OWN_SESSION_BUS:-}" ]; then
   BRENNIK_OWN_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 command -v orca >/dev/null || { echo "SKIPPED: no orca (scripts/install-deps.sh)"; exit $skip; }
+# Orca will not start beside another of the same user: one that a run just before ended may still
+# be going. One that stays is the user's own screen reader, which a test leaves alone.
+other_orca() { pgrep -u "$(id -u)" -x orca >/dev/null; }
+for _ in $(seq 100); do other_orca || break; sleep 0.1; done
+other_orca && { echo "SKIPPED: another Orca of this user runs"; exit $skip; }
 work=$(mktemp -d)
-# A program that was just ended may still be writing its settings there.
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }' EXIT
+orca_pid=""
+# Orca is waited for, so that a run after this one can start its own; a program that was just
+# ended may still be writing its settings in the folder.
+end_session() {
+  kill $(jobs -p) 2>/dev/null || true
+  if [ -n "$orca_pid" ]; then
+    for _ in $(seq 50); do kill -0 "$orca_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$orca_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work" 2>/dev/null || { sleep 1; rm -rf "$work"; }
+}
+trap end_session EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 export XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$HOME/DOCS" "$XDG_CONFIG_HOME/brennik" "$XDG_RUNTIME_DIR" "$XDG_DATA_HOME"
