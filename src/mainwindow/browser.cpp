@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "common/nth_field.h"
+#include "mainwindow/control_colours.h"
 #include "mainwindow/window_warning.h"
 #include "platform/basics/text.h"
 #include "platform/qt/background.h"
@@ -12,8 +13,6 @@
 namespace brennik {
 
 namespace {
-
-const QColor kControlBack(224, 224, 224);
 
 bool isDriveUnreadable(ErrorNumber e) {
     return e == ErrorNumber::PathNotFound || e == ErrorNumber::DeviceUnavailable ||

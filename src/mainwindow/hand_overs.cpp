@@ -101,7 +101,7 @@ void HandOvers::offerUnknownSafeFile(const std::string& folder, const std::strin
 }
 
 void HandOvers::takeHandedFile(const std::string& hostPath) {
-    parts_.frame.comeForward(parts_.operations.dialog().window());
+    parts_.comeForward();
     // Taken now, the file would open its dialog behind the box, and the box's end would leave
     // the keyboard with the main window.
     if (services_.messages.anyOpen()) {

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,6 @@
 #include "common/program_services.h"
 #include "mainwindow/pick_and_drop.h"
 #include "mainwindow/safe_operations.h"
-#include "mainwindow/window_frame.h"
 #include "platform/qt/outside_drop.h"
 #include "platform/qt/press_list_box.h"
 #include "safe/safe_context.h"
@@ -29,8 +29,9 @@ class HandOvers : public QObject {
         SafeContext& context;
         PickAndDrop& picks;
         SafeOperations& operations;
-        WindowFrame& frame;
         PressListBox& safeList;
+        // Brings the window forward, the keyboard to whichever of its windows asks for it.
+        std::function<void()> comeForward;
     };
     HandOvers(QWidget& window, const Parts& parts);
 

@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "common/number_text.h"
+#include "mainwindow/control_colours.h"
 #include "platform/qt/background.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_role.h"
@@ -14,8 +15,6 @@ namespace brennik {
 
 namespace {
 
-const QColor kFormBack(192, 192, 192);
-const QColor kControlBack(224, 224, 224);
 constexpr int kFormHeight = 2685;
 
 }  // namespace
@@ -67,7 +66,8 @@ void MainWindow::buildParts() {
     panels_ =
         new Panels(*this, *frame_, *browser_, {*safePicture_, *safeList_, picks_->fileDragIcon()});
     operations_ = new SafeOperations(*this, state_, services_, safeContext_, *archiverProgress_);
-    handOvers_ = new HandOvers(*this, {safeContext_, *picks_, *operations_, *frame_, *safeList_});
+    handOvers_ = new HandOvers(
+        *this, {safeContext_, *picks_, *operations_, *safeList_, [this] { comeForward(); }});
     new KeyboardRoute(*this, safeContext_,
                       {*safePicture_, *safeList_, *archiverProgress_, *panels_, *browser_, *menu_});
 

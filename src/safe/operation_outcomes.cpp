@@ -115,11 +115,11 @@ std::pair<std::string, MessageStyle> unlockMessage(const UnlockOutcome& o) {
                     MessageExclamation};
         case UnlockResult::UnlockedButListed:
             return {o.finalPath +
-                        " was restored, but the safe list could not be saved,\rso it "
-                        "still lists " +
+                        " was restored, but the safe list could not be saved,\rso it still "
+                        "lists " +
                         o.name +
-                        ".\rDelete on that entry takes it off once "
-                        "the settings file can be saved.",
+                        ".\rDelete on that entry takes it off once the settings file "
+                        "can be saved.",
                     MessageExclamation};
         case UnlockResult::Unlocked:
         case UnlockResult::NoPassword:
